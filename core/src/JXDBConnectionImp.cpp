@@ -1,0 +1,42 @@
+#include "JXDBConnectionImp.h"
+
+#include "JXDBDatabaseImp.h"
+#include "JXMessage.h"
+
+JXDBConnectionImp::JXDBConnectionImp(JXDBDatabaseImp* database, const JXDBStatus& status, int autoCommit)
+    : JXDBStatus(status), autoCommit_(autoCommit ? 1 : 0), database_(database)
+{
+    // The connection keeps its database alive.
+    if (database_) {
+        database_->addReference();
+        database_->addConnectionImp(this);
+    }
+}
+
+JXDBConnectionImp::~JXDBConnectionImp()
+{
+    if (database_) {
+        database_->removeConnectionImp(this);
+        if (database_->removeReference())
+            delete database_;
+    }
+}
+
+void JXDBConnectionImp::cleanup() {}
+void JXDBConnectionImp::setDormant() {}
+JXDBDatabaseImp* JXDBConnectionImp::database() const { return database_; }
+
+int JXDBConnectionImp::setAutoCommit(int on, const JXDBConnection&)
+{
+    int previous = autoCommit_;
+    autoCommit_ = on ? 1 : 0;
+    return previous;
+}
+
+int JXDBConnectionImp::autoCommit() const { return autoCommit_; }
+
+JXDBStatus JXDBConnectionImp::setIsolation(const JXDBConnection&, JXDBConnection::IsolationType)
+{
+    JXCString server = database_ ? database_->serverType() : JXCString();
+    return JXDBStatus(JXMessage(JXDB_NOTSUPPORTED, "setIsolation", server), NotSupported);
+}

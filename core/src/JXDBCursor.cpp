@@ -1,0 +1,41 @@
+#include "JXDBCursor.h"
+
+#include "JXDBCursorImp.h"
+#include "JXDBSchema.h"
+#include "JXDBUnbound.h"
+
+JXDBCursor::JXDBCursor() : JXDBCursor(jxdbUnboundStatus("JXDBCursor")) {}
+
+JXDBCursor::JXDBCursor(const JXDBStatus& status) : JXDBHandle(status), imp_(nullptr) {}
+
+JXDBCursor::JXDBCursor(JXDBCursorImp* imp) : JXDBHandle(imp, jxdbUnboundStatus("JXDBCursor")), imp_(imp) {}
+
+bool JXDBCursor::isValid() const { return imp_ && imp_->isValid(); }
+JXDBStatus JXDBCursor::status() const { return imp_ ? JXDBStatus(*imp_) : unboundStatus(); }
+
+void JXDBCursor::bind(JXDBValue::ValueType type, void* address) const
+{
+    if (imp_)
+        imp_->appendValue(type, address);
+}
+
+JXDBStatus JXDBCursor::fetchRow(CursorPosition position, int offset) const
+{
+    return imp_ ? imp_->fetchRow(position, offset) : unboundStatus();
+}
+
+JXDBStatus JXDBCursor::updateRow(const JXCString& tableName) const { return imp_ ? imp_->updateRow(tableName) : unboundStatus(); }
+JXDBStatus JXDBCursor::deleteRow(const JXCString& tableName) const { return imp_ ? imp_->deleteRow(tableName) : unboundStatus(); }
+JXDBStatus JXDBCursor::insertRow(const JXCString& tableName) const { return imp_ ? imp_->insertRow(tableName) : unboundStatus(); }
+JXDBStatus JXDBCursor::setPosition(int position) const { return imp_ ? imp_->setPosition(position) : unboundStatus(); }
+JXDBStatus JXDBCursor::setPosition(const JXCString& name) const { return imp_ ? imp_->setPosition(name) : unboundStatus(); }
+
+void JXDBCursor::unbind() const
+{
+    if (imp_)
+        imp_->unbind();
+}
+
+int JXDBCursor::isNull(unsigned position) const { return imp_ ? imp_->isNull(position) : 0; }
+JXDBSchema JXDBCursor::schema() const { return imp_ ? imp_->schema() : JXDBSchema(unboundStatus()); }
+JXCString JXDBCursor::name() const { return imp_ ? imp_->name() : JXCString(); }

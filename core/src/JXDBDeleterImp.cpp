@@ -1,0 +1,46 @@
+#include "JXDBDeleterImp.h"
+
+#include "JXDBDatabase.h"
+#include "JXDBResult.h"
+#include "JXDBResultImp.h"
+
+JXDBDeleterImp::JXDBDeleterImp(const JXDBTable& table) : table_(table) {}
+
+JXDBDeleterImp::JXDBDeleterImp(const JXDBTable& table, const JXDBCriterion& criterion)
+    : table_(table), criterion_(criterion)
+{
+}
+
+JXDBDeleterImp::~JXDBDeleterImp() = default;
+
+JXCString JXDBDeleterImp::asString() const
+{
+    typedef JXDBPhraseBook Book;
+    const Book& book = table_.database().phraseBook();
+    JXCString sql(book[Book::Delete]);
+    sql.append(book[Book::Space]).append(book[Book::From]).append(book[Book::Space]).append(table_.name());
+    if (criterion_.isValid()) {
+        JXDBStatus local;
+        JXCString where = criterion_.asString(book, 1, &local);
+        if (!local.isValid()) {
+            const_cast<JXDBDeleterImp*>(this)->setError(local.errorCode(), local.flag(), local.message(), 0, 0);
+            return JXCString();
+        }
+        sql.append(book[Book::Space]).append(book[Book::Where]).append(book[Book::Space]).append(where);
+    }
+    return sql;
+}
+
+JXDBTable JXDBDeleterImp::table() const { return table_; }
+
+void JXDBDeleterImp::where(const JXDBCriterion& criterion) { criterion_ = criterion; }
+
+JXDBResult JXDBDeleterImp::execute(const JXDBConnection& connection)
+{
+    if (!connection.isValid())
+        return JXDBResult(new JXDBResultImp(connection, connection.status()));
+    JXCString sql = asString();
+    if (!isValid())
+        return JXDBResult(new JXDBResultImp(connection, *this));
+    return connection.database().executeSql(sql, connection);
+}

@@ -1,0 +1,35 @@
+#include "JXDBHandle.h"
+
+JXDBHandle::JXDBHandle(const JXDBRefCounted* counted, const JXDBStatus& status) : counted_(counted), unbound_(status)
+{
+    if (counted_)
+        counted_->addReference();
+}
+
+JXDBHandle::JXDBHandle(const JXDBHandle& other) : counted_(other.counted_), unbound_(other.unbound_)
+{
+    if (counted_)
+        counted_->addReference();
+}
+
+JXDBHandle& JXDBHandle::operator=(const JXDBHandle& other)
+{
+    if (other.counted_)
+        other.counted_->addReference();
+    release();
+    counted_ = other.counted_;
+    unbound_ = other.unbound_;
+    return *this;
+}
+
+JXDBHandle::~JXDBHandle()
+{
+    release();
+}
+
+void JXDBHandle::release() noexcept
+{
+    if (counted_ && counted_->removeReference())
+        delete counted_;
+    counted_ = nullptr;
+}

@@ -1,0 +1,175 @@
+#include "JXDBInserterImp.h"
+
+#include "JXDBDatabase.h"
+#include "JXDBResult.h"
+#include "JXDBResultImp.h"
+#include "JXMessage.h"
+
+namespace {
+
+typedef JXDBPhraseBook Book;
+
+void appendNames(JXCString& sql, const std::vector<const JXDBInserterEntry*>& entries, const Book& book)
+{
+    sql.append(book[Book::Space]).append(book[Book::ListOpen]);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i)
+            sql.append(book[Book::Comma]).append(book[Book::Space]);
+        sql.append(entries[i]->name());
+    }
+    sql.append(book[Book::ListClose]);
+}
+
+} // namespace
+
+JXDBInserterImp::JXDBInserterImp(const JXDBTable& table) : table_(table), hasSchema_(0), position_(0)
+{
+    startEntries(table_.schema());
+}
+
+JXDBInserterImp::JXDBInserterImp(const JXDBTable& table, const JXDBSelector& selector)
+    : table_(table), selector_(selector), hasSchema_(0), position_(0)
+{
+}
+
+JXDBInserterImp::JXDBInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector)
+    : table_(table), selector_(selector), hasSchema_(0), position_(0)
+{
+}
+
+JXDBInserterImp::JXDBInserterImp(const JXDBTable& table, const JXDBSchema& columns)
+    : table_(table), hasSchema_(1), position_(0)
+{
+    startEntries(columns);
+}
+
+JXDBInserterImp::JXDBInserterImp(const JXDBTable& table, const JXDBSelector& selector, const JXDBSchema& columns)
+    : table_(table), selector_(selector), hasSchema_(1), position_(0)
+{
+    startEntries(columns);
+}
+
+JXDBInserterImp::JXDBInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector,
+                                 const JXDBSchema& columns)
+    : table_(table), selector_(selector), hasSchema_(1), position_(0)
+{
+    startEntries(columns);
+}
+
+JXDBInserterImp::~JXDBInserterImp()
+{
+    entries_.clearAndDestroy();
+}
+
+void JXDBInserterImp::startEntries(const JXDBSchema& columns)
+{
+    for (unsigned i = 0; i < columns.entries(); ++i)
+        entries_.append(new JXDBInserterEntry(columns[i].name()));
+}
+
+JXCString JXDBInserterImp::asString() const
+{
+    return asString(table_.database().phraseBook(), const_cast<JXDBInserterImp*>(this));
+}
+
+JXCString JXDBInserterImp::asString(const JXDBPhraseBook& book, JXDBStatus* status) const
+{
+    std::vector<const JXDBInserterEntry*> all;
+    std::vector<const JXDBInserterEntry*> given;
+    for (JXCollectable* item : entries_) {
+        const JXDBInserterEntry* entry = static_cast<const JXDBInserterEntry*>(item);
+        all.push_back(entry);
+        if (entry->hasValue())
+            given.push_back(entry);
+    }
+
+    JXCString sql(book[Book::Insert]);
+    sql.append(book[Book::Space]).append(table_.name());
+
+    if (selector_.isBound()) {
+        if (hasSchema_)
+            appendNames(sql, all, book);
+        JXCString select = selector_.asString(book);
+        JXDBStatus selectStatus = selector_.status();
+        if (!selectStatus.isValid()) {
+            if (status)
+                status->setError(selectStatus.errorCode(), selectStatus.flag(), selectStatus.message(), 0, 0);
+            return JXCString();
+        }
+        sql.append(book[Book::Space]).append(select);
+        return sql;
+    }
+
+    bool named = !given.empty();
+    for (const JXDBInserterEntry* entry : given)
+        named = named && !entry->name().isNull();
+    if (named)
+        appendNames(sql, given, book);
+    sql.append(book[Book::Space]).append(book[Book::Values]).append(book[Book::Space]).append(book[Book::ListOpen]);
+    for (unsigned position = 0; position < given.size(); ++position) {
+        if (position)
+            sql.append(book[Book::Comma]).append(book[Book::Space]);
+        JXCString text = valueExpansion(given[position]->value(), position);
+        if (text.isNull()) {
+            // Only a value without an SQL literal expands to nothing.
+            if (status)
+                status->setError(TypeConversion, 0,
+                                 JXMessage(JXDB_TYPECONVERSION, "SQL literal",
+                                           JXDBValue::typeName(given[position]->value().type())),
+                                 0, 0);
+            return JXCString();
+        }
+        sql.append(text);
+    }
+    sql.append(book[Book::ListClose]);
+    return sql;
+}
+
+JXCString JXDBInserterImp::valueExpansion(const JXDBValue& value, unsigned) const
+{
+    return value.asString(table_.database().phraseBook());
+}
+
+JXDBTable JXDBInserterImp::table() const { return table_; }
+JXDBStatus JXDBInserterImp::status() const { return *this; }
+JXDBSelectorBase JXDBInserterImp::selector() const { return selector_; }
+
+JXDBResult JXDBInserterImp::execute(const JXDBConnection& connection)
+{
+    JXDBStatus outcome = status();
+    if (!connection.isValid())
+        return JXDBResult(new JXDBResultImp(connection, connection.status()));
+    JXDBDatabase db = connection.database();
+    JXCString sql = asString(db.phraseBook(), &outcome);
+    if (!outcome.isValid())
+        return JXDBResult(new JXDBResultImp(connection, outcome));
+    return db.executeSql(sql, connection);
+}
+
+void JXDBInserterImp::addValue(const JXDBValue& value)
+{
+    while (entries_.entries() <= position_)
+        entries_.append(new JXDBInserterEntry(table_.column(static_cast<unsigned>(entries_.entries())).name()));
+    entry(position_)->setValue(value);
+    ++position_;
+}
+
+void JXDBInserterImp::clearValues()
+{
+    for (JXCollectable* item : entries_)
+        static_cast<JXDBInserterEntry*>(item)->clearValue();
+    position_ = 0;
+}
+
+int JXDBInserterImp::hasSchema() const { return hasSchema_; }
+
+int JXDBInserterImp::position(const JXCString& name)
+{
+    for (unsigned i = 0; i < entries_.entries(); ++i) {
+        if (entry(i)->name().isEqual(name, JXCString::IgnoreCase)) {
+            position_ = i;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}

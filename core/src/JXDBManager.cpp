@@ -1,0 +1,3 @@
+#include "JXDBManager.h"
+
+JXDBManager::~JXDBManager() = default;

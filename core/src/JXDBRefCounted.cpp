@@ -1,0 +1,3 @@
+#include "JXDBRefCounted.h"
+
+JXDBRefCounted::~JXDBRefCounted() = default;

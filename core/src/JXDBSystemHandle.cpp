@@ -1,0 +1,3 @@
+#include "JXDBSystemHandle.h"
+
+JXDBSystemHandle::~JXDBSystemHandle() = default;

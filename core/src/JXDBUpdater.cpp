@@ -1,0 +1,44 @@
+#include "JXDBUpdater.h"
+
+#include "JXDBAssignment.h"
+#include "JXDBResult.h"
+#include "JXDBTable.h"
+#include "JXDBUnbound.h"
+#include "JXDBUpdaterImp.h"
+
+JXDBUpdater::JXDBUpdater() : JXDBUpdater(jxdbUnboundStatus("JXDBUpdater")) {}
+
+JXDBUpdater::JXDBUpdater(const JXDBStatus& status) : JXDBHandle(status), imp_(nullptr) {}
+
+JXDBUpdater::JXDBUpdater(JXDBUpdaterImp* imp) : JXDBHandle(imp, jxdbUnboundStatus("JXDBUpdater")), imp_(imp) {}
+
+bool JXDBUpdater::isValid() const { return imp_ && imp_->isValid(); }
+JXDBStatus JXDBUpdater::status() const { return imp_ ? JXDBStatus(*imp_) : unboundStatus(); }
+JXDBTable JXDBUpdater::table() const { return imp_ ? imp_->table() : JXDBTable(unboundStatus()); }
+
+const JXDBUpdater& JXDBUpdater::set(const JXDBAssignment& assignment) const
+{
+    if (imp_)
+        imp_->appendAssignment(new JXDBAssignment(assignment));
+    return *this;
+}
+
+void JXDBUpdater::clearAssignments() const
+{
+    if (imp_)
+        imp_->clearAssignments();
+}
+
+const JXDBUpdater& JXDBUpdater::where(const JXDBCriterion& criterion) const
+{
+    if (imp_)
+        imp_->where(criterion);
+    return *this;
+}
+
+JXCString JXDBUpdater::asString() const { return imp_ ? imp_->asString() : JXCString(); }
+
+JXDBResult JXDBUpdater::execute(const JXDBConnection& connection) const
+{
+    return imp_ ? imp_->execute(connection) : JXDBResult(unboundStatus());
+}

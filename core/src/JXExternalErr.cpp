@@ -1,0 +1,3 @@
+#include "JXExternalErr.h"
+
+void JXThrow(const JXExternalErr& error) { throw error; }

@@ -1,0 +1,119 @@
+#include "JXZone.h"
+
+#include <ctime>
+
+namespace {
+
+inline int64_t floorDiv(int64_t a, int64_t b) noexcept { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+inline int64_t floorMod(int64_t a, int64_t b) noexcept { return a - floorDiv(a, b) * b; }
+
+// Offset of local time from UTC, in seconds, at the UTC second `t`, straight from the C library.
+long libraryOffset(int64_t t) noexcept {
+    std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    if (!localtime_r(&tt, &tm)) return 0;
+    return tm.tm_gmtoff;
+}
+
+// Reading many rows converts many instants of nearby hours; asking the C library each time costs a
+// lock and a table walk, so each thread remembers one hour that has a single offset throughout.
+// The C library's zone settings are part of the key, so that a tzset() to another zone is seen.
+struct OffsetCache {
+    int64_t hour = INT64_MIN;
+    long offset = 0;
+    long zone = 0;
+    const char* name = nullptr;
+};
+
+long localOffset(int64_t t) noexcept {
+    thread_local OffsetCache cache;
+    const int64_t hour = floorDiv(t, 3600);
+    if (cache.hour == hour && cache.zone == ::timezone && cache.name == ::tzname[0]) return cache.offset;
+    long atStart = libraryOffset(hour * 3600);
+    long atEnd = libraryOffset(hour * 3600 + 3599);
+    if (atStart != atEnd) return libraryOffset(t);
+    cache.hour = hour;
+    cache.offset = atStart;
+    cache.zone = ::timezone;
+    cache.name = ::tzname[0];
+    return atStart;
+}
+
+// Local offsets lie within a day of UTC; a reading beyond what the C library can convert gets 0.
+constexpr int64_t kSecondsLimit = INT64_C(1) << 55;
+
+}  // namespace
+
+const JXZone& JXZone::local() noexcept {
+    static const JXZone zone(Local);
+    return zone;
+}
+
+const JXZone& JXZone::utc() noexcept {
+    static const JXZone zone(Utc);
+    return zone;
+}
+
+int64_t JXZone::daysFromCivil(int64_t year, unsigned month, unsigned day) noexcept {
+    // Howard Hinnant's days_from_civil, in eras of 400 years.
+    int64_t y = year - (month <= 2);
+    const int64_t era = floorDiv(y, 400);
+    const int64_t yoe = y - era * 400;
+    const int64_t mp = (static_cast<int64_t>(month) + 9) % 12;
+    const int64_t doy = (153 * mp + 2) / 5 + static_cast<int64_t>(day) - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void JXZone::civilFromDays(int64_t days, int& year, unsigned& month, unsigned& day) noexcept {
+    const int64_t z = days + 719468;
+    const int64_t era = floorDiv(z, 146097);
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    day = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(yoe + era * 400 + (month <= 2));
+}
+
+unsigned JXZone::daysInMonth(int year, unsigned month) noexcept {
+    static const unsigned days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    if (month == 2) {
+        bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return leap ? 29 : 28;
+    }
+    return days[month - 1];
+}
+
+JXCivilTime JXZone::toCivil(int64_t millis) const {
+    int64_t seconds = floorDiv(millis, 1000);
+    JXCivilTime c;
+    c.millisecond = static_cast<unsigned>(floorMod(millis, 1000));
+    if (kind_ == Local && seconds > -kSecondsLimit && seconds < kSecondsLimit) seconds += localOffset(seconds);
+    const int64_t days = floorDiv(seconds, 86400);
+    const int64_t rest = floorMod(seconds, 86400);
+    civilFromDays(days, c.year, c.month, c.day);
+    c.hour = static_cast<unsigned>(rest / 3600);
+    c.minute = static_cast<unsigned>(rest / 60 % 60);
+    c.second = static_cast<unsigned>(rest % 60);
+    return c;
+}
+
+int64_t JXZone::toMillis(const JXCivilTime& civil) const {
+    int64_t month0 = static_cast<int64_t>(civil.month) - 1;
+    int64_t year = civil.year + floorDiv(month0, 12);
+    month0 = floorMod(month0, 12);
+    int64_t days = daysFromCivil(year, static_cast<unsigned>(month0 + 1), 1) + static_cast<int64_t>(civil.day) - 1;
+    int64_t seconds = days * 86400 + static_cast<int64_t>(civil.hour) * 3600 +
+                      static_cast<int64_t>(civil.minute) * 60 + static_cast<int64_t>(civil.second);
+    if (kind_ == Local && seconds > -kSecondsLimit && seconds < kSecondsLimit) {
+        // The reading's own offset: take the offset near it, then check it against the instant it gives.
+        long offset = localOffset(seconds - localOffset(seconds));
+        long check = localOffset(seconds - offset);
+        if (check != offset) offset = check;  // a skipped reading: the offset after the change
+        seconds -= offset;
+    }
+    return seconds * 1000 + static_cast<int64_t>(civil.millisecond);
+}

@@ -1,0 +1,25 @@
+#ifndef NLS_TUTF7TOUNICODECONVERTER_H
+#define NLS_TUTF7TOUNICODECONVERTER_H
+
+#include "TEncodingConverter.h"
+#include "UTF7Codec.h"
+
+/*
+ * UTF-7 ("UNICODE-1-1-UTF-7") to UCS-2. "+-" is '+'; a run ends at '-' (absorbed) or any
+ * other character outside the base64 alphabet, and at the end of the input. Invalid input
+ * gives -1302 after the whole input was converted. When the output fills inside a run, the
+ * run goes on with the next call (the rest of the input); Reset forgets it.
+ */
+class TUTF7ToUnicodeConverter : public TEncodingConverter {
+public:
+    TUTF7ToUnicodeConverter();
+    ~TUTF7ToUnicodeConverter() override;
+    void Reset() override;
+    int Convert(unsigned char* output, size_t* written, size_t outputSize,
+                const unsigned char* input, size_t inputLength, size_t* used) override;
+
+private:
+    nls::UTF7DecoderState fState;
+};
+
+#endif

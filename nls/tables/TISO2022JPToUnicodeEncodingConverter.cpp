@@ -1,0 +1,232 @@
+#include "TISO2022JPToUnicodeEncodingConverter.h"
+
+#include "ConversionSupport.h"
+#include "ISO2022JP.h"
+#include "MappingTableFormat.h"
+#include "MappingTables.h"
+#include "NLSAssert.h"
+#include "TableFactories.h"
+
+using namespace nls::iso2022jp;
+
+namespace {
+
+/* Intermediate Shift_JIS bytes translated per round. */
+constexpr size_t kChunk = 512;
+/* One unit and the terminating 0 unit. */
+constexpr size_t kUnitRoom = 4;
+
+enum class Escape { kSwitch, kDropEscape, kUnknown, kCut };
+
+/* Reads the escape at p[0] (ESC); sets the new state and the escape's length. */
+Escape readEscape(const unsigned char* p, size_t remaining, uint16_t* state, size_t* length)
+{
+    if (remaining < 2)
+        return Escape::kCut;
+    if (p[1] == '(') {
+        if (remaining < 3)
+            return Escape::kCut;
+        *length = 3;
+        if (p[2] == 'B' || p[2] == 'J')
+            *state = kAscii;
+        else if (p[2] == 'I')
+            *state = kKana;
+        else
+            return Escape::kUnknown;
+        return Escape::kSwitch;
+    }
+    if (p[1] == '$') {
+        if (remaining < 3)
+            return Escape::kCut;
+        if (p[2] == '@' || p[2] == 'B') {
+            *state = kJis0208;
+            *length = 3;
+            return Escape::kSwitch;
+        }
+        if (p[2] == '(') {
+            if (remaining < 4)
+                return Escape::kCut;
+            if (p[3] == 'D') {
+                *state = kJis0212;
+                *length = 4;
+                return Escape::kSwitch;
+            }
+        }
+        return Escape::kDropEscape;
+    }
+    *length = 1;
+    return Escape::kUnknown;
+}
+
+void jisToShiftJis(unsigned char j1, unsigned char j2, unsigned char* out)
+{
+    out[0] = static_cast<unsigned char>((j1 + 1) / 2 + (j1 <= 0x5E ? 0x70 : 0xB0));
+    out[1] = static_cast<unsigned char>(j2 + ((j1 & 1) ? (j2 < 0x60 ? 0x1F : 0x20) : 0x7E));
+}
+
+uint16_t jis0212Unit(unsigned char j1, unsigned char j2)
+{
+    if (j1 < 0x21 || j1 > 0x7E || j2 < 0x21 || j2 > 0x7E)
+        return nls::kReplacementUnit;
+    uint16_t unit = nls::lookUpMappingTable(nls::JIS0212ToTbl.words,
+                                            static_cast<uint16_t>(j1 << 8 | j2));
+    return unit == nls::kUnmappedUnit ? nls::kReplacementUnit : unit;
+}
+
+}  // namespace
+
+TISO2022JPToUnicodeEncodingConverter::TISO2022JPToUnicodeEncodingConverter()
+    : TEncodingConverter(kName, kUcs2Name, nullptr, nullptr, nullptr, kCharsetId, kCharacterSize,
+                         nullptr, 0, kToUnicode),
+      fState(kAscii),
+      fInner(NEWSJISTOUNICODEENCODINGCONVERTER())
+{
+    fStatus = fInner ? fInner->GetStatus() : NLS_STATUS_NO_CONVERTER_OBJECT;
+}
+
+TISO2022JPToUnicodeEncodingConverter::~TISO2022JPToUnicodeEncodingConverter()
+{
+    if (fInner)
+        fInner->ReleaseEncodingConverter();
+}
+
+void TISO2022JPToUnicodeEncodingConverter::TargetBufferSize(const unsigned char* input,
+                                                            size_t length, size_t* size)
+{
+    if (fInner)
+        fInner->TargetBufferSize(input, length, size);
+    else if (size)
+        *size = length * kCharacterSize + 2;
+}
+
+int TISO2022JPToUnicodeEncodingConverter::Convert(unsigned char* output, size_t* written,
+                                                  size_t outputSize, const unsigned char* input,
+                                                  size_t inputLength, size_t* used)
+{
+    if (!fInner) {
+        if (written)
+            *written = 0;
+        if (used)
+            *used = 0;
+        return NLS_STATUS_NO_CONVERTER_OBJECT;
+    }
+    if (!output || !written || !input || !used || outputSize == 0 || inputLength == 0)
+        return NLS_STATUS_NULL_ARGUMENT;
+
+    unsigned char mid[kChunk];
+    size_t midEnd[kChunk];      // input position behind the character of each byte
+    uint16_t midState[kChunk];  // state after that character
+    size_t produced = 0;
+    size_t pos = 0;
+    int status = NLS_STATUS_OK;
+    bool stopped = false;
+
+    while (!stopped && pos < inputLength) {
+        const size_t segmentStart = pos;
+        const uint16_t segmentState = fState;
+        size_t midLength = 0;
+        enum { kNone, kPair0212, kCut, kUnknownEscape } reason = kNone;
+        size_t unknownLength = 0;
+
+        while (pos < inputLength && midLength + 2 <= kChunk) {
+            const unsigned char b = input[pos];
+            if (b == kEscape) {
+                uint16_t state = fState;
+                size_t length = 0;
+                Escape kind = readEscape(input + pos, inputLength - pos, &state, &length);
+                if (kind == Escape::kCut) {
+                    reason = kCut;
+                    break;
+                }
+                if (kind == Escape::kUnknown) {
+                    reason = kUnknownEscape;
+                    unknownLength = length;
+                    break;
+                }
+                if (kind == Escape::kDropEscape) {
+                    ++pos;
+                    continue;
+                }
+                fState = state;
+                pos += length;
+                continue;
+            }
+            if (b == kLineFeed || b == kDataLinkEscape)
+                fState = kAscii;
+            if (fState == kJis0212) {
+                reason = kPair0212;
+                break;
+            }
+            if (fState == kJis0208 && b != kLineFeed && b != kDataLinkEscape) {
+                if (inputLength - pos < 2) {
+                    reason = kCut;
+                    break;
+                }
+                jisToShiftJis(b, input[pos + 1], mid + midLength);
+                pos += 2;
+                for (int i = 0; i < 2; ++i, ++midLength) {
+                    midEnd[midLength] = pos;
+                    midState[midLength] = fState;
+                }
+                continue;
+            }
+            mid[midLength] = fState == kKana ? static_cast<unsigned char>(b + 0x80) : b;
+            midEnd[midLength] = ++pos;
+            midState[midLength] = fState;
+            ++midLength;
+        }
+
+        if (midLength > 0) {
+            size_t innerWritten = 0, innerUsed = 0;
+            if (outputSize - produced >= kUnitRoom)
+                fInner->Convert(output + produced, &innerWritten, outputSize - produced, mid,
+                                midLength, &innerUsed);
+            produced += innerWritten;
+            if (innerUsed < midLength) {
+                // Output full or a 0 byte: give back what was not converted.
+                pos = innerUsed == 0 ? segmentStart : midEnd[innerUsed - 1];
+                fState = innerUsed == 0 ? segmentState : midState[innerUsed - 1];
+                status = NLS_STATUS_PARTIAL;
+                break;
+            }
+        }
+
+        switch (reason) {
+        case kNone:
+            break;
+        case kPair0212:
+            if (inputLength - pos < 2) {
+                NLS_SOFT_ASSERT();
+                status = NLS_STATUS_ILLEGAL_INPUT;
+                stopped = true;
+            } else if (outputSize - produced < kUnitRoom) {
+                status = NLS_STATUS_PARTIAL;
+                stopped = true;
+            } else {
+                uint16_t unit = jis0212Unit(input[pos], input[pos + 1]);
+                std::memcpy(output + produced, &unit, sizeof unit);
+                produced += sizeof unit;
+                pos += 2;
+            }
+            break;
+        case kCut:
+            NLS_SOFT_ASSERT();
+            status = NLS_STATUS_ILLEGAL_INPUT;
+            stopped = true;
+            break;
+        case kUnknownEscape:
+            pos += unknownLength;
+            status = NLS_STATUS_ILLEGAL_INPUT;
+            stopped = true;
+            break;
+        }
+    }
+
+    if (outputSize - produced >= 2)
+        std::memset(output + produced, 0, 2);
+    *written = produced;
+    *used = pos;
+    if (status == NLS_STATUS_OK)
+        return nls::completionStatus(pos, inputLength);
+    return status;
+}

@@ -1,0 +1,58 @@
+#ifndef NLS_TABLES_TABLEFACTORIES_H
+#define NLS_TABLES_TABLEFACTORIES_H
+
+// Factories of the table-driven converters and of ISO-2022-JP (which runs on the Shift_JIS
+// tables). Each takes nothing and returns a new converter that the caller owns and releases
+// with ReleaseEncodingConverter(), or null when the converter could not be allocated.
+// The tables they read are constant data shared by every converter.
+//
+// The built-in static-link tables pair these functions with their registry symbols
+// (NewSJISToUnicodeEncodingConverter and so on); the functions carry their own names.
+
+class TEncodingConverter;
+
+// x-mac-roman <-> ISO-10646-UCS-2 (registry's own built-in table).
+TEncodingConverter* NEWMACROMANTOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOMACROMANENCODINGCONVERTER();
+
+// Japanese built-in table.
+TEncodingConverter* NEWSJISTOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOSJISENCODINGCONVERTER();
+TEncodingConverter* NEWEUCJPTOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOEUCJPENCODINGCONVERTER();
+TEncodingConverter* NEWISO2022JPTOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOISO2022JPENCODINGCONVERTER();
+
+// Chinese/Korean built-in table.
+TEncodingConverter* NEWBIG5TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOBIG5ENCODINGCONVERTER();
+TEncodingConverter* NEWGB23121TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOGB23121ENCODINGCONVERTER();
+TEncodingConverter* NEWCNS116431TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOCNS116431ENCODINGCONVERTER();
+TEncodingConverter* NEWKSC5601TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOKSC5601ENCODINGCONVERTER();
+
+// Single-byte built-in table: ISO 8859-2 to 8859-9, Apple Symbol and Apple Dingbats.
+TEncodingConverter* NEWLATIN2TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOLATIN2ENCODINGCONVERTER();
+TEncodingConverter* NEWLATIN3TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOLATIN3ENCODINGCONVERTER();
+TEncodingConverter* NEWLATIN4TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOLATIN4ENCODINGCONVERTER();
+TEncodingConverter* NEWLATIN5TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOLATIN5ENCODINGCONVERTER();
+TEncodingConverter* NEWLATIN6TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOLATIN6ENCODINGCONVERTER();
+TEncodingConverter* NEWLATIN7TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOLATIN7ENCODINGCONVERTER();
+TEncodingConverter* NEWLATIN8TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOLATIN8ENCODINGCONVERTER();
+TEncodingConverter* NEWLATIN9TOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOLATIN9ENCODINGCONVERTER();
+TEncodingConverter* NEWSYMBOLTOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETOSYMBOLENCODINGCONVERTER();
+TEncodingConverter* NEWDINGBATTOUNICODEENCODINGCONVERTER();
+TEncodingConverter* NEWUNICODETODINGBATENCODINGCONVERTER();
+
+#endif

@@ -1,0 +1,7 @@
+#include "JXDBOraLibObj.h"
+
+JXDBOraLibObj TheOraLibObj;
+
+JXDBOraLibObj::~JXDBOraLibObj() = default;
+
+void JXDBOraLibObj::JXDBOraLibObjInit() {}

@@ -1,0 +1,28 @@
+// The outcome of one statement run by the Oracle library.
+#ifndef JXDB_ORACLE_RESULT_IMP_H
+#define JXDB_ORACLE_RESULT_IMP_H
+
+#include "JXDBResultImp.h"
+
+// Hands out the result table of the statement on the connection cursor, then reports the end.
+class JXDBOracleResultImp : public JXDBResultImp {
+public:
+    // The result of the statement just parsed on `connection`'s cursor, carrying `status`.
+    JXDBOracleResultImp(const JXDBConnection& connection, const JXDBStatus& status);
+    ~JXDBOracleResultImp() override;
+
+    // The next result table (the caller owns it; null only without memory). The first call gives
+    // the table of the connection cursor; each later call records EndOfFetch in this result's
+    // status and still gives a (describing) table.
+    JXDBTableImp* tableImp() override;
+    // Rows processed by the last statement on the connection cursor; -1 when this result's status
+    // is not valid or the connection has no session.
+    long rowCount() override;
+
+private:
+    int firstTable_ = 1;
+    // The connection cursor's statement count when the statement was parsed.
+    unsigned long generation_ = 0;
+};
+
+#endif

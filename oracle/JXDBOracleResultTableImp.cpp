@@ -1,0 +1,54 @@
+#include "JXDBOracleResultTableImp.h"
+
+#include <new>
+
+#include "JXDBOracleCallInterface.h"
+#include "JXDBOracleReaderImp.h"
+#include "JXDBOracleSystemHandle.h"
+#include "JXDBOracleValue.h"
+#include "JXMessage.h"
+#include "ociapr.h"
+
+JXDBOracleResultTableImp::JXDBOracleResultTableImp(const JXDBConnection& connection, const JXCString& name,
+                                                   const JXDBStatus& status, cda_def* cursor,
+                                                   unsigned long generation)
+    : JXDBResultTableImp(connection, name, status), cursor_(cursor), generation_(generation)
+{
+    if (!isValid())
+        return;
+    JXDBOracleSystemHandle* handle = JXDBOracleCallInterface::session(connection);
+    if (!handle)
+        return;
+    if (handle->parseGeneration() != generation_) {
+        setError(JXDBStatus::InvalidUsage, 0,
+                 JXMessage(JXDB_INVALIDUSAGE, "JXDBResult", "another statement replaced this one on the connection"),
+                 0, 0);
+        return;
+    }
+    cda_def* cda = handle->cda();
+    ocan(cda);
+    for (;;) {
+        sb1 columnName[31];
+        sb4 nameLength = sizeof columnName;
+        sb4 size = 0, displaySize = 0;
+        sb2 type = 0, precision = 0, scale = 0, nullOk = 0;
+        if (odescr(cda, describedColumns_ + 1, &size, &type, columnName, &nameLength, &displaySize, &precision,
+                   &scale, &nullOk) != 0)
+            break;
+        if (nameLength < 0 || nameLength > static_cast<sb4>(sizeof columnName))
+            nameLength = sizeof columnName;
+        addAColumn(JXCString(reinterpret_cast<const char*>(columnName), static_cast<size_t>(nameLength)),
+                   JXDBOracleValue::toValueType(type, precision, scale), static_cast<unsigned>(size), type, precision,
+                   scale, nullOk != 0, JXDBColumn::NoParamType);
+        ++describedColumns_;
+    }
+}
+
+JXDBOracleResultTableImp::~JXDBOracleResultTableImp() = default;
+
+JXDBReaderImp* JXDBOracleResultTableImp::readerImp(const JXDBTable& table) const
+{
+    JXDBConnection conn = connection();
+    JXDBStatus status = conn.isValid() ? JXDBStatus(*this) : conn.status();
+    return new (std::nothrow) JXDBOracleReaderImp(table, conn, status, cursor_, generation_);
+}

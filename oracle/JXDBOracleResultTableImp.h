@@ -1,0 +1,30 @@
+// One result set of a statement run by the Oracle library.
+#ifndef JXDB_ORACLE_RESULT_TABLE_IMP_H
+#define JXDB_ORACLE_RESULT_TABLE_IMP_H
+
+#include "JXDBResultTableImp.h"
+#include "ocidfn.h"
+
+// Its schema is the select list of the statement parsed on the connection cursor, described when
+// the table is built; its reader executes and fetches that statement.
+class JXDBOracleResultTableImp : public JXDBResultTableImp {
+public:
+    // Describes the select list into the schema, unless `status` is invalid. `cursor` is the cursor
+    // data area the reader is to read instead of the connection cursor, or null. `generation` is
+    // the connection cursor's statement count when the statement was parsed: when another
+    // statement has replaced it since, the table records InvalidUsage and describes nothing.
+    JXDBOracleResultTableImp(const JXDBConnection& connection, const JXCString& name, const JXDBStatus& status,
+                             cda_def* cursor, unsigned long generation);
+    ~JXDBOracleResultTableImp() override;
+
+    // A new JXDBOracleReaderImp over `table` (the caller owns it), with this table's status, or the
+    // connection's when the connection is not valid.
+    JXDBReaderImp* readerImp(const JXDBTable& table) const override;
+
+private:
+    int describedColumns_ = 0;
+    cda_def* cursor_;
+    unsigned long generation_;
+};
+
+#endif

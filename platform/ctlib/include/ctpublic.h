@@ -1,0 +1,210 @@
+/*
+ * ctpublic.h - Client-Library of the stand-in Open Client.
+ *
+ * The stand-in runs an embedded server on SQLite files. A server is a directory holding one
+ * SQLite file per database (master.db, sybsystemprocs.db and user databases) below the server
+ * root: the directory named by the environment variable CTLIB_SERVER_ROOT, else "$SYBASE/servers",
+ * else "./ctlib-servers" (ctlib_test.h can set it and create servers, logins and databases).
+ * ct_connect names the server (empty: $DSQUERY, else "SYBASE").
+ *
+ * Messages: a failing call, and every message of the server, is reported to the message
+ * callbacks on the calling thread while the stand-in holds none of its locks. Client messages of
+ * a call on a connection or command go to that connection's CS_CLIENTMSG_CB, of a context-level
+ * call to the context's; server messages go to the connection's CS_SERVERMSG_CB. A connection
+ * takes over the context's callbacks when it is allocated. With no callback installed a message
+ * is dropped.
+ *
+ * Language commands: the text is a batch of statements separated by ';' or by a line holding only
+ * "go". ct_send checks the whole batch first: a syntax error (server message 102) ends the batch
+ * before any statement runs. The server then runs statements in order; an error ends its
+ * statement (a server message, CS_CMD_FAIL) and the batch goes on. Per statement, ct_results
+ * returns:
+ *   rows:            CS_ROW_RESULT, rows through ct_fetch until CS_END_DATA, then CS_CMD_DONE
+ *   no rows:         CS_CMD_SUCCEED, then CS_CMD_DONE
+ *   failure:         CS_CMD_FAIL, then CS_CMD_DONE
+ * and after the last statement CS_END_RESULTS (the command is idle again). Server messages are
+ * delivered during the ct_results (or ct_fetch) call that reaches them. Statements without rows
+ * run ahead as soon as the batch is sent; a statement after a row result runs once that result
+ * has been read or cancelled. CS_ROW_COUNT is the count of the last CS_CMD_SUCCEED, CS_CMD_DONE
+ * or CS_CMD_FAIL returned since ct_command (rows affected, rows returned, or -1).
+ *
+ * Misuse is answered with CS_FAIL and a client message of severity CS_SV_API_FAIL, never a
+ * crash: ct_results while rows are unfetched or on an idle command, ct_fetch/ct_describe/
+ * ct_res_info(CS_NUMDATA)/ct_bind outside a row result, ct_command while results are pending,
+ * ct_send with nothing initiated or while another command of the connection has results
+ * pending. Calls on NULL, dropped or foreign handles return CS_FAIL (counted, ctlib_test.h).
+ * On a dead connection every call that would talk to the server fails with a client message of
+ * severity CS_SV_COMM_FAIL; property calls, ct_cancel, ct_close and the drops still work.
+ */
+#ifndef CTPUBLIC_H
+#define CTPUBLIC_H
+
+#include "cspublic.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Callback kinds (ct_callback). */
+#define CS_SERVERMSG_CB ((CS_INT)2)
+#define CS_CLIENTMSG_CB ((CS_INT)3)
+
+/* ct_exit and ct_close options. */
+#define CS_FORCE_EXIT ((CS_INT)300)
+#define CS_FORCE_CLOSE ((CS_INT)301)
+
+/* TDS versions (CS_TDS_VERSION). */
+#define CS_TDS_40 ((CS_INT)7360)
+#define CS_TDS_42 ((CS_INT)7361)
+#define CS_TDS_46 ((CS_INT)7362)
+#define CS_TDS_495 ((CS_INT)7363)
+#define CS_TDS_50 ((CS_INT)7364)
+
+/* Connection status bits (CS_CON_STATUS): 0 when not connected. */
+#define CS_CONSTAT_CONNECTED ((CS_INT)1)
+#define CS_CONSTAT_DEAD ((CS_INT)2)
+
+/* Command types (ct_command). Only CS_LANG_CMD is carried out so far. */
+#define CS_LANG_CMD ((CS_INT)148)
+#define CS_RPC_CMD ((CS_INT)149)
+#define CS_SEND_DATA_CMD ((CS_INT)151)
+
+/* ct_cancel types. */
+#define CS_CANCEL_CURRENT ((CS_INT)6000)
+#define CS_CANCEL_ALL ((CS_INT)6001)
+
+/* ct_res_info types. */
+#define CS_ROW_COUNT ((CS_INT)800)
+#define CS_NUMDATA ((CS_INT)803)
+
+/* Result types (ct_results). */
+#define CS_ROW_RESULT ((CS_INT)4040)
+#define CS_CURSOR_RESULT ((CS_INT)4041)
+#define CS_PARAM_RESULT ((CS_INT)4042)
+#define CS_STATUS_RESULT ((CS_INT)4043)
+#define CS_MSG_RESULT ((CS_INT)4044)
+#define CS_COMPUTE_RESULT ((CS_INT)4045)
+#define CS_CMD_DONE ((CS_INT)4046)
+#define CS_CMD_SUCCEED ((CS_INT)4047)
+#define CS_CMD_FAIL ((CS_INT)4048)
+#define CS_DESCRIBE_RESULT ((CS_INT)4051)
+
+/* Capabilities (ct_capability). */
+#define CS_CAP_REQUEST ((CS_INT)1)
+#define CS_CAP_RESPONSE ((CS_INT)2)
+#define CS_REQ_LANG ((CS_INT)1)
+#define CS_REQ_RPC ((CS_INT)2)
+#define CS_REQ_CURSOR ((CS_INT)6)
+
+/* ct_init: makes Client-Library usable on the context (version CS_VERSION_100). */
+CS_RETCODE ct_init(CS_CONTEXT *context, CS_INT version);
+
+/* ct_exit: ends Client-Library on the context. CS_UNUSED fails with a client message while a
+ * connection is open; CS_FORCE_EXIT closes every open connection first (their open transactions
+ * roll back). The connections stay allocated until ct_con_drop or cs_ctx_drop. */
+CS_RETCODE ct_exit(CS_CONTEXT *context, CS_INT option);
+
+/* ct_config: CS_MAX_CONNECT, a CS_INT at buffer: CS_SET stores the limit of connections open at
+ * once on this context (default 25; ct_connect beyond it fails with a client message), CS_GET
+ * reads it. Other properties: CS_FAIL and a client message. */
+CS_RETCODE ct_config(CS_CONTEXT *context, CS_INT action, CS_INT property, CS_VOID *buffer,
+                     CS_INT buflen, CS_INT *outlen);
+
+/* ct_callback: with a connection the connection's callback, else the context's. CS_SET installs
+ * func (a CS_CLIENTMSG_FUNC or CS_SERVERMSG_FUNC; NULL uninstalls); CS_GET writes the installed
+ * one, or NULL, to *(void **)func. */
+CS_RETCODE ct_callback(CS_CONTEXT *context, CS_CONNECTION *connection, CS_INT action, CS_INT type,
+                       CS_VOID *func);
+
+/* ct_capability: CS_GET of a CS_CAP_REQUEST capability writes CS_TRUE or CS_FALSE (a CS_BOOL) at
+ * value: CS_REQ_LANG is true; CS_REQ_RPC and CS_REQ_CURSOR are false until those commands exist. */
+CS_RETCODE ct_capability(CS_CONNECTION *connection, CS_INT action, CS_INT type, CS_INT capability,
+                         CS_VOID *value);
+
+/* ct_con_alloc: a new, unconnected connection on an initialised context, with the context's
+ * client and server callbacks. */
+CS_RETCODE ct_con_alloc(CS_CONTEXT *context, CS_CONNECTION **connection);
+
+/* ct_con_props: CS_USERNAME (set, get), CS_PASSWORD (set only; never readable or logged),
+ * CS_USERDATA (set, get, clear), CS_TDS_VERSION (get: the server's, CS_TDS_50 by default),
+ * CS_CON_STATUS (get: 0, CS_CONSTAT_CONNECTED, or exactly CS_CONSTAT_DEAD). Strings take buflen
+ * or CS_NULLTERM; CS_INT properties ignore buflen. */
+CS_RETCODE ct_con_props(CS_CONNECTION *connection, CS_INT action, CS_INT property, CS_VOID *buffer,
+                        CS_INT buflen, CS_INT *outlen);
+
+/* ct_connect: logs in to the named server (length or CS_NULLTERM) with the user name and
+ * password set. Success: server messages 5701 (the login's default database) and 5703, severity
+ * 10. A wrong login or password: server message 4002 "Login failed." (severity 14) and CS_FAIL.
+ * An unknown server or a connection limit reached: a client message and CS_FAIL. */
+CS_RETCODE ct_connect(CS_CONNECTION *connection, CS_CHAR *server_name, CS_INT snamelen);
+
+/* ct_close: closes a connection. CS_UNUSED fails while results are pending; CS_FORCE_CLOSE
+ * discards them. An open transaction rolls back. Closing a closed connection succeeds. */
+CS_RETCODE ct_close(CS_CONNECTION *connection, CS_INT option);
+
+/* ct_con_drop: frees a connection that is not open, with its commands. */
+CS_RETCODE ct_con_drop(CS_CONNECTION *connection);
+
+/* ct_cmd_alloc: a new command on a connection. */
+CS_RETCODE ct_cmd_alloc(CS_CONNECTION *connection, CS_COMMAND **command);
+
+/* ct_cmd_drop: frees a command; fails with a client message while it has results pending. */
+CS_RETCODE ct_cmd_drop(CS_COMMAND *command);
+
+/* ct_cmd_props: CS_USERDATA (set, get, clear; see cspublic.h). The data survives ct_cancel and
+ * ct_command. */
+CS_RETCODE ct_cmd_props(CS_COMMAND *command, CS_INT action, CS_INT property, CS_VOID *buffer,
+                        CS_INT buflen, CS_INT *outlen);
+
+/* ct_command: initiates a CS_LANG_CMD with the text at buffer (buflen bytes or CS_NULLTERM) on an
+ * idle command. Other types: CS_FAIL and a client message. */
+CS_RETCODE ct_command(CS_COMMAND *command, CS_INT type, CS_CHAR *buffer, CS_INT buflen,
+                      CS_INT option);
+
+/* ct_send: sends the initiated command; the server checks the batch and starts running it. */
+CS_RETCODE ct_send(CS_COMMAND *command);
+
+/* ct_results: the next result type into *result_type; CS_SUCCEED, CS_END_RESULTS after the last
+ * statement, CS_FAIL on misuse (see above). */
+CS_RETCODE ct_results(CS_COMMAND *command, CS_INT *result_type);
+
+/* ct_res_info: CS_ROW_COUNT (always CS_SUCCEED; see above) and CS_NUMDATA (columns of the current
+ * row result; 0 at a CS_CMD_* result; CS_FAIL on an idle command), a CS_INT at buffer. */
+CS_RETCODE ct_res_info(CS_COMMAND *command, CS_INT type, CS_VOID *buffer, CS_INT buflen,
+                       CS_INT *outlen);
+
+/* ct_describe: describes column item (from 1) of the current row result: name, datatype,
+ * maxlength, precision and scale, status (CS_CANBENULL). Declared server types map as: char,
+ * varchar, sysname CS_CHAR_TYPE; text CS_TEXT_TYPE (maxlength the text size, 32768);
+ * binary, varbinary CS_BINARY_TYPE; image CS_IMAGE_TYPE; tinyint, smallint, int, bit, real,
+ * float, datetime, smalldatetime, money, smallmoney, numeric, decimal their own types.
+ * Expressions are described from their values (CS_INT_TYPE, CS_FLOAT_TYPE, CS_CHAR_TYPE or
+ * CS_BINARY_TYPE with the longest value's length), convert() and getdate() by their type. */
+CS_RETCODE ct_describe(CS_COMMAND *command, CS_INT item, CS_DATAFMT *datafmt);
+
+/* ct_bind: binds column item of the current row result to an array of datafmt->count elements
+ * (0 or 1: one) at buffer, converted to datafmt->datatype. Fixed-length types are spaced by
+ * their own size, whatever maxlength says; character and binary elements by maxlength.
+ * copied (optional) receives the bytes copied per row, indicator (optional) -1 for null, 0, or
+ * the full length of a value that was cut to fit. A NULL buffer removes the binding. */
+CS_RETCODE ct_bind(CS_COMMAND *command, CS_INT item, CS_DATAFMT *datafmt, CS_VOID *buffer,
+                   CS_INT *copied, CS_SMALLINT *indicator);
+
+/* ct_fetch: fetches up to the bind count of rows into the bound arrays (type, offset and option
+ * CS_UNUSED). CS_SUCCEED with *rows_read (optional) from 1 to count, then CS_END_DATA with 0.
+ * A row whose value cannot be converted to its bind type gives CS_ROW_FAIL and a client message;
+ * a server error during the rows ends them: the rows before it first, then CS_FAIL. */
+CS_RETCODE ct_fetch(CS_COMMAND *command, CS_INT type, CS_INT offset, CS_INT option,
+                    CS_INT *rows_read);
+
+/* ct_cancel: on a command (connection NULL) or on every command of a connection.
+ * CS_CANCEL_CURRENT discards the rest of the current row result (the next ct_results gives its
+ * CS_CMD_DONE); CS_CANCEL_ALL discards every pending result and the statements not yet run, and
+ * leaves the command idle. Both succeed on an idle command. */
+CS_RETCODE ct_cancel(CS_CONNECTION *connection, CS_COMMAND *command, CS_INT type);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

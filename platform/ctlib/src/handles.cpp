@@ -1,0 +1,119 @@
+#include "handles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "server/batch.h"
+#include "server/session.h"
+
+namespace ctlib {
+
+CS_RETCODE UserData::property(CS_INT action, CS_VOID* buffer, CS_INT buflen, CS_INT* outlen) {
+  switch (action) {
+    case CS_SET:
+      if (buffer == nullptr || buflen < 0) return CS_FAIL;
+      bytes.assign(static_cast<char*>(buffer), static_cast<char*>(buffer) + buflen);
+      present = true;
+      return CS_SUCCEED;
+    case CS_GET: {
+      if (buffer == nullptr || buflen < 0) return CS_FAIL;
+      if (!present) {
+        if (outlen != nullptr) *outlen = 0;
+        return CS_SUCCEED;
+      }
+      size_t copy = std::min(bytes.size(), static_cast<size_t>(buflen));
+      if (copy > 0) std::memcpy(buffer, bytes.data(), copy);
+      if (outlen != nullptr) *outlen = static_cast<CS_INT>(bytes.size());
+      return CS_SUCCEED;
+    }
+    case CS_CLEAR:
+      bytes.clear();
+      present = false;
+      return CS_SUCCEED;
+    default:
+      return CS_FAIL;
+  }
+}
+
+struct Registry::Map {
+  std::unordered_map<const void*, Entry> entries;
+};
+
+Registry::Registry() : map_(new Map) {}
+
+Registry& Registry::instance() {
+  // Never destroyed: handles may be checked while the process exits.
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+void Registry::add(const void* handle, HandleKind kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  map_->entries[handle] = Entry{kind, true};
+}
+
+void Registry::drop(const void* handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = map_->entries.find(handle);
+  if (it != map_->entries.end()) it->second.alive = false;
+}
+
+bool Registry::check(const void* handle, HandleKind kind) {
+  if (handle == nullptr) {
+    ++nullCalls_;
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = map_->entries.find(handle);
+  if (it == map_->entries.end() || !it->second.alive || it->second.kind != kind) {
+    ++misuse_;
+    return false;
+  }
+  return true;
+}
+
+long Registry::live(HandleKind kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  long count = 0;
+  for (const auto& entry : map_->entries) {
+    if (entry.second.alive && entry.second.kind == kind) ++count;
+  }
+  return count;
+}
+
+void Registry::resetCounters() {
+  misuse_ = 0;
+  nullCalls_ = 0;
+}
+
+void retireCommand(CS_COMMAND* command) {
+  command->batch.reset();
+  command->bindings.clear();
+  command->text.clear();
+  command->userData = UserData();
+  command->state = CommandState::Idle;
+  Registry::instance().drop(command);
+}
+
+void closeSession(CS_CONNECTION* connection) {
+  for (CS_COMMAND* command : connection->commands) {
+    command->batch.reset();
+    command->bindings.clear();
+    command->state = CommandState::Idle;
+  }
+  connection->busyCommand = nullptr;
+  connection->session.reset();
+}
+
+void retireConnection(CS_CONNECTION* connection) {
+  closeSession(connection);
+  for (CS_COMMAND* command : connection->commands) retireCommand(command);
+  connection->commands.clear();
+  connection->userData = UserData();
+  std::fill(connection->password.begin(), connection->password.end(), '\0');
+  connection->password.clear();
+  Registry::instance().drop(connection);
+}
+
+}  // namespace ctlib

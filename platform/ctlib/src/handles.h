@@ -1,0 +1,117 @@
+// The structures behind CS_CONTEXT, CS_CONNECTION and CS_COMMAND, and the registry that tells
+// live handles from dropped or foreign ones.
+#ifndef CTLIB_HANDLES_H
+#define CTLIB_HANDLES_H
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ctpublic.h"
+
+namespace ctlib {
+
+class Session;
+class Batch;
+
+// Opaque bytes stored with CS_USERDATA.
+struct UserData {
+  bool present = false;
+  std::vector<char> bytes;
+  CS_RETCODE property(CS_INT action, CS_VOID* buffer, CS_INT buflen, CS_INT* outlen);
+};
+
+// One column binding of the current row result.
+struct Binding {
+  bool bound = false;
+  CS_DATAFMT format{};
+  char* buffer = nullptr;
+  CS_INT* copied = nullptr;
+  CS_SMALLINT* indicator = nullptr;
+  CS_INT stride = 0;
+};
+
+enum class CommandState { Idle, Initiated, Sent };
+
+}  // namespace ctlib
+
+struct _cs_context {
+  std::mutex mutex;  // guards every field below
+  bool initialized = false;
+  CS_CSLIBMSG_FUNC messageCallback = nullptr;
+  CS_CLIENTMSG_FUNC clientCallback = nullptr;
+  CS_SERVERMSG_FUNC serverCallback = nullptr;
+  ctlib::UserData userData;
+  CS_INT maxConnect = 25;
+  std::vector<CS_CONNECTION*> connections;
+};
+
+// A connection is used by one thread at a time; only `dead` is touched from elsewhere.
+struct _cs_connection {
+  CS_CONTEXT* context = nullptr;
+  long id = 0;
+  CS_CLIENTMSG_FUNC clientCallback = nullptr;
+  CS_SERVERMSG_FUNC serverCallback = nullptr;
+  ctlib::UserData userData;
+  std::string userName;
+  std::string password;
+  std::unique_ptr<ctlib::Session> session;  // set while connected
+  std::atomic<bool> dead{false};
+  std::vector<CS_COMMAND*> commands;
+  CS_COMMAND* busyCommand = nullptr;  // the command with results pending
+};
+
+struct _cs_command {
+  CS_CONNECTION* connection = nullptr;
+  ctlib::UserData userData;
+  ctlib::CommandState state = ctlib::CommandState::Idle;
+  std::string text;
+  std::unique_ptr<ctlib::Batch> batch;
+  CS_INT rowCount = -1;
+  std::vector<ctlib::Binding> bindings;
+};
+
+namespace ctlib {
+
+enum class HandleKind { Context, Connection, Command };
+
+// Every handle ever allocated stays known (its memory is kept), so a dropped handle is told apart
+// from a live one even when a caller passes it much later.
+class Registry {
+ public:
+  static Registry& instance();
+  void add(const void* handle, HandleKind kind);
+  void drop(const void* handle);
+  // True for a live handle of this kind; otherwise counts the misuse.
+  bool check(const void* handle, HandleKind kind);
+  long live(HandleKind kind);
+  long misuse() const { return misuse_.load(); }
+  long nullCalls() const { return nullCalls_.load(); }
+  void resetCounters();
+
+ private:
+  struct Entry {
+    HandleKind kind;
+    bool alive;
+  };
+  std::mutex mutex_;
+  std::vector<std::pair<const void*, Entry>> unusedOrder_;
+  std::atomic<long> misuse_{0};
+  std::atomic<long> nullCalls_{0};
+  struct Map;
+  Map* map_;
+  Registry();
+};
+
+// Frees what a command holds and marks it dropped (its memory stays for the registry).
+void retireCommand(CS_COMMAND* command);
+// Closes a connection's session, retires its commands and marks it dropped.
+void retireConnection(CS_CONNECTION* connection);
+// Cancels every command of the connection and ends its session (an open transaction rolls back).
+void closeSession(CS_CONNECTION* connection);
+
+}  // namespace ctlib
+
+#endif

@@ -1,0 +1,23 @@
+// The journal of what every connection sent (never a password), for the test interface.
+#ifndef CTLIB_SERVER_JOURNAL_H
+#define CTLIB_SERVER_JOURNAL_H
+
+#include <string>
+#include <vector>
+
+namespace ctlib {
+
+struct JournalRecord {
+  long connection = 0;
+  std::string server;
+  std::string database;
+  std::string text;
+};
+
+void journalAppend(JournalRecord record);
+std::vector<JournalRecord> journalRecords();
+void journalClear();
+
+}  // namespace ctlib
+
+#endif

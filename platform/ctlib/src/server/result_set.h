@@ -1,0 +1,80 @@
+// The rows of one statement as ct_describe and ct_fetch see them. Rows come straight from the
+// SQLite statement, one sqlite3_step per row and no allocation per row; only a result with
+// columns whose type shows in their values alone (expressions) is read whole first, to describe
+// it.
+#ifndef CTLIB_SERVER_RESULT_SET_H
+#define CTLIB_SERVER_RESULT_SET_H
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datum.h"
+#include "messages.h"
+#include "server/sqlite_util.h"
+#include "server/types.h"
+
+namespace ctlib {
+
+class Session;
+struct Statement;
+
+struct ColumnInfo {
+  std::string name;
+  CS_INT datatype = CS_CHAR_TYPE;
+  CS_INT maxlength = 0;
+  CS_INT precision = 0;
+  CS_INT scale = 0;
+  bool nullable = true;
+  ValueClass valueClass = ValueClass::Dynamic;
+};
+
+class ResultSet {
+ public:
+  // Starts the statement (steps to its first row); null with the failure when that fails.
+  static std::unique_ptr<ResultSet> start(Session& session, std::unique_ptr<sqlite3_stmt, StatementDeleter> statement,
+                                          const Statement& source, ServerMessage& failure);
+
+  int columnCount() const { return static_cast<int>(columns_.size()); }
+  const ColumnInfo& column(int index) const { return columns_[static_cast<size_t>(index)]; }
+
+  enum class Step { Row, End, Error };
+  // Moves to the next row; Error fills the server's message.
+  Step next(ServerMessage& failure);
+  // A value of the current row; text and bytes stay valid until the next call of next().
+  Datum value(int column) const;
+  CS_INT rowsReturned() const { return rowsReturned_; }
+
+ private:
+  struct Cell {
+    int type;
+    int64_t integer;
+    double real;
+    size_t offset;
+    size_t size;
+  };
+  ResultSet() = default;
+  bool materialise(ServerMessage& failure);
+  void describeFromValues();
+  Datum classify(Datum d, int column) const;
+
+  Session* session_ = nullptr;
+  std::unique_ptr<sqlite3_stmt, StatementDeleter> statement_;
+  std::vector<ColumnInfo> columns_;
+  bool pending_ = false;  // the first row has been stepped already
+  bool done_ = false;
+  CS_INT rowsReturned_ = 0;
+  // Materialised rows.
+  bool materialised_ = false;
+  std::vector<Cell> cells_;
+  std::string arena_;
+  size_t rowCount_ = 0;
+  size_t current_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace ctlib
+
+#endif

@@ -1,0 +1,106 @@
+// One login on an embedded server: the SQLite handle on the current database, the transaction
+// count, the isolation level and the other state a connection keeps on the server.
+#ifndef CTLIB_SERVER_SESSION_H
+#define CTLIB_SERVER_SESSION_H
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "server/server.h"
+#include "server/translator.h"
+
+namespace ctlib {
+
+class ResultSet;
+
+// What running one statement gave.
+struct Outcome {
+  enum class Kind { Nothing, Succeeded, Failed, Rows } kind = Kind::Nothing;
+  CS_INT count = -1;
+  std::vector<ServerMessage> messages;
+  std::unique_ptr<ResultSet> rows;
+};
+
+class Session {
+ public:
+  Session(std::shared_ptr<Server> server, Login login, long connectionId);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Opens the login's default database (master when it is gone); the login messages go to
+  // `messages`. False when not even master opens.
+  bool start(std::vector<ServerMessage>& messages);
+
+  Outcome execute(const Statement& statement);
+  // Translation with this session's names (current database, owners, databases).
+  bool translate(const StatementSource& source, Statement& out, CompileError& error);
+  // Whether SQLite would reject the statement's text as a syntax error (compile check).
+  bool syntaxError(const Statement& statement, ServerMessage& message);
+
+  ServerMessage message(CS_INT number, CS_INT severity, const std::string& text, int line = 1) const;
+
+  const std::string& serverName() const { return server_->name(); }
+  Server& server() { return *server_; }
+  sqlite3* handle() const { return db_; }
+  const std::string& currentDatabase() const { return database_; }
+  const std::string& loginName() const { return login_.name; }
+  std::string userName();
+  long processId() const { return processId_; }
+  long connectionId() const { return connectionId_; }
+  int trancount() const { return trancount_; }
+  int isolation() const { return isolation_; }
+  CS_INT textSize() const { return textSize_; }
+  CS_INT lastRowCount() const { return lastRowCount_; }
+  CS_INT lastError() const { return lastError_; }
+  void setLastRowCount(CS_INT count) { lastRowCount_ = count; }
+  // Answers @@name with this value instead of the real one (test interface).
+  void overrideGlobal(const std::string& name, long long value) { globalOverrides_[name] = value; }
+  bool globalOverride(const std::string& name, long long& value) const;
+  // Declared type of a result column's origin (cached until the next DDL or use).
+  bool declaredType(const char* schema, const char* table, const char* column, TypeDecl& type, bool& nullable);
+
+ private:
+  bool open(const std::string& database, std::string& error);
+  void close();
+  bool attach(const std::string& database, ServerMessage& failure, int line);
+  Outcome runUse(const Statement& s);
+  Outcome runTransaction(const Statement& s);
+  Outcome runSql(const Statement& s);
+  Outcome failed(ServerMessage m);
+  long uidInCurrentDatabase();
+  bool isOwner(const std::string& name);
+  bool isDatabase(const std::string& name);
+
+  std::shared_ptr<Server> server_;
+  Login login_;
+  long connectionId_;
+  long processId_;
+  sqlite3* db_ = nullptr;
+  std::string database_;
+  std::set<std::string> attached_;
+  std::set<std::string> owners_;
+  bool ownersLoaded_ = false;
+  int trancount_ = 0;
+  int isolation_ = 1;
+  CS_INT textSize_ = 32768;
+  CS_INT lastRowCount_ = 0;
+  CS_INT lastError_ = 0;
+  std::map<std::string, long long> globalOverrides_;
+  struct CachedType {
+    bool found;
+    TypeDecl type;
+    bool nullable;
+  };
+  std::map<std::string, CachedType> typeCache_;
+};
+
+}  // namespace ctlib
+
+#endif

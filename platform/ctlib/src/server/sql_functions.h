@@ -1,0 +1,17 @@
+// The server's own SQL functions on every session handle: getdate(), user_name(),
+// suser_name(), db_name(), the @@ globals (ctlib_global), convert() (ctlib_convert) and
+// datalength() (ctlib_datalength).
+#ifndef CTLIB_SERVER_SQL_FUNCTIONS_H
+#define CTLIB_SERVER_SQL_FUNCTIONS_H
+
+#include <sqlite3.h>
+
+namespace ctlib {
+
+class Session;
+
+void registerFunctions(sqlite3* db, Session* session);
+
+}  // namespace ctlib
+
+#endif

@@ -1,0 +1,49 @@
+// Splits Transact-SQL text into tokens: literals, quoted names and comments are read whole, so
+// nothing inside them is ever taken for SQL.
+#ifndef CTLIB_SERVER_TOKENIZER_H
+#define CTLIB_SERVER_TOKENIZER_H
+
+#include <string>
+#include <vector>
+
+namespace ctlib {
+
+enum class TokenKind {
+  Word,            // identifier or keyword
+  QuotedName,      // "name" or [name]; text without the quotes
+  String,          // 'text'; text without quotes, '' undone
+  Number,          // 12, 1.5, 2e10
+  Hex,             // 0x0aff; text is the hex digits
+  Variable,        // @name
+  GlobalVariable,  // @@name; text is the name without @@
+  Operator,        // = <> != *= =* <= >= !< !> || + - * / % < > ! ~ & | ^
+  Punct,           // ( ) , . ;
+  Name,            // made by the translator: a resolved, already quoted (qualified) name
+  Raw,             // made by the translator: SQLite text written as it stands
+};
+
+struct Token {
+  TokenKind kind = TokenKind::Word;
+  std::string text;
+  int line = 1;
+  // Name tokens: the parts as resolved (unquoted), the last of which names the object.
+  std::vector<std::string> parts;
+  bool is(const char* word) const;  // a Word equal to word, ignoring ASCII case
+  bool isPunct(char c) const { return kind == TokenKind::Punct && text.size() == 1 && text[0] == c; }
+  bool isOperator(const char* op) const { return kind == TokenKind::Operator && text == op; }
+};
+
+struct TokenizeError {
+  std::string near;
+  int line = 1;
+};
+
+// False on an unterminated literal, quoted name or comment, or a byte that starts no token.
+bool tokenize(const std::string& text, std::vector<Token>& tokens, TokenizeError& error);
+
+// A word is a keyword of the statement grammar here when it cannot start a plain name.
+std::string lower(const std::string& text);
+
+}  // namespace ctlib
+
+#endif

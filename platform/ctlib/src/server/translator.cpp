@@ -1,0 +1,704 @@
+#include "server/translator.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "datetime.h"
+#include "server/outer_join.h"
+
+namespace ctlib {
+
+namespace {
+
+Token makeToken(TokenKind kind, std::string text, int line) {
+  Token t;
+  t.kind = kind;
+  t.text = std::move(text);
+  t.line = line;
+  return t;
+}
+
+bool isPlainIdentifier(const std::string& s) {
+  if (s.empty()) return false;
+  unsigned char c0 = static_cast<unsigned char>(s[0]);
+  if (!((c0 >= 'a' && c0 <= 'z') || (c0 >= 'A' && c0 <= 'Z') || c0 == '_')) return false;
+  for (unsigned char c : s) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string quoteName(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string nameText(const std::string& s) { return isPlainIdentifier(s) ? s : quoteName(s); }
+
+std::string quoteString(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+bool hasPrefix(const std::string& s, const char* prefix) {
+  std::string l = lower(s);
+  return l.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+bool hiddenName(const std::string& s) { return hasPrefix(s, "ctlib_") || hasPrefix(s, "sqlite_"); }
+
+// The date literal forms of the client library: "YYYY/MM/DD" and "YYYY/MM/DD HH:MM:SS[:mmm]".
+bool looksLikeClientDate(const std::string& s) {
+  static const char* const shapes[] = {"dddd/dd/dd", "dddd/dd/dd dd:dd:dd", "dddd/dd/dd dd:dd:dd:ddd"};
+  for (const char* shape : shapes) {
+    size_t n = std::char_traits<char>::length(shape);
+    if (s.size() != n) continue;
+    bool match = true;
+    for (size_t k = 0; k < n && match; ++k) {
+      match = shape[k] == 'd' ? (s[k] >= '0' && s[k] <= '9') : s[k] == shape[k];
+    }
+    if (match) return true;
+  }
+  return false;
+}
+
+std::string render(const std::vector<Token>& tokens) {
+  std::string out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (i > 0) out += ' ';
+    switch (t.kind) {
+      case TokenKind::QuotedName: out += quoteName(t.text); break;
+      case TokenKind::String: out += quoteString(t.text); break;
+      default: out += t.text; break;
+    }
+  }
+  return out;
+}
+
+struct Translator {
+  const TranslationContext& context;
+  Statement& out;
+  CompileError& error;
+  std::vector<Token> t;
+
+  bool fail(CS_INT number, CS_INT severity, const std::string& text, int line) {
+    error.number = number;
+    error.severity = severity;
+    error.text = text;
+    error.line = line;
+    return false;
+  }
+  bool syntax(const Token& near) {
+    return fail(102, 15, "Incorrect syntax near '" + near.text + "'.", near.line);
+  }
+  void refuse(CS_INT number, CS_INT severity, const std::string& text) {
+    if (out.refused) return;
+    out.refused = true;
+    out.refusalNumber = number;
+    out.refusalSeverity = severity;
+    out.refusalText = text;
+  }
+  void refuseHidden(const std::string& name) {
+    refuse(208, 16, name + " not found. Specify owner.objectname or use sp_help to check whether the object exists "
+                          "(sp_help may produce lots of output).");
+  }
+
+  std::string schemaOf(const std::string& database) {
+    if (database == context.currentDatabase) return "main";
+    if (std::find(out.databases.begin(), out.databases.end(), database) == out.databases.end()) {
+      out.databases.push_back(database);
+    }
+    return database;
+  }
+  bool isOwner(const std::string& s) { return s.empty() || (context.isOwner && context.isOwner(s)); }
+  bool isDatabase(const std::string& s) {
+    return s == context.currentDatabase || (context.isDatabase && context.isDatabase(s));
+  }
+
+  // Joins dotted names into Name tokens, dropping owners and mapping databases to schemas.
+  bool resolveNames() {
+    std::vector<Token> result;
+    for (size_t i = 0; i < t.size(); ++i) {
+      const Token& tok = t[i];
+      bool nameStart = tok.kind == TokenKind::Word || tok.kind == TokenKind::QuotedName;
+      if (!nameStart || i + 1 >= t.size() || !t[i + 1].isPunct('.')) {
+        if (tok.kind == TokenKind::Word) {
+          if (hiddenName(tok.text)) refuseHidden(tok.text);
+          if (!isPlainIdentifier(tok.text)) {
+            Token q = makeToken(TokenKind::Name, quoteName(tok.text), tok.line);
+            q.parts = {tok.text};
+            result.push_back(q);
+            continue;
+          }
+        }
+        if (tok.kind == TokenKind::QuotedName && hiddenName(tok.text)) refuseHidden(tok.text);
+        result.push_back(tok);
+        continue;
+      }
+      std::vector<std::string> parts{tok.text};
+      size_t j = i + 1;
+      bool star = false;
+      while (j < t.size() && t[j].isPunct('.')) {
+        if (j + 1 < t.size() && (t[j + 1].kind == TokenKind::Word || t[j + 1].kind == TokenKind::QuotedName)) {
+          parts.push_back(t[j + 1].text);
+          j += 2;
+        } else if (j + 1 < t.size() && t[j + 1].isPunct('.')) {
+          parts.push_back(std::string());
+          j += 1;
+        } else if (j + 1 < t.size() && t[j + 1].isOperator("*")) {
+          star = true;
+          j += 2;
+          break;
+        } else {
+          return syntax(t[j]);
+        }
+      }
+      std::vector<std::string> mapped;
+      if (parts.size() == 2 && !star && isOwner(parts[0]) && !parts[0].empty()) {
+        mapped = {parts[1]};
+      } else if (parts.size() == 2 && parts[0].empty()) {
+        return syntax(tok);
+      } else if (parts.size() == 3 && isOwner(parts[1]) && isDatabase(parts[0])) {
+        mapped = {schemaOf(parts[0]), parts[2]};
+      } else if (parts.size() == 3 && !parts[0].empty() && isOwner(parts[0])) {
+        mapped = {parts[1], parts[2]};
+      } else if (parts.size() == 4 && isOwner(parts[1]) && isDatabase(parts[0])) {
+        mapped = {schemaOf(parts[0]), parts[2], parts[3]};
+      } else if (parts.size() >= 4) {
+        return syntax(tok);
+      } else {
+        mapped = parts;
+      }
+      for (const std::string& p : mapped) {
+        if (p.empty()) return syntax(tok);
+      }
+      for (size_t k = (mapped.size() > 1 && mapped[0] == "main") ? 1 : 0; k < mapped.size(); ++k) {
+        if (hiddenName(mapped[k])) refuseHidden(mapped[k]);
+      }
+      std::string text;
+      for (size_t k = 0; k < mapped.size(); ++k) {
+        if (k > 0) text += '.';
+        text += nameText(mapped[k]);
+      }
+      if (star) text += ".*";
+      Token name = makeToken(TokenKind::Name, text, tok.line);
+      name.parts = mapped;
+      result.push_back(name);
+      i = j - 1;
+    }
+    t.swap(result);
+    return true;
+  }
+
+  // Literals, globals, operators and functions that map one to one.
+  bool mapSimpleTokens() {
+    for (size_t i = 0; i < t.size(); ++i) {
+      Token& tok = t[i];
+      switch (tok.kind) {
+        case TokenKind::Hex: {
+          std::string digits = tok.text.size() % 2 != 0 ? "0" + tok.text : tok.text;
+          tok = makeToken(TokenKind::Raw, "X'" + digits + "'", tok.line);
+          break;
+        }
+        case TokenKind::String:
+          if (looksLikeClientDate(tok.text)) {
+            DateTime dt;
+            if (DateTime::parse(tok.text.data(), tok.text.size(), dt)) {
+              char buffer[40];
+              dt.formatStored(buffer, sizeof buffer);
+              tok = makeToken(TokenKind::Raw, quoteString(buffer), tok.line);
+            }
+          }
+          break;
+        case TokenKind::GlobalVariable:
+          tok = makeToken(TokenKind::Raw, "ctlib_global(" + quoteString(lower(tok.text)) + ")", tok.line);
+          break;
+        case TokenKind::Variable:
+          return fail(137, 15, "Must declare variable '" + tok.text + "'.", tok.line);
+        case TokenKind::Operator:
+          if (tok.text == "!<") tok.text = ">=";
+          if (tok.text == "!>") tok.text = "<=";
+          break;
+        case TokenKind::Word:
+          if (i + 1 < t.size() && t[i + 1].isPunct('(')) {
+            static const char* const renames[][2] = {{"isnull", "ifnull"},   {"char_length", "length"},
+                                                     {"len", "length"},      {"substring", "substr"},
+                                                     {"datalength", "ctlib_datalength"}};
+            std::string l = lower(tok.text);
+            for (const auto& r : renames) {
+              if (l == r[0]) tok.text = r[1];
+            }
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    return true;
+  }
+
+  // Parses a type at t[i..]: name [precision] [(n[,m])]; sets `next` past it.
+  bool parseType(size_t i, TypeDecl& type, size_t& next) {
+    if (i >= t.size() || t[i].kind != TokenKind::Word) return false;
+    std::string name = t[i].text;
+    size_t j = i + 1;
+    if (lower(name) == "double" && j < t.size() && t[j].is("precision")) ++j;
+    int first = -1, second = -1;
+    if (j < t.size() && t[j].isPunct('(')) {
+      if (j + 2 < t.size() && t[j + 1].kind == TokenKind::Number && t[j + 2].isPunct(')')) {
+        first = std::atoi(t[j + 1].text.c_str());
+        j += 3;
+      } else if (j + 4 < t.size() && t[j + 1].kind == TokenKind::Number && t[j + 2].isPunct(',') &&
+                 t[j + 3].kind == TokenKind::Number && t[j + 4].isPunct(')')) {
+        first = std::atoi(t[j + 1].text.c_str());
+        second = std::atoi(t[j + 3].text.c_str());
+        j += 5;
+      } else {
+        return false;
+      }
+    }
+    if (!canonicalType(name, first, second, type)) return false;
+    next = j;
+    return true;
+  }
+
+  static std::string typeText(const TypeDecl& type) {
+    if (type.name == "numeric" || type.name == "decimal") {
+      return type.name + "(" + std::to_string(type.precision) + "," + std::to_string(type.scale) + ")";
+    }
+    if (type.name == "char" || type.name == "varchar" || type.name == "binary" || type.name == "varbinary") {
+      return type.name + "(" + std::to_string(type.length) + ")";
+    }
+    return type.name;
+  }
+
+  // convert(type, expr[, style]) -> ctlib_convert('type', expr[, style]);
+  // charindex(a, b) -> instr(b, a).
+  bool rewriteFunctions() {
+    for (size_t i = t.size(); i-- > 0;) {
+      if (t[i].kind != TokenKind::Word || i + 1 >= t.size() || !t[i + 1].isPunct('(')) continue;
+      size_t close = closingParen(t, i + 1);
+      if (close >= t.size()) return syntax(t[i]);
+      std::vector<size_t> commas;
+      int depth = 0;
+      for (size_t k = i + 2; k < close; ++k) {
+        if (t[k].isPunct('(')) ++depth;
+        if (t[k].isPunct(')')) --depth;
+        if (depth == 0 && t[k].isPunct(',')) commas.push_back(k);
+      }
+      std::vector<Token> replacement;
+      const int line = t[i].line;
+      if (t[i].is("convert")) {
+        TypeDecl type;
+        size_t next = 0;
+        if (commas.empty()) return syntax(t[i]);
+        if (!parseType(i + 2, type, next) || next != commas[0]) {
+          return fail(2715, 16, "Can't find type '" + (i + 2 < t.size() ? t[i + 2].text : std::string()) + "'.",
+                      line);
+        }
+        replacement.push_back(makeToken(TokenKind::Raw, "ctlib_convert", line));
+        replacement.push_back(makeToken(TokenKind::Punct, "(", line));
+        replacement.push_back(makeToken(TokenKind::Raw, quoteString(typeText(type)), line));
+        replacement.insert(replacement.end(), t.begin() + commas[0], t.begin() + close + 1);
+      } else if (t[i].is("charindex")) {
+        if (commas.size() != 1) return syntax(t[i]);
+        replacement.push_back(makeToken(TokenKind::Raw, "instr", line));
+        replacement.push_back(makeToken(TokenKind::Punct, "(", line));
+        replacement.insert(replacement.end(), t.begin() + commas[0] + 1, t.begin() + close);
+        replacement.push_back(makeToken(TokenKind::Punct, ",", line));
+        replacement.insert(replacement.end(), t.begin() + i + 2, t.begin() + commas[0]);
+        replacement.push_back(makeToken(TokenKind::Punct, ")", line));
+      } else {
+        continue;
+      }
+      std::vector<Token> rebuilt(t.begin(), t.begin() + i);
+      rebuilt.insert(rebuilt.end(), replacement.begin(), replacement.end());
+      rebuilt.insert(rebuilt.end(), t.begin() + close + 1, t.end());
+      t.swap(rebuilt);
+    }
+    return true;
+  }
+
+  static bool endsSelectList(const Token& x) {
+    return x.is("from") || x.is("into") || x.is("where") || x.is("group") || x.is("order") || x.is("having") ||
+           x.is("union") || x.is("intersect") || x.is("except") || x.isPunct(';');
+  }
+
+  // "alias = expr" items become "expr AS alias"; the first SELECT's items give the hints.
+  void rewriteSelectLists() {
+    bool firstSelect = true;
+    for (size_t s = 0; s < t.size(); ++s) {
+      if (!t[s].is("select")) continue;
+      size_t begin = s + 1;
+      if (begin < t.size() && (t[begin].is("distinct") || t[begin].is("all"))) ++begin;
+      // Items of this select list, at its own depth.
+      std::vector<std::pair<size_t, size_t>> items;
+      int depth = 0;
+      size_t start = begin, end = t.size();
+      for (size_t k = begin; k < t.size(); ++k) {
+        if (t[k].isPunct('(')) ++depth;
+        if (t[k].isPunct(')')) {
+          if (depth == 0) {
+            end = k;
+            break;
+          }
+          --depth;
+        }
+        if (depth != 0) continue;
+        if (endsSelectList(t[k])) {
+          end = k;
+          break;
+        }
+        if (t[k].isPunct(',')) {
+          items.push_back({start, k});
+          start = k + 1;
+        }
+      }
+      items.push_back({start, end});
+      std::vector<Token> rebuilt(t.begin(), t.begin() + begin);
+      std::vector<ItemHint> hints;
+      bool hintsValid = true;
+      for (size_t n = 0; n < items.size(); ++n) {
+        auto [a, b] = items[n];
+        if (n > 0) rebuilt.push_back(makeToken(TokenKind::Punct, ",", t[a > 0 ? a - 1 : 0].line));
+        ItemHint hint;
+        if (b - a >= 3 && (t[a].kind == TokenKind::Word || t[a].kind == TokenKind::QuotedName ||
+                           (t[a].kind == TokenKind::Name && t[a].parts.size() == 1)) &&
+            t[a + 1].isOperator("=")) {
+          rebuilt.insert(rebuilt.end(), t.begin() + a + 2, t.begin() + b);
+          rebuilt.push_back(makeToken(TokenKind::Word, "AS", t[a].line));
+          rebuilt.push_back(t[a]);
+          hint.aliased = true;
+          a += 2;
+        } else {
+          rebuilt.insert(rebuilt.end(), t.begin() + a, t.begin() + b);
+          size_t size = b - a;
+          if (size == 1 && (t[a].kind == TokenKind::Word || t[a].kind == TokenKind::Name ||
+                            t[a].kind == TokenKind::QuotedName)) {
+            hint.aliased = true;
+          }
+          if (size >= 2) {
+            const Token& last = t[b - 1];
+            const Token& before = t[b - 2];
+            if ((last.kind == TokenKind::Word || last.kind == TokenKind::QuotedName) &&
+                (before.is("as") || before.isPunct(')') || before.kind == TokenKind::Raw ||
+                 before.kind == TokenKind::Name || before.kind == TokenKind::Number ||
+                 before.kind == TokenKind::String)) {
+              hint.aliased = true;
+            }
+          }
+          if (size == 1 && t[a].isOperator("*")) hintsValid = false;
+          if (size == 1 && t[a].kind == TokenKind::Name && t[a].text.size() >= 2 &&
+              t[a].text.compare(t[a].text.size() - 2, 2, ".*") == 0) {
+            hintsValid = false;
+          }
+        }
+        // Typed expressions: ctlib_convert('type', ...) and getdate().
+        if (b > a && t[a].kind == TokenKind::Raw && t[a].text == "ctlib_convert" && a + 2 < b) {
+          std::string spec = t[a + 2].text.substr(1, t[a + 2].text.size() - 2);
+          std::vector<Token> specTokens;
+          TokenizeError ignored;
+          if (tokenize(spec, specTokens, ignored)) {
+            std::vector<Token> saved;
+            saved.swap(t);
+            t = specTokens;
+            size_t next = 0;
+            hint.typed = parseType(0, hint.type, next);
+            t.swap(saved);
+          }
+        } else if (b - a >= 3 && t[a].is("getdate") && t[a + 1].isPunct('(') && t[a + 2].isPunct(')')) {
+          hint.typed = canonicalType("datetime", -1, -1, hint.type);
+        }
+        hints.push_back(hint);
+      }
+      rebuilt.insert(rebuilt.end(), t.begin() + end, t.end());
+      t.swap(rebuilt);
+      if (firstSelect) {
+        out.hints = hints;
+        out.hintsValid = hintsValid;
+        firstSelect = false;
+      }
+    }
+  }
+
+  // CREATE TABLE name (column type [NULL|NOT NULL] ..., constraints): storage types for SQLite,
+  // NOT NULL where nothing was said (the server's default), declared types recorded.
+  bool rewriteColumnDefinitions(size_t open, size_t close, bool single) {
+    std::vector<std::pair<size_t, size_t>> defs;
+    int depth = 0;
+    size_t start = open + 1;
+    for (size_t k = open + 1; k < close; ++k) {
+      if (t[k].isPunct('(')) ++depth;
+      if (t[k].isPunct(')')) --depth;
+      if (depth == 0 && t[k].isPunct(',')) {
+        defs.push_back({start, k});
+        start = k + 1;
+      }
+    }
+    defs.push_back({start, close});
+    if (single && defs.size() != 1) return syntax(t[open]);
+    std::vector<Token> rebuilt(t.begin(), t.begin() + open + (single ? 0 : 1));
+    for (size_t n = 0; n < defs.size(); ++n) {
+      auto [a, b] = defs[n];
+      if (a >= b) return syntax(t[a < t.size() ? a : open]);
+      if (n > 0) rebuilt.push_back(makeToken(TokenKind::Punct, ",", t[a].line));
+      const Token& first = t[a];
+      if (first.is("constraint") || first.is("primary") || first.is("unique") || first.is("foreign") ||
+          first.is("check")) {
+        rebuilt.insert(rebuilt.end(), t.begin() + a, t.begin() + b);
+        continue;
+      }
+      ColumnDecl column;
+      if (first.kind == TokenKind::Name && first.parts.size() == 1) {
+        column.name = first.parts[0];
+      } else if (first.kind == TokenKind::Word || first.kind == TokenKind::QuotedName) {
+        column.name = first.text;
+      } else {
+        return syntax(first);
+      }
+      size_t next = 0;
+      if (!parseType(a + 1, column.type, next) || next > b) {
+        return fail(2715, 16, "Can't find type '" + (a + 1 < b ? t[a + 1].text : std::string()) + "'.", first.line);
+      }
+      bool saidNull = false, saidNotNull = false;
+      std::vector<Token> rest;
+      for (size_t k = next; k < b; ++k) {
+        if (t[k].is("identity")) continue;
+        if (t[k].is("not") && k + 1 < b && t[k + 1].is("null")) saidNotNull = true;
+        if (t[k].is("null") && !(k > next && t[k - 1].is("not"))) saidNull = true;
+        rest.push_back(t[k]);
+      }
+      column.nullable = saidNull && !saidNotNull;
+      rebuilt.push_back(first);
+      rebuilt.push_back(makeToken(TokenKind::Raw, typeInfo(column.type).storage, first.line));
+      rebuilt.insert(rebuilt.end(), rest.begin(), rest.end());
+      if (!saidNull && !saidNotNull) {
+        rebuilt.push_back(makeToken(TokenKind::Word, "NOT", first.line));
+        rebuilt.push_back(makeToken(TokenKind::Word, "NULL", first.line));
+      }
+      out.columns.push_back(column);
+    }
+    if (!single) rebuilt.push_back(t[close]);
+    rebuilt.insert(rebuilt.end(), t.begin() + close + 1, t.end());
+    t.swap(rebuilt);
+    return true;
+  }
+
+  bool setTable(const Token& name) {
+    if (name.kind == TokenKind::Name) {
+      out.table = name.parts.back();
+      out.tableSchema = name.parts.size() >= 2 ? name.parts[0] : "main";
+    } else if (name.kind == TokenKind::Word || name.kind == TokenKind::QuotedName) {
+      out.table = name.text;
+      out.tableSchema = "main";
+    } else {
+      return syntax(name);
+    }
+    return true;
+  }
+
+  bool rewriteDdl() {
+    if (t.size() >= 3 && t[0].is("create") && t[1].is("table")) {
+      if (!setTable(t[2])) return false;
+      if (t.size() < 4 || !t[3].isPunct('(')) return syntax(t.size() >= 4 ? t[3] : t[2]);
+      size_t close = closingParen(t, 3);
+      if (close >= t.size()) return syntax(t[3]);
+      return rewriteColumnDefinitions(3, close, false);
+    }
+    if (t.size() >= 5 && t[0].is("alter") && t[1].is("table") && t[3].is("add")) {
+      if (!setTable(t[2])) return false;
+      // The added column runs from after ADD to the end.
+      t.push_back(makeToken(TokenKind::Punct, ")", t.back().line));
+      return rewriteColumnDefinitions(3, t.size() - 1, true);
+    }
+    if (t.size() >= 2 && t[0].is("create")) {
+      // Index kinds the engine has no use for.
+      t.erase(std::remove_if(t.begin() + 1, t.end(),
+                             [](const Token& x) { return x.is("clustered") || x.is("nonclustered"); }),
+              t.end());
+    }
+    if (t.size() == 3 && t[0].is("drop") && t[1].is("index") && t[2].kind == TokenKind::Name &&
+        t[2].parts.size() == 2) {
+      // "table.index": index names are the database's here.
+      t[2].text = nameText(t[2].parts[1]);
+    }
+    return true;
+  }
+
+  void checkCatalogWrites() {
+    size_t target = 1;
+    if (t[0].is("insert") || t[0].is("delete")) {
+      if (t.size() > 1 && (t[1].is("into") || t[1].is("from"))) target = 2;
+    } else if (!t[0].is("update")) {
+      return;
+    }
+    if (target >= t.size()) return;
+    const Token& name = t[target];
+    std::string object = name.kind == TokenKind::Name ? name.parts.back() : name.text;
+    std::string l = lower(object);
+    if (l == "sysobjects" || l == "sysusers" || l == "sysdatabases") {
+      std::string verb = t[0].text;
+      for (char& c : verb) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+      refuse(229, 14, verb + " permission denied on object " + object + ", database " + context.currentDatabase +
+                          ", owner dbo");
+    }
+  }
+
+  bool translateSql() {
+    if (t[0].is("truncate") && t.size() == 3 && t[1].is("table")) {
+      t[0].text = "DELETE";
+      t[1].text = "FROM";
+    }
+    static const char* const foreign[] = {"attach", "detach", "pragma",  "vacuum", "reindex",
+                                          "analyze", "explain", "savepoint", "release", "replace"};
+    for (const char* w : foreign) {
+      if (t[0].is(w)) return syntax(t[0]);
+    }
+    out.dml = t[0].is("insert") || t[0].is("update") || t[0].is("delete");
+    out.ddl = t[0].is("create") || t[0].is("drop") || t[0].is("alter");
+    if (!resolveNames() || !mapSimpleTokens() || !rewriteFunctions()) return false;
+    rewriteSelectLists();
+    std::string near;
+    if (!rewriteOuterJoins(t, near)) {
+      return fail(102, 15, "Incorrect syntax near '" + near + "': an outer join needs qualified columns of tables "
+                           "in its FROM list.", t[0].line);
+    }
+    if (!rewriteDdl()) return false;
+    checkCatalogWrites();
+    out.kind = Statement::Kind::Sql;
+    out.sql = render(t);
+    return true;
+  }
+
+  bool translateSet() {
+    // set transaction isolation level N | read uncommitted | read committed | repeatable read | serializable
+    if (t.size() >= 5 && t[1].is("transaction") && t[2].is("isolation") && t[3].is("level")) {
+      int level = -1;
+      if (t.size() == 5 && t[4].kind == TokenKind::Number) {
+        level = std::atoi(t[4].text.c_str());
+        if (t[4].text.size() != 1 || level > 3) level = -1;
+      } else if (t.size() == 6 && t[4].is("read") && t[5].is("uncommitted")) {
+        level = 0;
+      } else if (t.size() == 6 && t[4].is("read") && t[5].is("committed")) {
+        level = 1;
+      } else if (t.size() == 6 && t[4].is("repeatable") && t[5].is("read")) {
+        level = 2;
+      } else if (t.size() == 5 && t[4].is("serializable")) {
+        level = 3;
+      }
+      if (level < 0) return syntax(t[4]);
+      out.kind = Statement::Kind::SetIsolation;
+      out.number = level;
+      return true;
+    }
+    if (t.size() == 3 && t[1].kind == TokenKind::Word &&
+        (t[2].is("on") || t[2].is("off") || t[2].kind == TokenKind::Number)) {
+      out.kind = Statement::Kind::SetOption;
+      out.argument = lower(t[1].text);
+      return true;
+    }
+    return syntax(t.size() > 1 ? t[1] : t[0]);
+  }
+
+  bool run() {
+    if (t.empty()) {
+      out.kind = Statement::Kind::Empty;
+      return true;
+    }
+    const Token& first = t[0];
+    out.line = first.line;
+    if (first.is("use")) {
+      if (t.size() != 2 || (t[1].kind != TokenKind::Word && t[1].kind != TokenKind::QuotedName)) {
+        return syntax(t.size() > 1 ? t[1] : first);
+      }
+      out.kind = Statement::Kind::Use;
+      out.argument = t[1].text;
+      return true;
+    }
+    auto transactionWords = [&](size_t from, bool allowWork) {
+      size_t k = from;
+      if (k < t.size() && (t[k].is("tran") || t[k].is("transaction") || (allowWork && t[k].is("work")))) ++k;
+      if (k < t.size() && t[k].kind == TokenKind::Word) ++k;
+      return k == t.size();
+    };
+    if (first.is("begin")) {
+      if (t.size() < 2 || !(t[1].is("tran") || t[1].is("transaction")) || !transactionWords(1, false)) {
+        return syntax(t.size() > 1 ? t[1] : first);
+      }
+      out.kind = Statement::Kind::Begin;
+      return true;
+    }
+    if (first.is("commit") || first.is("rollback")) {
+      if (!transactionWords(1, true)) return syntax(t[1]);
+      out.kind = first.is("commit") ? Statement::Kind::Commit : Statement::Kind::Rollback;
+      return true;
+    }
+    if (first.is("set")) return translateSet();
+    if (first.is("exec") || first.is("execute")) {
+      if (t.size() < 2) return syntax(first);
+      out.kind = Statement::Kind::Exec;
+      out.argument = t[1].text;
+      return true;
+    }
+    return translateSql();
+  }
+};
+
+}  // namespace
+
+bool splitBatch(const std::string& text, std::vector<StatementSource>& out, CompileError& error) {
+  std::vector<Token> tokens;
+  TokenizeError tokenError;
+  if (!tokenize(text, tokens, tokenError)) {
+    error.number = 102;
+    error.severity = 15;
+    error.text = "Incorrect syntax near '" + tokenError.near + "'.";
+    error.line = tokenError.line;
+    return false;
+  }
+  StatementSource current;
+  auto finish = [&]() {
+    if (!current.tokens.empty()) {
+      current.line = current.tokens.front().line;
+      out.push_back(std::move(current));
+    }
+    current = StatementSource();
+  };
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& tok = tokens[i];
+    if (tok.isPunct(';')) {
+      finish();
+      continue;
+    }
+    bool aloneOnLine = tok.is("go") && (i == 0 || tokens[i - 1].line < tok.line) &&
+                       (i + 1 == tokens.size() || tokens[i + 1].line > tok.line);
+    if (aloneOnLine) {
+      finish();
+      continue;
+    }
+    current.tokens.push_back(tok);
+  }
+  finish();
+  return true;
+}
+
+bool translate(const StatementSource& source, const TranslationContext& context, Statement& out,
+               CompileError& error) {
+  out = Statement();
+  out.line = source.line;
+  Translator translator{context, out, error, source.tokens};
+  return translator.run();
+}
+
+}  // namespace ctlib

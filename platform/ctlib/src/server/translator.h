@@ -1,0 +1,79 @@
+// The token-based translator from the server's Transact-SQL to SQLite: splits a batch into
+// statements, recognises the statements the server carries out itself (use, transactions, set)
+// and rewrites the rest.
+#ifndef CTLIB_SERVER_TRANSLATOR_H
+#define CTLIB_SERVER_TRANSLATOR_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cspublic.h"
+#include "server/tokenizer.h"
+#include "server/types.h"
+
+namespace ctlib {
+
+struct ColumnDecl {
+  std::string name;
+  TypeDecl type;
+  bool nullable = false;
+};
+
+// What is known of one top-level select-list item before it runs.
+struct ItemHint {
+  bool aliased = false;  // named by the statement (alias or plain column)
+  bool typed = false;    // type known (convert(), getdate())
+  TypeDecl type;
+};
+
+struct Statement {
+  enum class Kind { Empty, Sql, Use, Begin, Commit, Rollback, SetIsolation, SetOption, Exec };
+  Kind kind = Kind::Empty;
+  int line = 1;
+  std::string sql;       // Sql: the SQLite text
+  std::string argument;  // Use: database; SetOption: option; Exec: procedure
+  int number = 0;        // SetIsolation: level
+  bool dml = false;      // counts rows affected
+  bool ddl = false;      // changes the catalog
+  std::vector<std::string> databases;  // other databases the statement names
+  // CREATE TABLE and ALTER TABLE ... ADD: the table and the columns it declares.
+  std::string table;
+  std::string tableSchema;  // "main" or a database name
+  std::vector<ColumnDecl> columns;
+  std::vector<ItemHint> hints;
+  bool hintsValid = false;
+  // A statement that is refused when it runs (an execution error, the batch goes on).
+  bool refused = false;
+  CS_INT refusalNumber = 0;
+  CS_INT refusalSeverity = 16;
+  std::string refusalText;
+};
+
+struct TranslationContext {
+  std::string currentDatabase;
+  std::function<bool(const std::string&)> isDatabase;
+  std::function<bool(const std::string&)> isOwner;
+};
+
+// A compile error: it ends the batch before any statement runs.
+struct CompileError {
+  CS_INT number = 102;
+  CS_INT severity = 15;
+  std::string text;
+  int line = 1;
+};
+
+struct StatementSource {
+  std::vector<Token> tokens;
+  int line = 1;
+};
+
+// Statements end at ';' or at a line holding only "go".
+bool splitBatch(const std::string& text, std::vector<StatementSource>& out, CompileError& error);
+bool translate(const StatementSource& source, const TranslationContext& context, Statement& out,
+               CompileError& error);
+
+}  // namespace ctlib
+
+#endif

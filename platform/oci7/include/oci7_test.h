@@ -1,0 +1,97 @@
+// oci7_test.h - the stand-in client library's test interface (C++).
+//
+// Makes embedded servers and users, sets server parameters, looks at what a server holds
+// without going through the calls, and records and steers the calls: a journal of every call and
+// statement (never a password), error injection into the next call, call counters.
+// Everything here is process-wide and safe to call from any thread.
+#ifndef OCI7_OCI7_TEST_H
+#define OCI7_OCI7_TEST_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oci7test {
+
+// ---- Servers ------------------------------------------------------------------------------
+// A server is a directory: server.db (users, parameters) and one schema file <USER>.db per user.
+
+// The directory of servers logons use now: the override, else $OCI7_SERVER_ROOT, else
+// $HOME/.oci7, else ./.oci7.
+std::string serverRoot();
+// Overrides the directory of servers for this process; "" goes back to the environment.
+void setServerRoot(const std::string& root);
+// The directory of the server a logon with this alias reaches under root ("" is "default").
+std::string serverPath(const std::string& root, const std::string& alias);
+
+// Creates the server directory (and its parents) with its server database, if not there yet,
+// with the default parameters row_locking = ALWAYS, serializable = FALSE. 0 on success, else an
+// error number (1114 when the directory or files cannot be made).
+int createServer(const std::string& serverDir);
+// Adds a user (name folded to upper case) with a salted password hash and an empty schema
+// file; a user that exists gets the new password. 0; 1114 on file errors; 1005 empty password.
+int createUser(const std::string& serverDir, const std::string& user, const std::string& password);
+
+// Sets or adds a V$PARAMETER row of the server; removeParameter deletes it. 0 or 1114.
+int setParameter(const std::string& serverDir, const std::string& name, const std::string& value);
+int removeParameter(const std::string& serverDir, const std::string& name);
+
+// The schema file of a user of the server.
+std::string schemaFile(const std::string& serverDir, const std::string& user);
+
+// The result of a direct query: rc 0 on success, else the SQLite code with its message.
+struct QueryResult {
+    int rc = 0;
+    std::string error;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::optional<std::string>>> rows;  // NULL as nullopt; blobs as bytes
+};
+// Runs SQLite SQL straight on the user's schema file, outside every session (committed data
+// only). For asserting on what the server holds.
+QueryResult query(const std::string& serverDir, const std::string& user, const std::string& sql);
+// The Oracle type recorded for a column of a user's table ("VARCHAR2(10)", "NUMBER(10,2)",
+// "LONG", ...), or "" when none is recorded.
+std::string declaredType(const std::string& serverDir, const std::string& user,
+                         const std::string& table, const std::string& column);
+
+// ---- Journal -------------------------------------------------------------------------------
+// One entry per call: the session it belongs to (0 when none), the call's name, its key argument
+// (the uid without password for olog, the SQL for oparse, the placeholder for binds, the row
+// count asked for fetches), its return code and rpc afterwards.
+struct JournalEntry {
+    unsigned long sequence = 0;
+    unsigned session = 0;
+    std::string user;
+    std::string call;
+    std::string text;
+    int rc = 0;
+    unsigned long rpc = 0;
+};
+std::vector<JournalEntry> journal();
+// The journal as text, one line per entry: "<session> <call> rc=<rc> rpc=<rpc> <text>".
+std::string journalText();
+void clearJournal();
+// At most this many entries are kept (the oldest go first); default 100000.
+void setJournalLimit(unsigned long entries);
+
+// ---- Injection -------------------------------------------------------------------------------
+// The next call named `call` ("" for any call except oerhms and opinit) fails with `code`
+// without doing anything else. Injections queue up in order.
+void injectError(const std::string& call, int code);
+void clearInjections();
+
+// ---- Counters and switches -----------------------------------------------------------------
+unsigned long opinitCount();
+// Calls made under this name since the last reset.
+unsigned long callCount(const std::string& call);
+void resetCounters();
+// The lock wait of every later logon in milliseconds before 54 is given (default 250).
+void setLockTimeout(int milliseconds);
+// Marks a session dead: every later call on it or its cursors fails with 3114.
+void markSessionDead(unsigned session);
+// Sessions logged on now.
+unsigned sessionCount();
+
+}  // namespace oci7test
+
+#endif  // OCI7_OCI7_TEST_H

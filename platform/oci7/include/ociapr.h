@@ -1,0 +1,158 @@
+/*
+ * ociapr.h - the release-7 calls of the stand-in client library.
+ *
+ * Every call works on a caller-owned 64-byte data area (ocidfn.h) and returns 0 on success.
+ * On failure it returns the error number, which it also leaves in the area's rc (and the
+ * embedded server's own code, where there is one, in ose); oerhms gives the message text.
+ * A call on a data area that was never opened (zero-filled, closed, or garbage) fails with
+ * 1001 (cursor calls) or 1012 (logon calls) and touches nothing else.
+ *
+ * The server: a logon reaches an embedded server, a directory of SQLite files with one schema
+ * file per user. The directory of servers comes from the environment variable
+ * OCI7_SERVER_ROOT (default: $HOME/.oci7, or ./.oci7 without HOME); a logon text
+ * "user@alias" reaches the server in the subdirectory "alias", a bare "user" the one in the
+ * subdirectory "default". Servers and users are made with the test interface (oci7_test.h).
+ *
+ * SQL: statements are Oracle SQL, translated to SQLite (see the translator); placeholders are
+ * ":n" and ":name". Strings are bound and fetched as bytes; numbers follow the external types.
+ *
+ * Threads: calls on different logons may run at once; one logon with its cursors is used by one
+ * thread at a time. opinit is process-wide.
+ */
+#ifndef OCI7_OCIAPR_H
+#define OCI7_OCIAPR_H
+
+#include "ocidfn.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Initialises the library for the process (mode 1: threaded use). Always 0; counted. */
+sword opinit(sword mode);
+
+/*
+ * Logs on: uid is "user", "user@alias", "user/password" or "user/password@alias" (uidl -1:
+ * NUL-terminated); pswd (pswdl -1: NUL-terminated) is the password unless the uid carries one;
+ * conn, when not null and not empty, is the alias. hda is the caller's 256-byte host data area.
+ * Autocommit starts off. Returns 0; 1017 wrong user or password, 1005 no password,
+ * 12154 unknown alias, 1114/600 when the server's files cannot be used.
+ */
+sword olog(Lda_Def *lda, ub1 *hda, const text *uid, sword uidl, const text *pswd, sword pswdl,
+           const text *conn, sword connl, ub4 mode);
+
+/* Logs off: commits pending work, closes the session's cursors. 0; 1012 not logged on. */
+sword ologof(Lda_Def *lda);
+
+/* Opens a cursor data area on a logon (other arguments unused). 0; 1012 lda not logged on. */
+sword oopen(Cda_Def *cursor, Lda_Def *lda, const text *dbn, sword dbnl, sword arsize,
+            const text *uid, sword uidl);
+
+/* Closes a cursor and frees its state. 0; 1001 never opened. */
+sword oclose(Cda_Def *cursor);
+
+/*
+ * Parses a statement (sqllen -1: NUL-terminated), replacing whatever the cursor held: binds and
+ * defines are dropped, rpc is 0 and ft is set. defflg 0: the statement is checked now and DDL is
+ * executed now (with an implicit commit before and after); defflg 1: nothing is checked before
+ * oexec or odescr. lngflg is accepted and ignored. 0; the server's error number otherwise
+ * (900, 904, 942, 955, 911 for a trailing ';', ...).
+ */
+sword oparse(Cda_Def *cursor, const text *sqlstm, sb4 sqllen, sword defflg, ub4 lngflg);
+
+/*
+ * Executes the parsed statement with the current contents of every bound variable. DML: rpc =
+ * rows affected; autocommit on commits. Query: opens the result set (rpc 0). 0; 1003 nothing
+ * parsed, 1008 a placeholder not bound, 1 unique, 1400 NULL into NOT NULL, 1401 value too large,
+ * 54 lock wait timed out, ...
+ */
+sword oexec(Cda_Def *cursor);
+
+/*
+ * Executes a query and fetches up to nrows rows into the defined buffers (element i of a define
+ * at buf + i * bufl, indp[i], rlen[i]). rpc = rows fetched. 0 when nrows rows came; 1403 when
+ * fewer came (rpc says how many); another error number on failure. cancel nonzero ends the
+ * result set after the fetch; exact nonzero gives 1422 when more than nrows rows exist.
+ */
+sword oexfet(Cda_Def *cursor, ub4 nrows, sword cancel, sword exact);
+
+/* Fetches one row of an executed query. As ofen(cursor, 1). */
+sword ofetch(Cda_Def *cursor);
+
+/*
+ * Fetches up to nrows further rows into the defined buffers, from element 0. rpc grows by the
+ * rows fetched. 0 when nrows came; 1403 when fewer; 1002 when the query was not executed, was
+ * cancelled or had already ended; 1003 nothing parsed.
+ */
+sword ofen(Cda_Def *cursor, sword nrows);
+
+/*
+ * Copies bytes [offset, offset + bufl) of the LONG or LONG RAW value of select-list item pos of
+ * the row last fetched into buf; *retl = bytes copied (0 at or past the end). dtype 8 or 24.
+ * 0; 1007 pos out of range, 1002 no row fetched.
+ */
+sword oflng(Cda_Def *cursor, sword pos, ub1 *buf, sb4 bufl, sword dtype, ub4 *retl, sb4 offset);
+
+/* Ends an active fetch; keeps the parsed statement, binds and defines. 0; 1001 never opened. */
+sword ocan(Cda_Def *cursor);
+
+/*
+ * Binds placeholder ":n" (any ":digits" placeholder with the value n) by reference: the
+ * variable is read at each oexec. progvl is the variable's length in bytes; indp, when not
+ * null, -1 means NULL. 0; 1036 no such placeholder (at oexec for a deferred parse), 1003.
+ */
+sword obndrn(Cda_Def *cursor, sword sqlvn, ub1 *progv, sword progvl, sword ftype, sword scale,
+             sb2 *indp, const text *fmt, sword fmtl, sword fmtt);
+
+/*
+ * Binds placeholder sqlvar (":NAME", compared without regard to case; sqlvl -1: NUL-terminated)
+ * by reference. Input length: *alen for types 1, 8 and 24 when alen is not null, else progvl.
+ * arcode, maxsiz and cursiz are accepted (scalars only). Return codes as obndrn.
+ */
+sword obndra(Cda_Def *cursor, const text *sqlvar, sword sqlvl, ub1 *progv, sword progvl,
+             sword ftype, sword scale, sb2 *indp, ub2 *alen, ub2 *arcode, ub4 maxsiz,
+             ub4 *cursiz, const text *fmt, sword fmtl, sword fmtt);
+
+/*
+ * Defines the buffer of select-list item pos (from 1) by reference, for fetches into arrays:
+ * element i at buf + i * bufl, indp[i], rlen[i], rcode[i] (each may be null). External types 1,
+ * 3, 4, 5, 8, 12, 24 (ocidfn.h). Fetch rules: indicator -1 for NULL (1405 when indp is null), 0
+ * otherwise; a value longer than bufl is cut, its indicator holds the full length and the fetch
+ * ends with 1406 - except for LONG and LONG RAW items, which are cut silently and read on with
+ * oflng; an integer that does not fit gives 1455, text that is no number 1722.
+ * 0; 1007 pos out of range, 1003 nothing parsed, 902 unsupported type.
+ */
+sword odefin(Cda_Def *cursor, sword pos, ub1 *buf, sword bufl, sword ftype, sword scale,
+             sb2 *indp, const text *fmt, sword fmtl, sword fmtt, ub2 *rlen, ub2 *rcode);
+
+/*
+ * Describes select-list item pos (from 1) of the parsed query, before or after execution: internal
+ * type, storage size (VARCHAR2 n, CHAR n, RAW n, NUMBER 22, DATE 7, LONG 0), the name (upper
+ * case as the server keeps it) cut to *cbufl bytes with *cbufl set to its length, display size,
+ * precision and scale (NUMBER(p,s): p, s; NUMBER: 0, 0; FLOAT(b): b, -127) and whether NULL is
+ * allowed. Any pointer may be null. 0; 1007 past the last item or not a query.
+ */
+sword odescr(Cda_Def *cursor, sword pos, sb4 *dbsize, sb2 *dbtype, sb1 *cbuf, sb4 *cbufl,
+             sb4 *dsize, sb2 *prec, sb2 *scale, sb2 *nullok);
+
+/*
+ * Writes the NUL-terminated message of error rcode ("ORA-00942: table or view does not exist")
+ * into buf (at most bufsiz bytes with the NUL) and returns its length; 0 when the library has no
+ * text for the code or bufsiz < 1. lda may be any area, also one whose logon failed.
+ */
+sword oerhms(Lda_Def *lda, sb2 rcode, text *buf, sword bufsiz);
+
+/* Commits the session's work. 0; 1012 not logged on. */
+sword ocom(Lda_Def *lda);
+/* Rolls the session's work back. 0; 1012 not logged on. */
+sword orol(Lda_Def *lda);
+/* Autocommit on: each later successful statement commits. 0; 1012 not logged on. */
+sword ocon(Lda_Def *lda);
+/* Autocommit off (the state after olog). 0; 1012 not logged on. */
+sword ocof(Lda_Def *lda);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* OCI7_OCIAPR_H */

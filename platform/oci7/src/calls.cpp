@@ -1,0 +1,336 @@
+// The release-7 calls: each finds the state behind its data area, takes an injected error if
+// one waits, does its work, and records the outcome in the area and the journal.
+#include <ociapr.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cursor.h"
+#include "data_areas.h"
+#include "errors.h"
+#include "journal.h"
+#include "server_storage.h"
+#include "session.h"
+#include "users.h"
+
+using namespace oci7;
+
+namespace {
+
+std::string textArgument(const text* s, sb4 length) {
+    if (!s) return std::string();
+    const char* p = reinterpret_cast<const char*>(s);
+    return length < 0 ? std::string(p) : std::string(p, static_cast<size_t>(length));
+}
+
+sword finish(cda_def* area, const Session* session, const char* call, const std::string& text, const Failure& f,
+             unsigned long rpc = 0) {
+    std::string entry = text;
+    if (f && !f.detail.empty()) entry += (entry.empty() ? "[" : " [") + f.detail + "]";
+    journalAdd(session ? session->id() : 0, session ? session->user() : std::string(), call, entry, f.code, rpc);
+    return setResult(area, f.code);
+}
+
+// The common start of a cursor call: the cursor, or the failure that ends the call.
+Failure startCursorCall(const char* call, Cda_Def* cda, Cursor*& cursor) {
+    cursor = findCursor(cda);
+    if (int injected = beginCall(call)) return {injected, "injected"};
+    if (!cursor) return {OCI7_INVALID_CURSOR, "cursor not open"};
+    if (sessionMarkedDead(cursor->session()->id())) return {OCI7_NOT_CONNECTED, "session marked dead"};
+    return {};
+}
+
+Failure startLogonCall(const char* call, Lda_Def* lda, Session*& session) {
+    session = findSession(lda);
+    if (int injected = beginCall(call)) return {injected, "injected"};
+    if (!session) return {OCI7_NOT_LOGGED_ON, "not logged on"};
+    if (sessionMarkedDead(session->id())) return {OCI7_NOT_CONNECTED, "session marked dead"};
+    return {};
+}
+
+const Session* sessionOf(const Cursor* c) { return c ? c->session() : nullptr; }
+
+void endSession(Lda_Def* lda, Session* session) {
+    for (Cursor* c : session->cursors()) {
+        forgetHandle(c->handle);
+        delete c;
+    }
+    session->cursors().clear();
+    unregisterArea(lda);
+    delete session;
+}
+
+}  // namespace
+
+extern "C" {
+
+sword opinit(sword mode) {
+    countOpinit();
+    journalAdd(0, std::string(), "opinit", "mode " + std::to_string(mode), 0, 0);
+    return 0;
+}
+
+sword olog(Lda_Def* lda, ub1* hda, const text* uid, sword uidl, const text* pswd, sword pswdl, const text* conn,
+           sword connl, ub4 mode) {
+    (void)hda;
+    (void)mode;
+    if (!lda) return OCI7_NOT_LOGGED_ON;
+    std::string logon = textArgument(uid, uidl);
+    std::string password = textArgument(pswd, pswdl);
+    std::string alias = textArgument(conn, connl);
+    size_t at = logon.find('@');
+    if (at != std::string::npos) {
+        if (alias.empty()) alias = logon.substr(at + 1);
+        logon.erase(at);
+    }
+    size_t slash = logon.find('/');
+    if (slash != std::string::npos) {
+        if (password.empty()) password = logon.substr(slash + 1);
+        logon.erase(slash);
+    }
+    std::string shown = logon + (alias.empty() ? "" : "@" + alias);
+    if (Session* old = findSession(lda)) endSession(lda, old);
+    lda->rpc = 0;
+    lda->ft = 0;
+    if (int injected = beginCall("olog")) return finish(lda, nullptr, "olog", shown, {injected, "injected"});
+    std::unique_ptr<Session> session;
+    Failure f = Session::logon(serverDirectory(serverRoot(), alias), logon, password, session);
+    password.assign(password.size(), '\0');
+    if (f) return finish(lda, nullptr, "olog", shown, f);
+    Session* s = session.release();
+    registerLogon(lda, s);
+    return finish(lda, s, "olog", shown, {});
+}
+
+sword ologof(Lda_Def* lda) {
+    Session* s = nullptr;
+    Failure f = startLogonCall("ologof", lda, s);
+    if (f) return finish(lda, s, "ologof", "", f);
+    unsigned id = s->id();
+    std::string user = s->user();
+    // A successful logoff commits the session's work.
+    f = s->commit();
+    endSession(lda, s);
+    journalAdd(id, user, "ologof", f ? "[" + f.detail + "]" : "", f.code, 0);
+    return setResult(lda, f.code);
+}
+
+sword oopen(Cda_Def* cursor, Lda_Def* lda, const text*, sword, sword, const text*, sword) {
+    if (!cursor) return OCI7_INVALID_CURSOR;
+    Session* s = nullptr;
+    Failure f = startLogonCall("oopen", lda, s);
+    if (f) return finish(cursor, s, "oopen", "", f);
+    if (Cursor* old = findCursor(cursor)) {
+        old->session()->cursors().erase(old);
+        forgetHandle(old->handle);
+        delete old;
+    }
+    Cursor* c = new Cursor(s);
+    s->cursors().insert(c);
+    c->handle = registerCursor(cursor, c);
+    cursor->rpc = 0;
+    cursor->ft = 0;
+    std::memset(cursor->rid, 0, sizeof cursor->rid);
+    return finish(cursor, s, "oopen", "", {});
+}
+
+sword oclose(Cda_Def* cursor) {
+    Cursor* c = nullptr;
+    Failure f = startCursorCall("oclose", cursor, c);
+    if (f) return finish(cursor, sessionOf(c), "oclose", "", f);
+    Session* s = c->session();
+    s->cursors().erase(c);
+    delete c;
+    unregisterArea(cursor);
+    return finish(cursor, s, "oclose", "", {});
+}
+
+sword oparse(Cda_Def* cursor, const text* sqlstm, sb4 sqllen, sword defflg, ub4 lngflg) {
+    (void)lngflg;
+    Cursor* c = nullptr;
+    std::string sql = textArgument(sqlstm, sqllen);
+    Failure f = startCursorCall("oparse", cursor, c);
+    if (!f) {
+        f = c->parse(sql, defflg != 0);
+        cursor->ft = static_cast<ub2>(c->functionCode());
+        cursor->rpc = 0;
+    }
+    return finish(cursor, sessionOf(c), "oparse", sql, f, c ? c->rowsProcessed() : 0);
+}
+
+sword oexec(Cda_Def* cursor) {
+    Cursor* c = nullptr;
+    Failure f = startCursorCall("oexec", cursor, c);
+    if (!f) {
+        f = c->execute();
+        cursor->rpc = static_cast<ub4>(c->rowsProcessed());
+        cursor->ft = static_cast<ub2>(c->functionCode());
+    }
+    return finish(cursor, sessionOf(c), "oexec", "", f, cursor ? cursor->rpc : 0);
+}
+
+sword oexfet(Cda_Def* cursor, ub4 nrows, sword cancel, sword exact) {
+    Cursor* c = nullptr;
+    Failure f = startCursorCall("oexfet", cursor, c);
+    if (!f) {
+        unsigned delivered = 0;
+        f = c->executeAndFetch(nrows, cancel != 0, exact != 0, delivered);
+        cursor->rpc = static_cast<ub4>(c->rowsProcessed());
+    }
+    return finish(cursor, sessionOf(c), "oexfet", std::to_string(nrows), f, cursor ? cursor->rpc : 0);
+}
+
+sword ofen(Cda_Def* cursor, sword nrows) {
+    Cursor* c = nullptr;
+    Failure f = startCursorCall("ofen", cursor, c);
+    if (!f) {
+        unsigned delivered = 0;
+        f = c->fetch(nrows > 0 ? static_cast<unsigned>(nrows) : 1u, delivered);
+        cursor->rpc = static_cast<ub4>(c->rowsProcessed());
+    }
+    return finish(cursor, sessionOf(c), "ofen", std::to_string(nrows), f, cursor ? cursor->rpc : 0);
+}
+
+sword ofetch(Cda_Def* cursor) {
+    Cursor* c = nullptr;
+    Failure f = startCursorCall("ofetch", cursor, c);
+    if (!f) {
+        unsigned delivered = 0;
+        f = c->fetch(1, delivered);
+        cursor->rpc = static_cast<ub4>(c->rowsProcessed());
+    }
+    return finish(cursor, sessionOf(c), "ofetch", "", f, cursor ? cursor->rpc : 0);
+}
+
+sword oflng(Cda_Def* cursor, sword pos, ub1* buf, sb4 bufl, sword dtype, ub4* retl, sb4 offset) {
+    (void)dtype;
+    Cursor* c = nullptr;
+    Failure f = startCursorCall("oflng", cursor, c);
+    if (!f) f = c->readLong(pos, buf, bufl, retl, offset);
+    else if (retl) *retl = 0;
+    return finish(cursor, sessionOf(c), "oflng",
+                  std::to_string(pos) + " at " + std::to_string(offset) + " -> " + std::to_string(retl ? *retl : 0), f,
+                  cursor ? cursor->rpc : 0);
+}
+
+sword ocan(Cda_Def* cursor) {
+    Cursor* c = nullptr;
+    Failure f = startCursorCall("ocan", cursor, c);
+    if (!f) c->cancel();
+    return finish(cursor, sessionOf(c), "ocan", "", f, cursor ? cursor->rpc : 0);
+}
+
+sword obndrn(Cda_Def* cursor, sword sqlvn, ub1* progv, sword progvl, sword ftype, sword scale, sb2* indp,
+             const text* fmt, sword fmtl, sword fmtt) {
+    (void)scale;
+    (void)fmt;
+    (void)fmtl;
+    (void)fmtt;
+    Cursor* c = nullptr;
+    std::string name = ":" + std::to_string(sqlvn);
+    Failure f = startCursorCall("obndrn", cursor, c);
+    if (!f) f = sqlvn < 0 ? Failure{OCI7_ILLEGAL_VARIABLE, "negative placeholder number"}
+                          : c->bind(sqlvn, name, progv, progvl, ftype, indp, nullptr);
+    return finish(cursor, sessionOf(c), "obndrn", name + " type " + std::to_string(ftype), f);
+}
+
+sword obndra(Cda_Def* cursor, const text* sqlvar, sword sqlvl, ub1* progv, sword progvl, sword ftype, sword scale,
+             sb2* indp, ub2* alen, ub2* arcode, ub4 maxsiz, ub4* cursiz, const text* fmt, sword fmtl, sword fmtt) {
+    (void)scale;
+    (void)arcode;
+    (void)maxsiz;
+    (void)cursiz;
+    (void)fmt;
+    (void)fmtl;
+    (void)fmtt;
+    Cursor* c = nullptr;
+    std::string name = textArgument(sqlvar, sqlvl);
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    Failure f = startCursorCall("obndra", cursor, c);
+    if (!f && (name.size() < 2 || name[0] != ':')) f = {OCI7_ILLEGAL_VARIABLE, "placeholder names begin with ':'"};
+    if (!f) f = c->bind(-1, name, progv, progvl, ftype, indp, alen);
+    return finish(cursor, sessionOf(c), "obndra", name + " type " + std::to_string(ftype), f);
+}
+
+sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword scale, sb2* indp, const text* fmt,
+             sword fmtl, sword fmtt, ub2* rlen, ub2* rcode) {
+    (void)scale;
+    (void)fmt;
+    (void)fmtl;
+    (void)fmtt;
+    Cursor* c = nullptr;
+    Failure f = startCursorCall("odefin", cursor, c);
+    if (!f) f = c->define(pos, buf, bufl, ftype, indp, rlen, rcode);
+    return finish(cursor, sessionOf(c), "odefin",
+                  std::to_string(pos) + " type " + std::to_string(ftype) + " size " + std::to_string(bufl), f);
+}
+
+sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb4* cbufl, sb4* dsize, sb2* prec,
+             sb2* scale, sb2* nullok) {
+    Cursor* c = nullptr;
+    Failure f = startCursorCall("odescr", cursor, c);
+    const ColumnInfo* column = nullptr;
+    if (!f) f = c->describe(pos, column);
+    if (!f) {
+        const OracleType& t = column->type;
+        if (dbsize) *dbsize = t.length;
+        if (dbtype) *dbtype = static_cast<sb2>(t.code);
+        if (cbufl) {
+            size_t n = column->name.size();
+            if (*cbufl >= 0 && n > static_cast<size_t>(*cbufl)) n = static_cast<size_t>(*cbufl);
+            if (cbuf && n) std::memcpy(cbuf, column->name.data(), n);
+            *cbufl = static_cast<sb4>(n);
+        }
+        if (dsize) *dsize = t.displaySize();
+        if (prec) *prec = static_cast<sb2>(t.precision);
+        if (scale) *scale = static_cast<sb2>(t.scale);
+        if (nullok) *nullok = t.nullable ? 1 : 0;
+    }
+    return finish(cursor, sessionOf(c), "odescr", std::to_string(pos), f);
+}
+
+sword oerhms(Lda_Def* lda, sb2 rcode, text* buf, sword bufsiz) {
+    const Session* s = findSession(lda);
+    const char* message = messageText(rcode);
+    sword length = 0;
+    if (message && buf && bufsiz > 0) {
+        size_t n = std::min(std::strlen(message), static_cast<size_t>(bufsiz) - 1);
+        std::memcpy(buf, message, n);
+        buf[n] = 0;
+        length = static_cast<sword>(n);
+    }
+    journalAdd(s ? s->id() : 0, s ? s->user() : std::string(), "oerhms", std::to_string(rcode), 0, 0);
+    return length;
+}
+
+static sword transactionCall(const char* call, Lda_Def* lda, Failure (*work)(Session&)) {
+    Session* s = nullptr;
+    Failure f = startLogonCall(call, lda, s);
+    if (!f) f = work(*s);
+    return finish(lda, s, call, "", f);
+}
+
+sword ocom(Lda_Def* lda) {
+    return transactionCall("ocom", lda, [](Session& s) { return s.commit(); });
+}
+
+sword orol(Lda_Def* lda) {
+    return transactionCall("orol", lda, [](Session& s) { return s.rollback(); });
+}
+
+sword ocon(Lda_Def* lda) {
+    return transactionCall("ocon", lda, [](Session& s) {
+        s.setAutocommit(true);
+        return Failure{};
+    });
+}
+
+sword ocof(Lda_Def* lda) {
+    return transactionCall("ocof", lda, [](Session& s) {
+        s.setAutocommit(false);
+        return Failure{};
+    });
+}
+
+}  // extern "C"

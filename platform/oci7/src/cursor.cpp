@@ -1,0 +1,543 @@
+#include "cursor.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "catalog.h"
+#include "date_codec.h"
+#include "number_text.h"
+#include "server_storage.h"
+#include "session.h"
+
+namespace oci7 {
+
+namespace {
+
+const int kExpressionTextSize = 2000;
+
+bool isDigits(const char* s) {
+    if (!*s) return false;
+    for (; *s; ++s)
+        if (*s < '0' || *s > '9') return false;
+    return true;
+}
+
+bool isLongType(int code) { return code == LONG_TYPE || code == LONGRAW_TYPE; }
+
+const char* kHexDigits = "0123456789ABCDEF";
+
+}  // namespace
+
+Cursor::Cursor(Session* session) : session_(session) {}
+
+Cursor::~Cursor() { clear(); }
+
+void Cursor::clear() {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    columns_.clear();
+    defines_.clear();
+    binds_.clear();
+    longValues_.clear();
+    hasLongColumns_ = false;
+    rowFetched_ = false;
+    state_ = QueryState::NotExecuted;
+    translation_ = Translation();
+    rpc_ = 0;
+}
+
+Failure Cursor::parse(const std::string& sql, bool deferred) {
+    clear();
+    sql_ = sql;
+    parsed_ = true;
+    pending_ = true;
+    std::vector<Token> tokens;
+    functionCode_ = tokenize(sql, tokens) ? 0 : functionCodeOf(tokens);
+    if (deferred) return {};
+    return prepare();
+}
+
+Failure Cursor::prepare() {
+    pending_ = false;
+    if (Failure f = translate(sql_, session_->context(), translation_)) return f;
+    functionCode_ = translation_.functionCode;
+    switch (translation_.kind) {
+        case StatementKind::Query:
+        case StatementKind::Dml: {
+            const std::string& sql = translation_.sql;
+            if (sqlite3_prepare_v2(session_->db(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
+                Failure f = lastFailure(session_->db());
+                f.detail += " [" + sql + "]";
+                sqlite3_finalize(stmt_);
+                stmt_ = nullptr;
+                return f;
+            }
+            if (translation_.kind == StatementKind::Query) return describeColumns();
+            return {};
+        }
+        case StatementKind::Ddl:
+            return session_->runDdl(translation_);
+        default:
+            return {};
+    }
+}
+
+OracleType Cursor::typeOfUnnamedColumn(size_t index) const {
+    const std::vector<SelectItemHint>& items = translation_.items;
+    if (index < items.size()) {
+        const SelectItemHint& h = items[index];
+        if (h.kind == SelectItemHint::Typed) return h.type;
+        if (h.kind == SelectItemHint::ColumnRef) {
+            for (const FromTable& t : translation_.fromTables) {
+                if (!h.qualifier.empty() && h.qualifier != t.alias && h.qualifier != t.name) continue;
+                OracleType type;
+                if (catalogColumnType(t.name, h.column, type)) return type;
+                std::vector<std::string> schemas;
+                if (!t.schema.empty()) schemas.push_back(t.schema);
+                else
+                    for (const SchemaName& s : session_->schemas()) schemas.push_back(s.sqliteName);
+                for (const std::string& s : schemas)
+                    if (recordedColumnType(session_->db(), s, t.name, h.column, type)) return type;
+            }
+        }
+    }
+    return varchar2Type(kExpressionTextSize);
+}
+
+Failure Cursor::describeColumns() {
+    int count = sqlite3_column_count(stmt_);
+    columns_.assign(static_cast<size_t>(count), ColumnInfo());
+    defines_.assign(static_cast<size_t>(count), Define());
+    longValues_.assign(static_cast<size_t>(count), std::string());
+    bool hintsUsable = translation_.items.size() == static_cast<size_t>(count);
+    for (int i = 0; i < count; ++i) {
+        ColumnInfo& c = columns_[static_cast<size_t>(i)];
+        const char* name = sqlite3_column_name(stmt_, i);
+        c.name = name ? name : "";
+        const char* table = sqlite3_column_table_name(stmt_, i);
+        const char* origin = sqlite3_column_origin_name(stmt_, i);
+        const char* database = sqlite3_column_database_name(stmt_, i);
+        bool known = false;
+        if (table && origin && database) {
+            if (std::strcmp(database, "temp") == 0) known = catalogColumnType(table, origin, c.type);
+            if (!known) known = recordedColumnType(session_->db(), database, table, origin, c.type);
+            if (!known) {
+                c.type = typeFromDeclared(sqlite3_column_decltype(stmt_, i));
+                known = true;
+            }
+        }
+        if (!known) {
+            c.type = hintsUsable ? typeOfUnnamedColumn(static_cast<size_t>(i)) : varchar2Type(kExpressionTextSize);
+            c.type.nullable = true;
+        }
+        if (isLongType(c.type.code)) hasLongColumns_ = true;
+    }
+    return {};
+}
+
+Failure Cursor::describe(int position, const ColumnInfo*& out) {
+    if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
+    if (pending_)
+        if (Failure f = prepare()) return f;
+    if (translation_.kind != StatementKind::Query || position < 1 || static_cast<size_t>(position) > columns_.size())
+        return {OCI7_NOT_IN_SELECT_LIST, "no select-list item " + std::to_string(position)};
+    out = &columns_[static_cast<size_t>(position) - 1];
+    return {};
+}
+
+Failure Cursor::define(int position, ub1* buf, sword bufl, sword ftype, sb2* indp, ub2* rlen, ub2* rcode) {
+    const ColumnInfo* column = nullptr;
+    if (Failure f = describe(position, column)) return f;
+    switch (ftype) {
+        case SQLT_CHR: case SQLT_INT: case SQLT_FLT: case SQLT_STR: case SQLT_LNG:
+        case SQLT_DAT: case SQLT_BIN: case SQLT_LBI:
+            break;
+        default:
+            return {OCI7_INVALID_DATATYPE, "external type " + std::to_string(ftype) + " cannot be defined"};
+    }
+    if (bufl < 0 || (!buf && bufl > 0)) return {OCI7_INVALID_DATATYPE, "bad define buffer"};
+    Define& d = defines_[static_cast<size_t>(position) - 1];
+    d = Define{buf, bufl, ftype, indp, rlen, rcode, true};
+    return {};
+}
+
+bool Cursor::hasPlaceholder(const Bind& b) const {
+    int count = stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0;
+    for (int i = 1; i <= count; ++i) {
+        const char* p = sqlite3_bind_parameter_name(stmt_, i);
+        if (!p) continue;
+        if (b.number >= 0 && isDigits(p + 1) && std::atoi(p + 1) == b.number) return true;
+        if (b.number < 0 && b.name == p) return true;
+    }
+    return false;
+}
+
+const Cursor::Bind* Cursor::findBind(const char* placeholder) const {
+    if (!placeholder) return nullptr;
+    bool numeric = isDigits(placeholder + 1);
+    int n = numeric ? std::atoi(placeholder + 1) : -1;
+    const Bind* found = nullptr;
+    for (const Bind& b : binds_) {
+        if ((numeric && b.number == n) || (!numeric && b.name == placeholder)) found = &b;
+    }
+    return found;
+}
+
+Failure Cursor::bind(int number, const std::string& name, ub1* progv, sword progvl, sword ftype, sb2* indp, ub2* alen) {
+    if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
+    Bind b;
+    b.name = name;
+    if (number >= 0) b.number = number;
+    else if (name.size() > 1 && isDigits(name.c_str() + 1)) b.number = std::atoi(name.c_str() + 1);
+    b.progv = progv;
+    b.progvl = progvl;
+    b.ftype = ftype;
+    b.indp = indp;
+    b.alen = alen;
+    if (!pending_ && stmt_ && !hasPlaceholder(b)) return {OCI7_ILLEGAL_VARIABLE, "no placeholder " + name};
+    if (!pending_ && !stmt_ && translation_.kind != StatementKind::Block)
+        return {OCI7_ILLEGAL_VARIABLE, "statement has no placeholders"};
+    binds_.push_back(b);
+    return {};
+}
+
+Failure Cursor::bindOne(int index, const Bind& b) {
+    if ((b.indp && *b.indp == -1) || !b.progv) {
+        sqlite3_bind_null(stmt_, index);
+        return {};
+    }
+    int length = b.progvl;
+    const char* p = reinterpret_cast<const char*>(b.progv);
+    switch (b.ftype) {
+        case SQLT_CHR:
+        case SQLT_LNG:
+            if (b.alen && b.ftype == SQLT_CHR) length = *b.alen;
+            if (length < 0) length = 0;
+            sqlite3_bind_text(stmt_, index, p, length, SQLITE_TRANSIENT);
+            return {};
+        case SQLT_STR: {
+            size_t max = length < 0 ? std::strlen(p) : static_cast<size_t>(length);
+            sqlite3_bind_text(stmt_, index, p, static_cast<int>(strnlen(p, max)), SQLITE_TRANSIENT);
+            return {};
+        }
+        case SQLT_BIN:
+        case SQLT_LBI:
+        case SQLT_RID:
+            if (b.alen) length = *b.alen;
+            if (length < 0) length = 0;
+            sqlite3_bind_blob(stmt_, index, p, length, SQLITE_TRANSIENT);
+            return {};
+        case SQLT_INT: {
+            long long v = 0;
+            if (length == 1) v = *reinterpret_cast<const signed char*>(p);
+            else if (length == 2) { short s; std::memcpy(&s, p, 2); v = s; }
+            else if (length == 4) { int i; std::memcpy(&i, p, 4); v = i; }
+            else if (length == 8) std::memcpy(&v, p, 8);
+            else return {OCI7_INVALID_DATATYPE, "integer bind of " + std::to_string(length) + " bytes"};
+            sqlite3_bind_int64(stmt_, index, v);
+            return {};
+        }
+        case SQLT_FLT: {
+            double v;
+            if (length == 4) { float f; std::memcpy(&f, p, 4); v = f; }
+            else if (length == 8) std::memcpy(&v, p, 8);
+            else return {OCI7_INVALID_DATATYPE, "float bind of " + std::to_string(length) + " bytes"};
+            sqlite3_bind_double(stmt_, index, v);
+            return {};
+        }
+        case SQLT_DAT: {
+            DateFields d;
+            if (length < OCI7_DATE_SIZE || !decodeDate(reinterpret_cast<const unsigned char*>(p), d))
+                return {1858, "bound DATE bytes are no date"};
+            std::string text = formatStoredDate(d);
+            sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            return {};
+        }
+        default:
+            return {OCI7_INVALID_DATATYPE, "external type " + std::to_string(b.ftype) + " cannot be bound"};
+    }
+}
+
+Failure Cursor::bindAll() {
+    for (const Bind& b : binds_)
+        if (!hasPlaceholder(b)) return {OCI7_ILLEGAL_VARIABLE, "no placeholder " + b.name};
+    int count = sqlite3_bind_parameter_count(stmt_);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(stmt_, i);
+        const Bind* b = name ? findBind(name) : nullptr;
+        if (!b) return {OCI7_NOT_ALL_BOUND, std::string("placeholder ") + (name ? name : "?") + " not bound"};
+        if (Failure f = bindOne(i, *b)) return f;
+    }
+    return {};
+}
+
+Failure Cursor::runBlock() {
+    if (!binds_.empty()) return {OCI7_ILLEGAL_VARIABLE, "blocks take no bind variables here"};
+    for (const std::string& statement : translation_.statements) {
+        Cursor inner(session_);
+        if (Failure f = inner.parse(statement, false)) return f;
+        if (inner.translation_.kind == StatementKind::Block) return {6550, "nested blocks are not supported"};
+        if (inner.translation_.kind != StatementKind::Ddl && inner.translation_.kind != StatementKind::Query)
+            if (Failure f = inner.execute()) return f;
+    }
+    rpc_ = 1;
+    return {};
+}
+
+Failure Cursor::execute() {
+    if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
+    if (pending_)
+        if (Failure f = prepare()) return f;
+    sqlite3* db = session_->db();
+    switch (translation_.kind) {
+        case StatementKind::Query: {
+            sqlite3_reset(stmt_);
+            if (Failure f = session_->refreshCatalog(translation_)) return f;
+            if (Failure f = bindAll()) return f;
+            state_ = QueryState::Open;
+            rowFetched_ = false;
+            rpc_ = 0;
+            return {};
+        }
+        case StatementKind::Dml: {
+            sqlite3_reset(stmt_);
+            if (Failure f = bindAll()) return f;
+            if (Failure f = session_->refreshCatalog(translation_)) return f;
+            if (Failure f = session_->beginWork()) return f;
+            int rc = sqlite3_step(stmt_);
+            Failure f = rc == SQLITE_DONE || rc == SQLITE_ROW ? Failure{} : lastFailure(db);
+            sqlite3_reset(stmt_);
+            rpc_ = f ? 0 : static_cast<unsigned long>(sqlite3_changes(db));
+            if (f) {
+                if (session_->autocommit()) session_->rollback();
+                return f;
+            }
+            return session_->endStatement();
+        }
+        case StatementKind::Commit:
+            return session_->commit();
+        case StatementKind::Rollback:
+            if (translation_.sql.empty()) return session_->rollback();
+            return oci7::execute(db, translation_.sql);
+        case StatementKind::Savepoint:
+            if (Failure f = session_->beginWork()) return f;
+            return oci7::execute(db, translation_.sql);
+        case StatementKind::LockTable: {
+            if (Failure f = session_->beginWork()) return f;
+            if (Failure f = oci7::execute(db, "DELETE FROM " + translation_.lockTable + " WHERE 0")) return f;
+            return session_->endStatement();
+        }
+        case StatementKind::Block:
+            return runBlock();
+        case StatementKind::Ddl:
+        case StatementKind::NoOp:
+            return {};
+    }
+    return {};
+}
+
+Failure Cursor::fillRow(unsigned row, bool& truncated) {
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const Define& d = defines_[c];
+        int col = static_cast<int>(c);
+        if (hasLongColumns_ && isLongType(columns_[c].type.code)) {
+            const void* bytes = sqlite3_column_type(stmt_, col) == SQLITE_BLOB ? sqlite3_column_blob(stmt_, col)
+                                                                               : static_cast<const void*>(sqlite3_column_text(stmt_, col));
+            int n = sqlite3_column_bytes(stmt_, col);
+            longValues_[c].assign(bytes ? static_cast<const char*>(bytes) : "", bytes ? static_cast<size_t>(n) : 0);
+        }
+        if (!d.set) continue;
+        ub1* dst = d.buf + static_cast<size_t>(row) * static_cast<size_t>(d.bufl);
+        sb2* ind = d.indp ? d.indp + row : nullptr;
+        ub2* rl = d.rlen ? d.rlen + row : nullptr;
+        ub2* rcode = d.rcode ? d.rcode + row : nullptr;
+        int type = sqlite3_column_type(stmt_, col);
+        if (rcode) *rcode = 0;
+        if (type == SQLITE_NULL) {
+            if (!ind) return {OCI7_FETCHED_NULL, "NULL in column " + columns_[c].name + " without indicator"};
+            *ind = -1;
+            if (rl) *rl = 0;
+            if (rcode) *rcode = OCI7_FETCHED_NULL;
+            continue;
+        }
+        if (ind) *ind = 0;
+        const OracleType& ot = columns_[c].type;
+        auto copyBytes = [&](const char* src, size_t n, size_t capacity, bool terminate, size_t padTo) {
+            size_t full = std::max(n, padTo);
+            size_t copied = std::min(full, capacity);
+            size_t fromSource = std::min(n, copied);
+            if (fromSource) std::memcpy(dst, src, fromSource);
+            if (copied > fromSource) std::memset(dst + fromSource, ' ', copied - fromSource);
+            if (terminate) dst[copied] = 0;
+            if (rl) *rl = static_cast<ub2>(copied);
+            if (full > capacity && !isLongType(ot.code)) {
+                truncated = true;
+                if (ind) *ind = full > 32767 ? -2 : static_cast<sb2>(full);
+                if (rcode) *rcode = OCI7_TRUNCATED;
+            }
+        };
+        switch (d.ftype) {
+            case SQLT_CHR:
+            case SQLT_LNG:
+            case SQLT_STR: {
+                size_t capacity = d.ftype == SQLT_STR ? (d.bufl > 0 ? static_cast<size_t>(d.bufl) - 1 : 0)
+                                                      : static_cast<size_t>(d.bufl);
+                if (d.ftype == SQLT_STR && d.bufl == 0) return {OCI7_TRUNCATED, "no room for the terminator"};
+                size_t pad = ot.code == CHAR_TYPE ? static_cast<size_t>(ot.length) : 0;
+                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                    char text[48];
+                    std::string s = type == SQLITE_INTEGER ? formatInteger(sqlite3_column_int64(stmt_, col))
+                                                           : formatDouble(sqlite3_column_double(stmt_, col));
+                    std::memcpy(text, s.data(), s.size());
+                    copyBytes(text, s.size(), capacity, d.ftype == SQLT_STR, 0);
+                } else if (type == SQLITE_BLOB) {
+                    const unsigned char* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, col));
+                    size_t n = static_cast<size_t>(sqlite3_column_bytes(stmt_, col));
+                    // Raw bytes read as text are written in hex, two digits a byte.
+                    size_t out = std::min(2 * n, capacity);
+                    for (size_t i = 0; i < out; ++i) dst[i] = static_cast<ub1>(kHexDigits[(p[i / 2] >> (i % 2 ? 0 : 4)) & 15]);
+                    if (d.ftype == SQLT_STR) dst[out] = 0;
+                    if (rl) *rl = static_cast<ub2>(out);
+                    if (2 * n > capacity && !isLongType(ot.code)) {
+                        truncated = true;
+                        if (ind) *ind = 2 * n > 32767 ? -2 : static_cast<sb2>(2 * n);
+                    }
+                } else {
+                    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+                    copyBytes(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)), capacity, d.ftype == SQLT_STR, pad);
+                }
+                break;
+            }
+            case SQLT_BIN:
+            case SQLT_LBI: {
+                const void* p = type == SQLITE_BLOB ? sqlite3_column_blob(stmt_, col)
+                                                    : static_cast<const void*>(sqlite3_column_text(stmt_, col));
+                copyBytes(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)),
+                          static_cast<size_t>(d.bufl), false, 0);
+                break;
+            }
+            case SQLT_INT:
+            case SQLT_FLT: {
+                double v = 0;
+                long long iv = 0;
+                bool integral = false;
+                if (type == SQLITE_INTEGER) {
+                    iv = sqlite3_column_int64(stmt_, col);
+                    v = static_cast<double>(iv);
+                    integral = true;
+                } else if (type == SQLITE_FLOAT) {
+                    v = sqlite3_column_double(stmt_, col);
+                } else {
+                    const char* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
+                    if (!parseNumber(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt_, col)), v))
+                        return {OCI7_INVALID_NUMBER, "column " + columns_[c].name + " holds no number"};
+                }
+                if (d.ftype == SQLT_FLT) {
+                    if (d.bufl == 4) { float f = static_cast<float>(v); std::memcpy(dst, &f, 4); }
+                    else if (d.bufl == 8) std::memcpy(dst, &v, 8);
+                    else return {OCI7_INVALID_DATATYPE, "float define of " + std::to_string(d.bufl) + " bytes"};
+                } else {
+                    if (!integral) {
+                        double r = std::round(v);
+                        if (!(r >= -9.2e18 && r <= 9.2e18)) return {OCI7_INTEGER_OVERFLOW, "value out of range"};
+                        iv = static_cast<long long>(r);
+                    }
+                    long long lo, hi;
+                    switch (d.bufl) {
+                        case 1: lo = -128; hi = 127; break;
+                        case 2: lo = -32768; hi = 32767; break;
+                        case 4: lo = -2147483648LL; hi = 2147483647LL; break;
+                        case 8: lo = LLONG_MIN; hi = LLONG_MAX; break;
+                        default: return {OCI7_INVALID_DATATYPE, "integer define of " + std::to_string(d.bufl) + " bytes"};
+                    }
+                    if (iv < lo || iv > hi)
+                        return {OCI7_INTEGER_OVERFLOW, "value of " + columns_[c].name + " does not fit " + std::to_string(d.bufl) + " bytes"};
+                    if (d.bufl == 1) { signed char x = static_cast<signed char>(iv); std::memcpy(dst, &x, 1); }
+                    else if (d.bufl == 2) { short x = static_cast<short>(iv); std::memcpy(dst, &x, 2); }
+                    else if (d.bufl == 4) { int x = static_cast<int>(iv); std::memcpy(dst, &x, 4); }
+                    else std::memcpy(dst, &iv, 8);
+                }
+                if (rl) *rl = static_cast<ub2>(d.bufl);
+                break;
+            }
+            case SQLT_DAT: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+                DateFields date;
+                if (!p || !parseStoredDate(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)), date))
+                    return {OCI7_DATE_FORMAT_MISMATCH, "column " + columns_[c].name + " holds no date"};
+                if (d.bufl < OCI7_DATE_SIZE) return {OCI7_TRUNCATED, "DATE define shorter than 7 bytes"};
+                encodeDate(date, dst);
+                if (rl) *rl = OCI7_DATE_SIZE;
+                break;
+            }
+            default:
+                return {OCI7_INVALID_DATATYPE, "bad define type"};
+        }
+    }
+    return {};
+}
+
+Failure Cursor::fetch(unsigned n, unsigned& delivered) {
+    delivered = 0;
+    if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
+    if (pending_ || translation_.kind != StatementKind::Query || state_ != QueryState::Open)
+        return {OCI7_FETCH_OUT_OF_SEQUENCE, "no open query to fetch from"};
+    bool truncated = false;
+    Failure f;
+    while (delivered < n) {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE) {
+            state_ = QueryState::Ended;
+            f = {OCI7_NO_DATA_FOUND, "end of fetch"};
+            break;
+        }
+        if (rc != SQLITE_ROW) {
+            state_ = QueryState::Ended;
+            f = lastFailure(session_->db());
+            break;
+        }
+        rowFetched_ = true;
+        if ((f = fillRow(delivered, truncated))) break;
+        ++delivered;
+    }
+    rpc_ += delivered;
+    if (!f && truncated) f = {OCI7_TRUNCATED, "fetched value truncated"};
+    return f;
+}
+
+Failure Cursor::executeAndFetch(unsigned n, bool cancel, bool exact, unsigned& delivered) {
+    delivered = 0;
+    if (Failure f = execute()) return f;
+    if (translation_.kind != StatementKind::Query) return {OCI7_FETCH_OUT_OF_SEQUENCE, "not a query"};
+    Failure f = fetch(n, delivered);
+    if (!f && exact && sqlite3_step(stmt_) == SQLITE_ROW) f = {OCI7_EXACT_FETCH_TOO_MANY, "more rows than asked"};
+    if (cancel || exact) this->cancel();
+    return f;
+}
+
+Failure Cursor::readLong(int position, ub1* buf, sb4 bufl, ub4* retl, sb4 offset) {
+    if (retl) *retl = 0;
+    if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
+    if (translation_.kind != StatementKind::Query || position < 1 || static_cast<size_t>(position) > columns_.size())
+        return {OCI7_NOT_IN_SELECT_LIST, "no select-list item " + std::to_string(position)};
+    if (!rowFetched_) return {OCI7_FETCH_OUT_OF_SEQUENCE, "no row fetched"};
+    if (!isLongType(columns_[static_cast<size_t>(position) - 1].type.code))
+        return {OCI7_NOT_IN_SELECT_LIST, "item is no LONG"};
+    const std::string& value = longValues_[static_cast<size_t>(position) - 1];
+    if (offset < 0 || bufl < 0 || (!buf && bufl > 0)) return {OCI7_INVALID_DATATYPE, "bad piece buffer"};
+    size_t start = static_cast<size_t>(offset);
+    size_t n = start >= value.size() ? 0 : std::min(value.size() - start, static_cast<size_t>(bufl));
+    if (n) std::memcpy(buf, value.data() + start, n);
+    if (retl) *retl = static_cast<ub4>(n);
+    return {};
+}
+
+void Cursor::cancel() {
+    if (stmt_) sqlite3_reset(stmt_);
+    state_ = QueryState::NotExecuted;
+}
+
+}  // namespace oci7

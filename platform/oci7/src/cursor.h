@@ -1,0 +1,100 @@
+// One cursor data area's statement: parse, describe, define, bind, execute, fetch into the
+// caller's arrays, LONG pieces.
+#ifndef OCI7_CURSOR_H
+#define OCI7_CURSOR_H
+
+#include <ocidfn.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "oracle_types.h"
+#include "translator.h"
+
+namespace oci7 {
+
+class Session;
+
+struct ColumnInfo {
+    std::string name;
+    OracleType type;
+};
+
+class Cursor {
+public:
+    explicit Cursor(Session* session);
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    Session* session() const { return session_; }
+    // The handle number of the cursor's data area.
+    ub4 handle = 0;
+    int functionCode() const { return functionCode_; }
+    unsigned long rowsProcessed() const { return rpc_; }
+
+    Failure parse(const std::string& sql, bool deferred);
+    Failure execute();
+    // Fetches up to n rows into elements 0..n-1 of the defines; `delivered` rows came.
+    Failure fetch(unsigned n, unsigned& delivered);
+    Failure executeAndFetch(unsigned n, bool cancel, bool exact, unsigned& delivered);
+    Failure describe(int position, const ColumnInfo*& out);
+    Failure define(int position, ub1* buf, sword bufl, sword ftype, sb2* indp, ub2* rlen, ub2* rcode);
+    Failure bind(int number, const std::string& name, ub1* progv, sword progvl, sword ftype, sb2* indp, ub2* alen);
+    Failure readLong(int position, ub1* buf, sb4 bufl, ub4* retl, sb4 offset);
+    void cancel();
+
+private:
+    struct Define {
+        ub1* buf = nullptr;
+        sword bufl = 0;
+        sword ftype = 0;
+        sb2* indp = nullptr;
+        ub2* rlen = nullptr;
+        ub2* rcode = nullptr;
+        bool set = false;
+    };
+    struct Bind {
+        int number = -1;  // obndrn's n, or the number of a ":digits" name
+        std::string name;  // upper case, with ':'
+        ub1* progv = nullptr;
+        sword progvl = 0;
+        sword ftype = 0;
+        sb2* indp = nullptr;
+        ub2* alen = nullptr;
+    };
+    enum class QueryState { NotExecuted, Open, Ended };
+
+    void clear();
+    Failure prepare();
+    Failure describeColumns();
+    OracleType typeOfUnnamedColumn(size_t index) const;
+    Failure bindAll();
+    Failure bindOne(int index, const Bind& b);
+    Failure fillRow(unsigned row, bool& truncated);
+    Failure runBlock();
+    bool hasPlaceholder(const Bind& b) const;
+    const Bind* findBind(const char* placeholder) const;
+
+    Session* session_;
+    std::string sql_;
+    bool parsed_ = false;
+    bool pending_ = false;  // deferred: translate and prepare at the first execute or describe
+    Translation translation_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<ColumnInfo> columns_;
+    std::vector<Define> defines_;
+    std::vector<Bind> binds_;
+    std::vector<std::string> longValues_;  // whole LONG / LONG RAW values of the row last fetched
+    bool hasLongColumns_ = false;
+    bool rowFetched_ = false;
+    QueryState state_ = QueryState::NotExecuted;
+    int functionCode_ = 0;
+    unsigned long rpc_ = 0;
+};
+
+}  // namespace oci7
+
+#endif

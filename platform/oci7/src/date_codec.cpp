@@ -1,0 +1,252 @@
+#include "date_codec.h"
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+
+namespace oci7 {
+
+const char* const kDefaultDateFormat = "DD-MON-YY";
+
+namespace {
+
+const char* const kMonthNames[12] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                     "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+
+bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int y, int m) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && leapYear(y) ? 29 : days[m - 1];
+}
+
+// Reads exactly `digits` decimal digits (fewer when the text ends or a non-digit follows,
+// but at least one).
+bool readNumber(const std::string& s, size_t& pos, int maxDigits, int& value) {
+    size_t start = pos;
+    value = 0;
+    while (pos < s.size() && pos - start < static_cast<size_t>(maxDigits) &&
+           std::isdigit(static_cast<unsigned char>(s[pos]))) {
+        value = value * 10 + (s[pos] - '0');
+        ++pos;
+    }
+    return pos > start;
+}
+
+bool matchUpper(const std::string& s, size_t pos, const char* word) {
+    for (size_t i = 0; word[i]; ++i) {
+        if (pos + i >= s.size() || std::toupper(static_cast<unsigned char>(s[pos + i])) != word[i]) return false;
+    }
+    return true;
+}
+
+size_t wordLength(const char* w) {
+    size_t n = 0;
+    while (w[n]) ++n;
+    return n;
+}
+
+}  // namespace
+
+bool validDate(const DateFields& d) {
+    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+           d.day <= daysInMonth(d.year, d.month) && d.hour >= 0 && d.hour <= 23 && d.minute >= 0 &&
+           d.minute <= 59 && d.second >= 0 && d.second <= 59;
+}
+
+bool parseStoredDate(const char* text, size_t length, DateFields& out) {
+    DateFields d;
+    int n = 0;
+    char sep = 0;
+    std::string s(text, length);
+    if (s.size() == 10) {
+        n = std::sscanf(s.c_str(), "%4d-%2d-%2d", &d.year, &d.month, &d.day);
+        if (n != 3) return false;
+    } else if (s.size() == 19) {
+        n = std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &d.year, &d.month, &d.day, &sep, &d.hour,
+                        &d.minute, &d.second);
+        if (n != 7 || (sep != ' ' && sep != 'T')) return false;
+    } else {
+        return false;
+    }
+    if (s[4] != '-' || s[7] != '-' || !validDate(d)) return false;
+    out = d;
+    return true;
+}
+
+std::string formatStoredDate(const DateFields& d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
+                  d.second);
+    return buf;
+}
+
+void encodeDate(const DateFields& d, unsigned char out[7]) {
+    out[0] = static_cast<unsigned char>(d.year / 100 + 100);
+    out[1] = static_cast<unsigned char>(d.year % 100 + 100);
+    out[2] = static_cast<unsigned char>(d.month);
+    out[3] = static_cast<unsigned char>(d.day);
+    out[4] = static_cast<unsigned char>(d.hour + 1);
+    out[5] = static_cast<unsigned char>(d.minute + 1);
+    out[6] = static_cast<unsigned char>(d.second + 1);
+}
+
+bool decodeDate(const unsigned char in[7], DateFields& out) {
+    DateFields d;
+    d.year = (in[0] - 100) * 100 + (in[1] - 100);
+    d.month = in[2];
+    d.day = in[3];
+    d.hour = in[4] - 1;
+    d.minute = in[5] - 1;
+    d.second = in[6] - 1;
+    if (in[1] < 100 || in[1] > 199 || !validDate(d)) return false;
+    out = d;
+    return true;
+}
+
+bool parseDateWithFormat(const std::string& text, const std::string& format, DateFields& out) {
+    DateFields d;
+    bool pm = false;
+    bool twelveHour = false;
+    size_t t = 0;
+    size_t f = 0;
+    auto skipSpaces = [&]() {
+        while (t < text.size() && text[t] == ' ') ++t;
+    };
+    while (f < format.size()) {
+        int v = 0;
+        if (matchUpper(format, f, "YYYY")) {
+            if (!readNumber(text, t, 4, v)) return false;
+            d.year = v;
+            f += 4;
+        } else if (matchUpper(format, f, "YY") || matchUpper(format, f, "RR")) {
+            if (!readNumber(text, t, 2, v)) return false;
+            d.year = (matchUpper(format, f, "RR") && v >= 50 ? 1900 : 2000) + v;
+            f += 2;
+        } else if (matchUpper(format, f, "MONTH") || matchUpper(format, f, "MON")) {
+            bool full = matchUpper(format, f, "MONTH");
+            bool found = false;
+            for (int m = 0; m < 12 && !found; ++m) {
+                size_t len = full ? wordLength(kMonthNames[m]) : 3;
+                std::string name(kMonthNames[m], len);
+                if (matchUpper(text, t, name.c_str())) {
+                    d.month = m + 1;
+                    t += len;
+                    found = true;
+                }
+            }
+            if (!found) return false;
+            f += full ? 5 : 3;
+        } else if (matchUpper(format, f, "MM")) {
+            if (!readNumber(text, t, 2, v)) return false;
+            d.month = v;
+            f += 2;
+        } else if (matchUpper(format, f, "MI")) {
+            if (!readNumber(text, t, 2, v)) return false;
+            d.minute = v;
+            f += 2;
+        } else if (matchUpper(format, f, "DD")) {
+            if (!readNumber(text, t, 2, v)) return false;
+            d.day = v;
+            f += 2;
+        } else if (matchUpper(format, f, "HH24")) {
+            if (!readNumber(text, t, 2, v)) return false;
+            d.hour = v;
+            f += 4;
+        } else if (matchUpper(format, f, "HH12") || matchUpper(format, f, "HH")) {
+            if (!readNumber(text, t, 2, v) || v < 1 || v > 12) return false;
+            d.hour = v % 12;
+            twelveHour = true;
+            f += matchUpper(format, f, "HH12") ? 4 : 2;
+        } else if (matchUpper(format, f, "SS")) {
+            if (!readNumber(text, t, 2, v)) return false;
+            d.second = v;
+            f += 2;
+        } else if (matchUpper(format, f, "AM") || matchUpper(format, f, "PM")) {
+            if (matchUpper(text, t, "PM")) {
+                pm = true;
+            } else if (!matchUpper(text, t, "AM")) {
+                return false;
+            }
+            t += 2;
+            f += 2;
+        } else if (std::isalnum(static_cast<unsigned char>(format[f]))) {
+            return false;  // a format element this server does not know
+        } else {
+            // Separators match any run of punctuation or blanks in the text.
+            ++f;
+            skipSpaces();
+            if (t < text.size() && !std::isalnum(static_cast<unsigned char>(text[t]))) ++t;
+            skipSpaces();
+        }
+    }
+    if (t != text.size()) return false;
+    if (twelveHour && pm) d.hour += 12;
+    if (!validDate(d)) return false;
+    out = d;
+    return true;
+}
+
+std::string formatDateWithFormat(const DateFields& d, const std::string& format) {
+    std::string out;
+    char buf[16];
+    size_t f = 0;
+    while (f < format.size()) {
+        if (matchUpper(format, f, "YYYY")) {
+            std::snprintf(buf, sizeof buf, "%04d", d.year);
+            f += 4;
+        } else if (matchUpper(format, f, "YY") || matchUpper(format, f, "RR")) {
+            std::snprintf(buf, sizeof buf, "%02d", d.year % 100);
+            f += 2;
+        } else if (matchUpper(format, f, "MONTH")) {
+            std::snprintf(buf, sizeof buf, "%-9s", kMonthNames[d.month - 1]);
+            f += 5;
+        } else if (matchUpper(format, f, "MON")) {
+            std::snprintf(buf, sizeof buf, "%.3s", kMonthNames[d.month - 1]);
+            f += 3;
+        } else if (matchUpper(format, f, "MM")) {
+            std::snprintf(buf, sizeof buf, "%02d", d.month);
+            f += 2;
+        } else if (matchUpper(format, f, "MI")) {
+            std::snprintf(buf, sizeof buf, "%02d", d.minute);
+            f += 2;
+        } else if (matchUpper(format, f, "DD")) {
+            std::snprintf(buf, sizeof buf, "%02d", d.day);
+            f += 2;
+        } else if (matchUpper(format, f, "HH24")) {
+            std::snprintf(buf, sizeof buf, "%02d", d.hour);
+            f += 4;
+        } else if (matchUpper(format, f, "HH12") || matchUpper(format, f, "HH")) {
+            std::snprintf(buf, sizeof buf, "%02d", d.hour % 12 == 0 ? 12 : d.hour % 12);
+            f += matchUpper(format, f, "HH12") ? 4 : 2;
+        } else if (matchUpper(format, f, "SS")) {
+            std::snprintf(buf, sizeof buf, "%02d", d.second);
+            f += 2;
+        } else if (matchUpper(format, f, "AM") || matchUpper(format, f, "PM")) {
+            std::snprintf(buf, sizeof buf, "%s", d.hour < 12 ? "AM" : "PM");
+            f += 2;
+        } else {
+            buf[0] = format[f];
+            buf[1] = 0;
+            ++f;
+        }
+        out += buf;
+    }
+    return out;
+}
+
+DateFields currentDate() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    DateFields d;
+    d.year = local.tm_year + 1900;
+    d.month = local.tm_mon + 1;
+    d.day = local.tm_mday;
+    d.hour = local.tm_hour;
+    d.minute = local.tm_min;
+    d.second = local.tm_sec;
+    return d;
+}
+
+}  // namespace oci7

@@ -1,0 +1,45 @@
+// Dates: the server stores them as text "YYYY-MM-DD HH:MM:SS"; programs see the 7-byte DATE.
+#ifndef OCI7_DATE_CODEC_H
+#define OCI7_DATE_CODEC_H
+
+#include <cstddef>
+#include <string>
+
+namespace oci7 {
+
+struct DateFields {
+    int year = 1;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// Whether the fields name a real moment (year 1-9999, real day of month, 0-23:59:59).
+bool validDate(const DateFields& d);
+
+// Reads the stored form "YYYY-MM-DD[ HH:MM:SS]" (also with 'T'); false when it is not one.
+bool parseStoredDate(const char* text, size_t length, DateFields& out);
+// Writes the stored form "YYYY-MM-DD HH:MM:SS".
+std::string formatStoredDate(const DateFields& d);
+
+// The 7-byte DATE and back; decoding fails on bytes that give no valid date.
+void encodeDate(const DateFields& d, unsigned char out[7]);
+bool decodeDate(const unsigned char in[7], DateFields& out);
+
+// Reads text by a date format (YYYY YY MM MON MONTH DD HH24 HH HH12 MI SS AM PM and separators);
+// false when the text does not match.
+bool parseDateWithFormat(const std::string& text, const std::string& format, DateFields& out);
+// Writes a date by such a format.
+std::string formatDateWithFormat(const DateFields& d, const std::string& format);
+
+// The format of TO_DATE and TO_CHAR without a format argument.
+extern const char* const kDefaultDateFormat;
+
+// The current local date and time.
+DateFields currentDate();
+
+}  // namespace oci7
+
+#endif

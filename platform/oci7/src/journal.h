@@ -1,0 +1,22 @@
+// The journal of calls, the call counters and the error injection (process-wide, locked).
+#ifndef OCI7_JOURNAL_H
+#define OCI7_JOURNAL_H
+
+#include <string>
+
+namespace oci7 {
+
+// Records one call. Never pass a password here.
+void journalAdd(unsigned session, const std::string& user, const char* call, const std::string& text, int rc,
+                unsigned long rpc);
+
+// Counts a call; returns the error number injected for it, or 0.
+int beginCall(const char* call);
+
+void countOpinit();
+
+bool sessionMarkedDead(unsigned session);
+
+}  // namespace oci7
+
+#endif

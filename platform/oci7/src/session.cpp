@@ -1,0 +1,117 @@
+#include "session.h"
+
+#include <ocidfn.h>
+
+#include <atomic>
+
+#include "server_storage.h"
+#include "sql_functions.h"
+#include "users.h"
+
+namespace oci7 {
+
+namespace {
+
+std::atomic<unsigned> gNextSessionId{1};
+std::atomic<unsigned> gLiveSessions{0};
+
+// SQLite allows ten attached files; one is kept free.
+const size_t kMaxAttachedSchemas = 9;
+
+std::string literal(const std::string& s) {
+    std::string r = "'";
+    for (char c : s) {
+        if (c == '\'') r += '\'';
+        r += c;
+    }
+    return r + "'";
+}
+
+}  // namespace
+
+unsigned liveSessionCount() { return gLiveSessions.load(); }
+
+Failure Session::logon(const std::string& serverDir, const std::string& userName, const std::string& password,
+                       std::unique_ptr<Session>& out) {
+    if (Failure f = verifyUser(serverDir, userName, password)) return f;
+    std::unique_ptr<Session> s(new Session());
+    ++gLiveSessions;
+    s->id_ = gNextSessionId++;
+    s->user_ = normalUserName(userName);
+    s->serverDir_ = serverDir;
+    if (Failure f = openDatabase(schemaPath(serverDir, s->user_), false, &s->db_)) return f;
+    if (Failure f = openDatabase(serverDatabasePath(serverDir), false, &s->serverDb_)) return f;
+    if (Failure f = installFunctions(s->db_, &s->user_)) return f;
+    if (Failure f = installTypeTable(s->db_, "main")) return f;
+    if (Failure f = installCatalog(s->db_)) return f;
+    s->schemas_.push_back({s->user_, "main"});
+    for (const std::string& other : listUsers(serverDir)) {
+        if (other == s->user_ || s->schemas_.size() > kMaxAttachedSchemas) continue;
+        std::string sql = "ATTACH DATABASE " + literal(schemaPath(serverDir, other)) + " AS \"" + other + "\"";
+        if (Failure f = execute(s->db_, sql)) return f;
+        s->schemas_.push_back({other, other});
+    }
+    out = std::move(s);
+    return {};
+}
+
+Session::~Session() {
+    --gLiveSessions;
+    if (db_ && !sqlite3_get_autocommit(db_)) execute(db_, "ROLLBACK");
+    sqlite3_close_v2(db_);
+    sqlite3_close_v2(serverDb_);
+}
+
+TranslationContext Session::context() const {
+    TranslationContext c;
+    c.currentUser = user_;
+    const std::vector<SchemaName>* schemas = &schemas_;
+    c.isSchema = [schemas](const std::string& name) {
+        for (const SchemaName& s : *schemas)
+            if (s.sqliteName == name) return true;
+        return false;
+    };
+    c.isCatalog = isCatalogTable;
+    return c;
+}
+
+Failure Session::beginWork() {
+    if (!sqlite3_get_autocommit(db_)) return {};
+    return execute(db_, "BEGIN");
+}
+
+Failure Session::endStatement() { return autocommit_ ? commit() : Failure{}; }
+
+Failure Session::commit() {
+    if (sqlite3_get_autocommit(db_)) return {};
+    return execute(db_, "COMMIT");
+}
+
+Failure Session::rollback() {
+    if (sqlite3_get_autocommit(db_)) return {};
+    return execute(db_, "ROLLBACK");
+}
+
+Failure Session::runDdl(const Translation& t) {
+    if (Failure f = commit()) return f;
+    if (Failure f = execute(db_, "BEGIN")) return f;
+    Failure f;
+    for (const std::string& sql : t.statements) {
+        if ((f = execute(db_, sql))) break;
+    }
+    if (!f && t.dropsTable) f = forgetTable(db_, t.ddlSchema, t.ddlTable);
+    if (!f && t.createsTable) f = forgetTable(db_, t.ddlSchema, t.ddlTable);
+    if (!f && !t.addedColumns.empty()) f = recordColumns(db_, t.ddlSchema, t.ddlTable, t.addedColumns);
+    if (f) {
+        execute(db_, "ROLLBACK");
+        return f;
+    }
+    return commit();
+}
+
+Failure Session::refreshCatalog(const Translation& t) {
+    if (t.catalogNames.empty()) return {};
+    return oci7::refreshCatalog(db_, serverDb_, schemas_, t.catalogNames);
+}
+
+}  // namespace oci7

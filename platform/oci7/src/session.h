@@ -1,0 +1,72 @@
+// One logon: a SQLite connection on the user's schema file (other users' schema files attached
+// under their names), the server database, the autocommit switch and the session's cursors.
+#ifndef OCI7_SESSION_H
+#define OCI7_SESSION_H
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalog.h"
+#include "errors.h"
+#include "translator.h"
+
+namespace oci7 {
+
+class Cursor;
+
+// Sessions logged on now, process-wide.
+unsigned liveSessionCount();
+
+class Session {
+public:
+    // Checks the password and opens the session. Fails with 1017, 1005, 12154 or 1114.
+    static Failure logon(const std::string& serverDir, const std::string& user, const std::string& password,
+                         std::unique_ptr<Session>& out);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    unsigned id() const { return id_; }
+    const std::string& user() const { return user_; }
+    sqlite3* db() const { return db_; }
+    bool autocommit() const { return autocommit_; }
+    void setAutocommit(bool on) { autocommit_ = on; }
+
+    TranslationContext context() const;
+    // The schema ("main" or a user) a FROM name without owner resolves to, for describing.
+    const std::vector<SchemaName>& schemas() const { return schemas_; }
+
+    // Opens a transaction for a statement that writes, unless one is open.
+    Failure beginWork();
+    // After a successful statement: commits when autocommit is on.
+    Failure endStatement();
+    Failure commit();
+    Failure rollback();
+
+    // Runs translated DDL with an implicit commit before and after.
+    Failure runDdl(const Translation& t);
+    // Refreshes the catalog tables a statement reads.
+    Failure refreshCatalog(const Translation& t);
+
+    std::set<Cursor*>& cursors() { return cursors_; }
+
+private:
+    Session() = default;
+
+    unsigned id_ = 0;
+    std::string user_;
+    std::string serverDir_;
+    sqlite3* db_ = nullptr;
+    sqlite3* serverDb_ = nullptr;
+    std::vector<SchemaName> schemas_;
+    bool autocommit_ = false;
+    std::set<Cursor*> cursors_;
+};
+
+}  // namespace oci7
+
+#endif

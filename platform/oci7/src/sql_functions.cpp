@@ -1,0 +1,178 @@
+#include "sql_functions.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "date_codec.h"
+#include "number_text.h"
+
+namespace oci7 {
+
+namespace {
+
+std::string textOf(sqlite3_value* v) {
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+void resultText(sqlite3_context* c, const std::string& s) {
+    sqlite3_result_text(c, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+bool anyNull(int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+    return false;
+}
+
+void toDate(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(c);
+    std::string text = textOf(argv[0]);
+    DateFields d;
+    if (argc == 1 && parseStoredDate(text.data(), text.size(), d)) return resultText(c, formatStoredDate(d));
+    std::string format = argc > 1 ? textOf(argv[1]) : kDefaultDateFormat;
+    if (!parseDateWithFormat(text, format, d)) return sqlite3_result_error(c, "ORA-01861: literal does not match format string", -1);
+    resultText(c, formatStoredDate(d));
+}
+
+void toChar(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    int type = sqlite3_value_numeric_type(argv[0]);
+    if (type == SQLITE_INTEGER) return resultText(c, formatInteger(sqlite3_value_int64(argv[0])));
+    if (type == SQLITE_FLOAT) return resultText(c, formatDouble(sqlite3_value_double(argv[0])));
+    std::string text = textOf(argv[0]);
+    DateFields d;
+    if (parseStoredDate(text.data(), text.size(), d)) {
+        std::string format = argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL ? textOf(argv[1]) : kDefaultDateFormat;
+        return resultText(c, formatDateWithFormat(d, format));
+    }
+    resultText(c, text);
+}
+
+void toNumber(sqlite3_context* c, int, sqlite3_value** argv) {
+    int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) return sqlite3_result_null(c);
+    if (type == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(argv[0]));
+    if (type == SQLITE_FLOAT) return sqlite3_result_double(c, sqlite3_value_double(argv[0]));
+    std::string text = textOf(argv[0]);
+    double v = 0;
+    if (!parseNumber(text.data(), text.size(), v)) return sqlite3_result_error(c, "ORA-01722: invalid number", -1);
+    if (v == std::floor(v) && std::fabs(v) < 9.2e18) return sqlite3_result_int64(c, static_cast<sqlite3_int64>(v));
+    sqlite3_result_double(c, v);
+}
+
+int hexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+void hexToRaw(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    std::string hex = textOf(argv[0]);
+    std::string bytes;
+    size_t i = 0;
+    if (hex.size() % 2) {
+        int d = hexDigit(hex[0]);
+        if (d < 0) return sqlite3_result_error(c, "ORA-01465: invalid hex number", -1);
+        bytes += static_cast<char>(d);
+        i = 1;
+    }
+    for (; i < hex.size(); i += 2) {
+        int hi = hexDigit(hex[i]);
+        int lo = hexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return sqlite3_result_error(c, "ORA-01465: invalid hex number", -1);
+        bytes += static_cast<char>(hi * 16 + lo);
+    }
+    sqlite3_result_blob(c, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+void rawToHex(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const unsigned char* p = static_cast<const unsigned char*>(sqlite3_value_blob(argv[0]));
+    int n = sqlite3_value_bytes(argv[0]);
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += kDigits[p[i] >> 4];
+        out += kDigits[p[i] & 15];
+    }
+    resultText(c, out);
+}
+
+void nvl(sqlite3_context* c, int, sqlite3_value** argv) {
+    sqlite3_result_value(c, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
+}
+
+void mod(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (anyNull(2, argv)) return sqlite3_result_null(c);
+    if (sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_numeric_type(argv[1]) == SQLITE_INTEGER) {
+        sqlite3_int64 a = sqlite3_value_int64(argv[0]);
+        sqlite3_int64 b = sqlite3_value_int64(argv[1]);
+        if (b == 0) return sqlite3_result_int64(c, a);
+        if (b == -1) return sqlite3_result_int64(c, 0);
+        return sqlite3_result_int64(c, a % b);
+    }
+    double a = sqlite3_value_double(argv[0]);
+    double b = sqlite3_value_double(argv[1]);
+    sqlite3_result_double(c, b == 0 ? a : std::fmod(a, b));
+}
+
+void decode(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    if (argc < 3) return sqlite3_result_error(c, "ORA-00938: not enough arguments for function", -1);
+    sqlite3_value* subject = argv[0];
+    int i = 1;
+    for (; i + 1 < argc; i += 2) {
+        bool bothNull = sqlite3_value_type(subject) == SQLITE_NULL && sqlite3_value_type(argv[i]) == SQLITE_NULL;
+        bool equal = false;
+        if (!bothNull && sqlite3_value_type(subject) != SQLITE_NULL && sqlite3_value_type(argv[i]) != SQLITE_NULL) {
+            int ts = sqlite3_value_numeric_type(subject);
+            int tc = sqlite3_value_numeric_type(argv[i]);
+            if ((ts == SQLITE_INTEGER || ts == SQLITE_FLOAT) && (tc == SQLITE_INTEGER || tc == SQLITE_FLOAT))
+                equal = sqlite3_value_double(subject) == sqlite3_value_double(argv[i]);
+            else
+                equal = textOf(subject) == textOf(argv[i]);
+        }
+        if (bothNull || equal) return sqlite3_result_value(c, argv[i + 1]);
+    }
+    if (i < argc) return sqlite3_result_value(c, argv[i]);
+    sqlite3_result_null(c);
+}
+
+void sysdate(sqlite3_context* c, int, sqlite3_value**) { resultText(c, formatStoredDate(currentDate())); }
+
+void user(sqlite3_context* c, int, sqlite3_value**) {
+    resultText(c, *static_cast<const std::string*>(sqlite3_user_data(c)));
+}
+
+struct FunctionRow {
+    const char* name;
+    int args;
+    void (*call)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic;
+};
+
+const FunctionRow kFunctions[] = {
+    {"TO_DATE", 1, toDate, true},     {"TO_DATE", 2, toDate, true},   {"TO_CHAR", 1, toChar, true},
+    {"TO_CHAR", 2, toChar, true},     {"TO_NUMBER", 1, toNumber, true}, {"HEXTORAW", 1, hexToRaw, true},
+    {"RAWTOHEX", 1, rawToHex, true},  {"NVL", 2, nvl, true},          {"MOD", 2, mod, true},
+    {"DECODE", -1, decode, true},     {"OCI7_SYSDATE", 0, sysdate, false},
+};
+
+}  // namespace
+
+Failure installFunctions(sqlite3* db, const std::string* userName) {
+    for (const FunctionRow& f : kFunctions) {
+        int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        if (sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.call, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return {600, std::string("cannot install ") + f.name};
+    }
+    if (sqlite3_create_function_v2(db, "OCI7_USER", 0, SQLITE_UTF8, const_cast<std::string*>(userName), user, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK)
+        return {600, "cannot install OCI7_USER"};
+    return {};
+}
+
+}  // namespace oci7

@@ -1,0 +1,126 @@
+#include "tokenizer.h"
+
+#include <cctype>
+
+namespace oci7 {
+
+namespace {
+
+bool isNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
+bool isNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+
+std::string upper(const std::string& s) {
+    std::string r = s;
+    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+}  // namespace
+
+Failure tokenize(const std::string& sql, std::vector<Token>& out) {
+    out.clear();
+    size_t i = 0;
+    const size_t n = sql.size();
+    auto push = [&](TokenKind kind, std::string text, size_t start) {
+        out.push_back(Token{kind, std::move(text), start, i - start});
+    };
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(sql[i]);
+        size_t start = i;
+        if (std::isspace(c)) {
+            ++i;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            while (i < n && sql[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            size_t end = sql.find("*/", i + 2);
+            i = end == std::string::npos ? n : end + 2;
+        } else if (c == '\'') {
+            std::string value;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (sql[i] == '\'') {
+                    if (i + 1 < n && sql[i + 1] == '\'') {
+                        value += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += sql[i++];
+            }
+            if (!closed) return {1756, "unterminated string literal"};
+            push(TokenKind::String, value, start);
+        } else if (c == '"') {
+            size_t end = sql.find('"', i + 1);
+            if (end == std::string::npos) return {1740, "unterminated quoted name"};
+            std::string name = sql.substr(i + 1, end - i - 1);
+            i = end + 1;
+            if (name.empty()) return {1741, "empty quoted name"};
+            push(TokenKind::QuotedName, name, start);
+        } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
+            while (i < n && std::isdigit(static_cast<unsigned char>(sql[i]))) ++i;
+            if (i < n && sql[i] == '.' && !(i + 1 < n && sql[i + 1] == '.')) {
+                ++i;
+                while (i < n && std::isdigit(static_cast<unsigned char>(sql[i]))) ++i;
+            }
+            if (i < n && (sql[i] == 'e' || sql[i] == 'E')) {
+                size_t e = i + 1;
+                if (e < n && (sql[e] == '+' || sql[e] == '-')) ++e;
+                if (e < n && std::isdigit(static_cast<unsigned char>(sql[e]))) {
+                    i = e;
+                    while (i < n && std::isdigit(static_cast<unsigned char>(sql[i]))) ++i;
+                }
+            }
+            push(TokenKind::Number, sql.substr(start, i - start), start);
+        } else if (isNameStart(c)) {
+            while (i < n && isNameChar(static_cast<unsigned char>(sql[i]))) ++i;
+            push(TokenKind::Word, upper(sql.substr(start, i - start)), start);
+        } else if (c == ':' && i + 1 < n && isNameChar(static_cast<unsigned char>(sql[i + 1]))) {
+            ++i;
+            while (i < n && isNameChar(static_cast<unsigned char>(sql[i]))) ++i;
+            push(TokenKind::Placeholder, ":" + upper(sql.substr(start + 1, i - start - 1)), start);
+        } else {
+            static const char* const kTwoChar[] = {"<=", ">=", "<>", "!=", "^=", "||", ":=", "=>", ".."};
+            std::string two = sql.substr(i, 2);
+            bool matched = false;
+            for (const char* op : kTwoChar) {
+                if (two == op) {
+                    i += 2;
+                    push(TokenKind::Symbol, two == "^=" ? "!=" : two, start);
+                    matched = true;
+                    break;
+                }
+            }
+            if (matched) continue;
+            static const std::string kOneChar = "(),.+-*/=<>;@%";
+            if (kOneChar.find(static_cast<char>(c)) == std::string::npos) {
+                return {911, std::string("invalid character '") + static_cast<char>(c) + "'"};
+            }
+            ++i;
+            push(TokenKind::Symbol, std::string(1, static_cast<char>(c)), start);
+        }
+    }
+    return {};
+}
+
+std::string sqliteText(const Token& t) {
+    switch (t.kind) {
+        case TokenKind::QuotedName:
+            return "\"" + t.text + "\"";
+        case TokenKind::String: {
+            std::string r = "'";
+            for (char c : t.text) {
+                if (c == '\'') r += '\'';
+                r += c;
+            }
+            return r + "'";
+        }
+        default:
+            return t.text;
+    }
+}
+
+}  // namespace oci7

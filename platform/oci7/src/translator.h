@@ -1,0 +1,96 @@
+// The translator from the server's SQL dialect to SQLite. It works on tokens, so literals and
+// quoted names are never touched, and it tells the executor what kind of statement it has.
+//
+// Forms covered:
+//   outer-join marks "a = b (+)" / "a (+) = b" in the top AND chain -> LEFT JOIN ... ON
+//   MINUS -> EXCEPT; DELETE t WHERE -> DELETE FROM t WHERE; TRUNCATE TABLE t -> DELETE FROM t
+//   SYSDATE, USER pseudo-columns -> functions; TO_DATE, TO_CHAR, TO_NUMBER, HEXTORAW, RAWTOHEX,
+//   NVL, MOD, DECODE run as functions of the server
+//   <logon user>.x -> main.x; SYS.x -> the catalog; other users' names -> their schema files
+//   Oracle type names in CREATE TABLE, ALTER TABLE ADD and CAST -> storage types, with the
+//   declared types recorded and VARCHAR2/CHAR/RAW sizes enforced
+//   :1 / :name placeholders kept; a ';' outside a block is refused (911)
+//   select items that are expressions get their text as column name, as the server names them
+//   BEGIN stmt; ... END; blocks of plain SQL statements
+#ifndef OCI7_TRANSLATOR_H
+#define OCI7_TRANSLATOR_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "oracle_types.h"
+#include "tokenizer.h"
+
+namespace oci7 {
+
+enum class StatementKind {
+    Query,        // rows to fetch
+    Dml,          // INSERT, UPDATE, DELETE
+    Ddl,          // run at a non-deferred parse, with implicit commits
+    Commit,
+    Rollback,     // also ROLLBACK TO savepoint (sql holds the SQLite form)
+    Savepoint,
+    LockTable,    // takes the write lock of the session's transaction
+    NoOp,         // EXPLAIN PLAN, SET TRANSACTION, ALTER SESSION: accepted, nothing to do
+    Block,        // BEGIN ... END: `statements` run in order
+};
+
+// A table named in a FROM list: schema ("main", "temp" or a user), name, alias ("" if none).
+struct FromTable {
+    std::string schema;
+    std::string name;
+    std::string alias;
+};
+
+// What the translator knows of a select item, for describing it when SQLite cannot say where
+// the column comes from.
+struct SelectItemHint {
+    enum Kind { Unknown, Typed, ColumnRef, Star } kind = Unknown;
+    OracleType type;        // Typed
+    std::string qualifier;  // ColumnRef: table or alias ("" when not qualified)
+    std::string column;     // ColumnRef
+};
+
+struct ColumnDefinition {
+    std::string name;
+    OracleType type;
+};
+
+struct Translation {
+    int functionCode = 0;
+    StatementKind kind = StatementKind::NoOp;
+    std::string sql;                      // the SQLite statement (Query, Dml, Rollback to, Savepoint)
+    std::vector<std::string> statements;  // Ddl: SQLite statements in order; Block: server SQL
+    std::vector<std::string> catalogNames;  // catalog tables the statement reads
+
+    // Queries: hints per top-level item of the first SELECT, and its FROM tables.
+    std::vector<SelectItemHint> items;
+    std::vector<FromTable> fromTables;
+
+    // DDL effects on the declared-type table.
+    std::string ddlSchema;  // "main" or a user
+    std::string ddlTable;
+    std::vector<ColumnDefinition> addedColumns;
+    bool createsTable = false;
+    bool dropsTable = false;
+    std::string lockTable;  // LockTable: the table that must exist
+};
+
+struct TranslationContext {
+    std::string currentUser;                             // upper case
+    std::function<bool(const std::string&)> isSchema;    // another user whose schema is attached
+    std::function<bool(const std::string&)> isCatalog;   // a catalog table name
+};
+
+// Only the function code of a statement (0 when it cannot be told), without checking it.
+int functionCodeOf(const std::vector<Token>& tokens);
+
+// Translates one statement. Fails with the server's error number (900 unknown statement,
+// 911 ';', 1719 / 1468 bad outer joins, 902 / 906 / 910 bad types, ...).
+Failure translate(const std::string& sql, const TranslationContext& context, Translation& out);
+
+}  // namespace oci7
+
+#endif

@@ -1,0 +1,65 @@
+// What the shared read-path scenarios need of an access library and its embedded server. Each
+// library supplies one AccessBackend; the scenarios run once per backend (parameterised tests).
+#ifndef SSJSDB_TESTS_ACCESS_BACKEND_H
+#define SSJSDB_TESTS_ACCESS_BACKEND_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "JXDBConnection.h"
+#include "JXDBDatabase.h"
+
+// Rows as the server holds them, read outside every session: NULL as nullopt.
+using ServerRows = std::vector<std::vector<std::optional<std::string>>>;
+
+// One fresh embedded server in a temporary directory of its own (removed with the object), with
+// one user, reached through the access library loaded by path through the core's loader.
+class AccessServer {
+public:
+    virtual ~AccessServer() = default;
+
+    // A database object of the library for the server's user, or with another password.
+    virtual JXDBDatabase database() = 0;
+    virtual JXDBDatabase databaseWithPassword(const std::string& password) = 0;
+
+    // Runs SQL of the embedded engine (SQLite) on the user's storage, outside every session.
+    virtual ServerRows query(const std::string& sql) = 0;
+    // The SQL statements the library sent to the server since the last clearJournal, in order.
+    virtual std::vector<std::string> statements() = 0;
+    virtual void clearJournal() = 0;
+    // Makes the library's reader on `connection` fetch `rows` rows per round trip (for the
+    // scenarios' tables, whose rows hold a number, a 40-byte text and a date).
+    virtual void setRowsPerFetch(const JXDBConnection& connection, unsigned rows) = 0;
+};
+
+// An access library under test.
+struct AccessBackend {
+    // Shown in test names.
+    std::string name;
+    // Makes a fresh server with its user.
+    std::unique_ptr<AccessServer> (*makeServer)();
+    // The vendor error numbers the scenarios expect: a wrong password at logon, a table that does
+    // not exist.
+    long logonFailureError;
+    long unknownTableError;
+};
+
+// The fixture of the scenarios: a fresh server per test. Each backend instantiates the scenarios
+// with INSTANTIATE_TEST_SUITE_P(<Library>, ReadScenario, testing::Values(<its backend>),
+// backendName).
+class ReadScenario : public ::testing::TestWithParam<AccessBackend> {
+protected:
+    void SetUp() override { server = GetParam().makeServer(); }
+    void TearDown() override { server.reset(); }
+
+    std::unique_ptr<AccessServer> server;
+};
+
+// Names the instantiated tests after the backend.
+std::string backendName(const ::testing::TestParamInfo<AccessBackend>& info);
+
+#endif

@@ -1,0 +1,63 @@
+#ifndef COUNTING_LIBRARY_H
+#define COUNTING_LIBRARY_H
+
+// A test double of an access library that counts what the core asks of it and serves scripted
+// rows, so that tests can see ownership and protocol without a server.
+
+#include <memory>
+#include <vector>
+
+#include "JXDBConnectionImp.h"
+#include "JXDBDatabaseImp.h"
+#include "JXDBReaderImp.h"
+#include "JXDBValue.h"
+
+struct CountingCalls {
+    int databasesDestroyed = 0;
+    int connectionsMade = 0;
+    int connectionsDestroyed = 0;
+    int opens = 0;
+    int executeSql = 0;
+    int tablesMade = 0;
+    int selectorsMade = 0;
+    int readersDestroyed = 0;
+    int fetchRows = 0;
+    bool failOpen = false;
+    // The rows every query hands out.
+    std::vector<std::vector<JXDBValue>> rows;
+};
+
+class CountingDatabaseImp : public JXDBDatabaseImp {
+public:
+    explicit CountingDatabaseImp(std::shared_ptr<CountingCalls> calls);
+    ~CountingDatabaseImp() override;
+
+    const JXDBPhraseBook& phraseBook() const override;
+    JXCString version() const override;
+    JXDBConnectionImp* connectionImp(JXDBDatabaseImp* database) override;
+    JXDBTableImp* tableImp(const JXDBDatabase& database, const JXCString& name) override;
+    JXDBSelectorImp* selectorImp(const JXDBDatabase& database, const JXDBCriterion& criterion) override;
+    JXDBCursorImp* cursorImp(JXDBCursor::CursorType, JXDBCursor::CursorAccess, const JXCString&,
+                             const JXDBConnection&) override;
+    JXDBCursorImp* cursorImp(JXDBCursor::CursorType, JXDBCursor::CursorAccess, const JXCString&, const JXDBSchema&,
+                             const JXDBConnection&) override;
+    JXDBStoredProcImp* storedProcImp(const JXDBDatabase&, const JXCString&, const JXDBStatus&,
+                                     const JXDBConnection&) override;
+    JXDBResultImp* executeSql(const JXCString& sql, const JXDBConnection& connection) override;
+
+    std::shared_ptr<CountingCalls> calls;
+};
+
+// A reader over scripted rows that counts its fetchRow calls.
+class ScriptedReaderImp : public JXDBReaderImp {
+public:
+    ScriptedReaderImp(const JXDBTable& table, const JXDBConnection& connection, std::shared_ptr<CountingCalls> calls);
+    ~ScriptedReaderImp() override;
+    int fetchRow(JXDBShiftableRow* row) override;
+
+private:
+    std::shared_ptr<CountingCalls> calls_;
+    size_t next_ = 0;
+};
+
+#endif

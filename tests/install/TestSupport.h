@@ -1,0 +1,71 @@
+// Helpers for the installer's tests: fresh temporary folders, small file helpers, sample server
+// roots with a recording createIndex, running a program, and running code without privileges.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace installtest {
+
+// A fresh folder (mkdtemp) removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void writeFile(const std::string& path, const std::string& text, mode_t mode = 0644);
+std::string readFile(const std::string& path);
+bool exists(const std::string& path);
+void makeDirectories(const std::string& path);
+// The names in a folder, without "." and "..", sorted.
+std::vector<std::string> entries(const std::string& folder);
+
+// A server root as the installer expects it: setup/, the system perl as bin/https/perl/perl and
+// a createIndex that appends one line per run to bin/https/bin/calls.txt: the argument count,
+// then each argument in square brackets.
+class SampleServerRoot {
+public:
+    // Makes the root at `path` (the folder must not exist yet; its parents must).
+    explicit SampleServerRoot(const std::string& path, bool withSetup = true, bool withPerl = true);
+    const std::string& path() const { return path_; }
+    // The lines that createIndex recorded, in order.
+    std::vector<std::string> calls() const;
+    // Makes createIndex end with this exit status after recording.
+    void failCreateIndex(int status) const;
+
+private:
+    std::string path_;
+};
+
+// What one run of a program gave.
+struct ProgramResult {
+    int exitStatus = -1;  // the exit code, or -1 when it did not exit normally
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// Runs the program (a path) with the arguments in `directory` (empty: the current one).
+ProgramResult runCapturing(const std::vector<std::string>& argv, const std::string& directory = "");
+
+// Whether this process runs as root.
+bool runningAsRoot();
+
+// Runs `work` in a forked child that has given up root for nobody (setgroups, setgid, setuid)
+// and returns the text it produced. Only meaningful when running as root.
+std::string runWithoutPrivileges(const std::function<std::string()>& work);
+
+// The uid and gid of nobody.
+uid_t nobodyUid();
+gid_t nobodyGid();
+
+}  // namespace installtest

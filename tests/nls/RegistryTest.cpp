@@ -1,0 +1,193 @@
+// The encoding registry: built-in aliases, the registry files and their grammar, shadowing,
+// unknown names, patterns and lists.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "EncodingConverter.h"
+#include "NlsTestSupport.h"
+#include "TEncodingRegistry.h"
+#include "nlsenc.h"
+
+using namespace nlstest;
+
+namespace {
+
+class Registry : public NlsTest {
+protected:
+    TEncodingRegistry& registry() { return *EncodingConverter::getEncodingRegistry(); }
+};
+
+std::set<std::pair<std::string, std::string>> listPairs(const char* from, const char* to)
+{
+    EncondingConverterList* list = nullptr;
+    EXPECT_EQ(NLS_NewEncodingConverterEnumeration(from, to, &list), 1);
+    int count = 0;
+    NLS_CountEncodingConverters(list, &count);
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (int i = 0; i < count; ++i) {
+        char fromName[NLS_MAX_NAME_BUFFER], toName[NLS_MAX_NAME_BUFFER];
+        EXPECT_EQ(NLS_GetEncodingConverterListItem(list, i, fromName, toName), 1);
+        pairs.emplace(fromName, toName);
+    }
+    char fromName[NLS_MAX_NAME_BUFFER], toName[NLS_MAX_NAME_BUFFER];
+    EXPECT_EQ(NLS_GetEncodingConverterListItem(list, count, fromName, toName), -1009);
+    NLS_DeleteEncodingConverterEnumeration(list);
+    return pairs;
+}
+
+}  // namespace
+
+TEST_F(Registry, BuiltInAliases)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"us-ascii", "ISO_8859-1:1987"},
+        {"US-ASCII", "ISO_8859-1:1987"},
+        {"Latin1", "ISO_8859-1:1987"},
+        {"ISO-8859-1", "ISO_8859-1:1987"},
+        {"iso_646.irv:1991", "ISO_8859-1:1987"},
+        {"euc-jp", "Extended_UNIX_Code_Packed_Format_for_Japanese"},
+        {"EUC_JP", "Extended_UNIX_Code_Packed_Format_for_Japanese"},
+        {"UTF-7", "UNICODE-1-1-UTF-7"},
+        {"utf_7", "UNICODE-1-1-UTF-7"},
+        {"imap-utf-7", "IMAP-MODIFIED-UTF-7"},
+        {"unicode-1-1-utf-8", "UTF-8"},
+        {"csUnicode11", "ISO-10646-UCS-2"},
+        {"iso-10646-ucs-4", "ISO-10646-UCS-4"},
+    };
+    for (const auto& [alias, canonical] : cases)
+        EXPECT_STREQ(NLS_GetNormalizedEncodingName(alias), canonical) << alias;
+}
+
+TEST_F(Registry, TheBuiltInEntries)
+{
+    EXPECT_EQ(registry().EncodingCount(), 14);
+    EXPECT_EQ(registry().GetStatus(), 1);
+    for (const NLS_StaticConverterEntry& entry : TEncodingRegistry::fStaticEntryList)
+        EXPECT_EQ(NLS_EncodingConverterExists(entry.fromName, entry.toName), 1) << entry.symbol;
+}
+
+TEST_F(Registry, AnUnknownNameBecomesItsOwnAliasOnce)
+{
+    int before = registry().AliasCount();
+    EXPECT_STREQ(NLS_GetNormalizedEncodingName("x-private-set"), "x-private-set");
+    EXPECT_EQ(registry().AliasCount(), before + 1);
+    EXPECT_STREQ(NLS_GetNormalizedEncodingName("X-PRIVATE-SET"), "x-private-set");
+    EXPECT_EQ(registry().AliasCount(), before + 1);
+    // Names of any length are kept whole.
+    std::string longName(300, 'q');
+    EXPECT_EQ(std::string(NLS_GetNormalizedEncodingName(longName.c_str())), longName);
+}
+
+TEST_F(Registry, TheFileGrammar)
+{
+    writeFile(converterDirectory() + "aliasreg.txt",
+              "   / a comment line\n"
+              "my-latin\tISO_8859-1:1987\n"
+              "  /another comment\n"
+              "utf8-alias\n\n   UTF-8 / a trailing remark is a comment too\n");
+    writeFile(converterDirectory() + "javareg.txt", "ISO8859_1 ISO_8859-1:1987\n");
+    reinitializeWith("encreg.txt",
+                     "// converters from files\n"
+                     "x-one ISO-10646-UCS-2\n"
+                     "  somelib\n"
+                     "NewOneSymbol #\n");
+    EXPECT_EQ(registry().EncodingCount(), 15);
+    EXPECT_EQ(NLS_EncodingConverterExists("x-one", "ISO-10646-UCS-2"), 1);
+    EXPECT_STREQ(NLS_GetNormalizedEncodingName("MY-LATIN"), "ISO_8859-1:1987");
+    EXPECT_STREQ(NLS_GetNormalizedEncodingName("utf8-alias"), "UTF-8");
+    EXPECT_STREQ(NLS_GetNormalizedEncodingName("a"), "a");  // the remark added no alias
+    EXPECT_STREQ(NLS_GetEncodingNameFromJava("ISO8859_1"), "ISO_8859-1:1987");
+}
+
+TEST_F(Registry, OverlongAndCutRecordsAreDropped)
+{
+    std::string word64(64, 'w');
+    std::string word63(63, 'v');
+    writeFile(converterDirectory() + "aliasreg.txt",
+              word64 + " UTF-8\n" + word63 + " UTF-8\nlast-alias\n");
+    testing::internal::CaptureStderr();
+    reinitializeWith("encreg.txt", "x-a ISO-10646-UCS-2 lib " + word64 + " #\n"
+                                   "x-b ISO-10646-UCS-2 lib sym #\n"
+                                   "x-c ISO-10646-UCS-2 lib\n");
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("assert: line "), std::string::npos);
+    EXPECT_EQ(registry().EncodingCount(), 15);  // only x-b
+    EXPECT_EQ(NLS_EncodingConverterExists("x-b", "ISO-10646-UCS-2"), 1);
+    EXPECT_EQ(NLS_EncodingConverterExists("x-a", "ISO-10646-UCS-2"), 0);
+    EXPECT_EQ(NLS_EncodingConverterExists("x-c", "ISO-10646-UCS-2"), 0);
+    EXPECT_STREQ(NLS_GetNormalizedEncodingName(word63.c_str()), "UTF-8");
+    EXPECT_STRNE(NLS_GetNormalizedEncodingName(word64.c_str()), "UTF-8");
+    EXPECT_STREQ(NLS_GetNormalizedEncodingName("last-alias"), "last-alias");
+}
+
+TEST_F(Registry, AMissingEncodingFileStopsTheReading)
+{
+    writeFile(converterDirectory() + "aliasreg.txt", "my-latin ISO_8859-1:1987\n");
+    writeFile(converterDirectory() + "javareg.txt", "ISO8859_1 ISO_8859-1:1987\n");
+    NLS_EncTerminate();
+    NLS_EncInitialize(nullptr, fData.path().c_str());
+    EXPECT_EQ(registry().GetStatus(), 1);
+    EXPECT_EQ(registry().EncodingCount(), 14);
+    EXPECT_STREQ(NLS_GetNormalizedEncodingName("my-latin"), "my-latin");
+    EXPECT_EQ(NLS_GetEncodingNameFromJava("ISO8859_1"), nullptr);
+}
+
+TEST_F(Registry, NewerEntriesShadowOlderOnes)
+{
+    reinitializeWith("encreg.txt", "ISO_8859-1:1987 ISO-10646-UCS-2 nolib NewNothing #\n");
+    // The file entry wins over the built-in one; its library does not exist.
+    testing::internal::CaptureStderr();
+    Converted shadowed = convertBuffer("latin1", "ISO-10646-UCS-2", "A");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shadowed.status, -1014);
+    EXPECT_EQ(registry().GetStatus(), -1300);
+
+    // A table registered later wins over the file.
+    const NLS_StaticConverterEntry table[] = {
+        {"ISO_8859-1:1987", "ISO-10646-UCS-2", "NewLatin1ToUnicodeEncodingConverter",
+         TEncodingRegistry::fStaticEntryList[0].function},
+        {nullptr, nullptr, nullptr, nullptr},
+    };
+    EXPECT_EQ(NLS_RegisterStaticLibrary(table), 1);
+    Converted registered = convertBuffer("latin1", "ISO-10646-UCS-2", "A");
+    EXPECT_EQ(registered.status, 1);
+    EXPECT_EQ(units(registered.bytes), u"A");
+}
+
+TEST_F(Registry, RegisteredTablesAreFoundInAnyCase)
+{
+    const NLS_StaticConverterEntry table[] = {
+        {"x-test-latin", "ISO-10646-UCS-2", "MyLatinFactory",
+         TEncodingRegistry::fStaticEntryList[0].function},
+        {nullptr, nullptr, nullptr, nullptr},
+    };
+    EXPECT_EQ(NLS_RegisterStaticLibrary(table), 1);
+    Converted converted = convertBuffer("X-TEST-LATIN", "ISO-10646-UCS-2", "\xE9");
+    EXPECT_EQ(converted.status, 1);
+    EXPECT_EQ(units(converted.bytes), u"\u00E9");
+}
+
+TEST_F(Registry, PatternsAndLists)
+{
+    auto all = listPairs("*", "*");
+    EXPECT_EQ(all.size(), 14u);
+    auto toUCS2 = listPairs("*", "ISO-10646-UCS-2");
+    EXPECT_EQ(toUCS2.size(), 7u);
+    for (const auto& pair : toUCS2)
+        EXPECT_EQ(pair.second, "ISO-10646-UCS-2");
+    // A pair without a direct entry: the two-stage route.
+    auto twoStage = listPairs("utf-8", "latin1");
+    ASSERT_EQ(twoStage.size(), 1u);
+    EXPECT_EQ(*twoStage.begin(), std::make_pair(std::string("UTF-8"), std::string("ISO_8859-1:1987")));
+    EXPECT_TRUE(listPairs("UTF-8", "no-such").empty());
+
+    // With fewer slots than matches, every match is still counted.
+    int count = 0;
+    const char* fromNames[2];
+    const char* toNames[2];
+    registry().ListEncodingConverters("*", "*", fromNames, toNames, 2, &count);
+    EXPECT_EQ(count, 14);
+    EXPECT_EQ(registry().EnumerateEncodingConverters("*", "UTF-8"), 1);
+}

@@ -1,0 +1,224 @@
+// DDL, DML, transactions and errors, checked by what the server holds.
+#include "oci7_test_support.h"
+
+using namespace oci7testing;
+
+namespace {
+
+std::vector<std::optional<std::string>> column(const oci7test::QueryResult& r, size_t c = 0) {
+    std::vector<std::optional<std::string>> v;
+    for (const auto& row : r.rows) v.push_back(row[c]);
+    return v;
+}
+
+}  // namespace
+
+TEST_F(ServerTest, DdlRunsAtAnImmediateParse) {
+    auto c = connect();
+    ASSERT_EQ(oparse(&c->cda, T("CREATE TABLE EMP (ENAME VARCHAR2(10), SAL NUMBER(7,2))"), -1, 0, 2), 0);
+    EXPECT_EQ(c->cda.ft, OCI7_FT_CREATE_TABLE);
+    // No execute: the table is there for a second connection already.
+    auto other = connect();
+    EXPECT_EQ(other->run("INSERT INTO EMP VALUES ('KING', 5000)"), 0);
+    EXPECT_EQ(oci7test::declaredType(server, "scott", "EMP", "ENAME"), "VARCHAR2(10)");
+    EXPECT_EQ(oci7test::declaredType(server, "scott", "EMP", "SAL"), "NUMBER(7,2)");
+}
+
+TEST_F(ServerTest, DeferredParseChecksNothingUntilExecute) {
+    auto c = connect();
+    ASSERT_EQ(oparse(&c->cda, T("INSERT INTO NOWHERE VALUES (1)"), -1, 1, 2), 0);
+    EXPECT_EQ(c->cda.ft, OCI7_FT_INSERT);
+    EXPECT_EQ(oexec(&c->cda), OCI7_NO_SUCH_TABLE);
+    ASSERT_EQ(oparse(&c->cda, T("CREATE TABLE LATER (A NUMBER)"), -1, 1, 2), 0);
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT name FROM sqlite_master WHERE name = 'LATER'").rows.size(), 0u);
+    EXPECT_EQ(oexec(&c->cda), 0);
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT name FROM sqlite_master WHERE name = 'LATER'").rows.size(), 1u);
+}
+
+TEST_F(ServerTest, FunctionCodesAfterParse) {
+    auto c = connect();
+    ASSERT_EQ(c->run("CREATE TABLE T (A NUMBER, B VARCHAR2(5))"), 0);
+    struct Row {
+        const char* sql;
+        int ft;
+    } rows[] = {
+        {"SELECT A FROM T", OCI7_FT_SELECT},
+        {"INSERT INTO T VALUES (1, 'x')", OCI7_FT_INSERT},
+        {"UPDATE T SET A = 2", OCI7_FT_UPDATE},
+        {"DELETE T WHERE A = 2", OCI7_FT_DELETE},
+        {"LOCK TABLE T IN EXCLUSIVE MODE", OCI7_FT_LOCK_TABLE},
+        {"SAVEPOINT S1", OCI7_FT_SAVEPOINT},
+        {"COMMIT", OCI7_FT_COMMIT},
+        {"ROLLBACK", OCI7_FT_ROLLBACK},
+        {"BEGIN INSERT INTO T VALUES (3, 'y'); END;", OCI7_FT_PLSQL},
+        {"CREATE VIEW V AS SELECT A FROM T", OCI7_FT_CREATE_VIEW},
+        {"CREATE INDEX TI ON T (A)", OCI7_FT_CREATE_INDEX},
+        {"ALTER TABLE T ADD C DATE NULL", OCI7_FT_ALTER_TABLE},
+        {"DROP INDEX TI", OCI7_FT_DROP_INDEX},
+        {"DROP VIEW V", OCI7_FT_DROP_VIEW},
+        {"DROP TABLE T", OCI7_FT_DROP_TABLE},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(oparse(&c->cda, T(r.sql), -1, 0, 2), 0) << r.sql << " " << message(c->cda.rc);
+        EXPECT_EQ(c->cda.ft, r.ft) << r.sql;
+    }
+}
+
+TEST_F(ServerTest, DmlCountsRowsProcessed) {
+    auto c = connect();
+    ASSERT_EQ(ocon(&c->lda), 0);
+    ASSERT_EQ(c->run("CREATE TABLE T (A NUMBER(5), B VARCHAR2(5))"), 0);
+    for (int i = 1; i <= 5; ++i) ASSERT_EQ(c->run("INSERT INTO T VALUES (" + std::to_string(i) + ", 'x')"), 0);
+    EXPECT_EQ(c->cda.rpc, 1u);
+    ASSERT_EQ(c->run("UPDATE T SET B = 'y' WHERE A > 2"), 0);
+    EXPECT_EQ(c->cda.rpc, 3u);
+    ASSERT_EQ(c->run("DELETE T WHERE A = 1"), 0);  // without FROM
+    EXPECT_EQ(c->cda.rpc, 1u);
+    ASSERT_EQ(c->run("DELETE FROM T WHERE A = 99"), 0);
+    EXPECT_EQ(c->cda.rpc, 0u);
+    ASSERT_EQ(c->run("BEGIN DELETE FROM T WHERE A = 2; UPDATE T SET A = A + 10; END;"), 0);
+    EXPECT_EQ(column(oci7test::query(server, "scott", "SELECT A FROM T ORDER BY A")),
+              (std::vector<std::optional<std::string>>{"13", "14", "15"}));
+}
+
+TEST_F(ServerTest, ServerErrorsTable) {
+    auto c = connect();
+    ASSERT_EQ(c->run("CREATE TABLE T (ID NUMBER(5) PRIMARY KEY, NAME VARCHAR2(5) NOT NULL, R RAW(2))"), 0);
+    ASSERT_EQ(c->run("INSERT INTO T VALUES (1, 'one', NULL)"), 0);
+    struct Row {
+        const char* sql;
+        int rc;
+    } rows[] = {
+        {"SELECT * FROM NOWHERE", 942},
+        {"SELECT NOSUCH FROM T", 904},
+        {"CREATE TABLE T (A NUMBER)", 955},
+        {"INSERT INTO T VALUES (1, 'dup', NULL)", 1},
+        {"INSERT INTO T VALUES (2, NULL, NULL)", 1400},
+        {"INSERT INTO T VALUES (3, 'toolong', NULL)", 1401},
+        {"INSERT INTO T VALUES (4, 'x', HEXTORAW('010203'))", 1401},
+        {"INSERT INTO T VALUES (5, 'x', HEXTORAW('0G'))", 1465},
+        {"SELECT * FROM T;", 911},
+        {"SELEKT * FROM T", 900},
+        {"", 900},
+        {"SELECT 'open FROM T", 1756},
+        {"CREATE TABLE U (A VARCHAR2)", 906},
+        {"CREATE TABLE U (A VARCHAR2(5000))", 910},
+        {"CREATE TABLE U (A BOGUS)", 902},
+        {"DROP TABLE NOWHERE", 942},
+        {"INSERT INTO T VALUES (6, TO_DATE('2020-13-01', 'YYYY-MM-DD'), NULL)", 1861},
+        {"SELECT TO_NUMBER('abc') FROM DUAL", 0},  // errors in rows come at fetch time
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(c->run(r.sql), r.rc) << r.sql;
+        if (r.rc) {
+            EXPECT_EQ(c->cda.rc, r.rc) << r.sql;
+        }
+    }
+    sword rc = 0;
+    c->rows("SELECT TO_NUMBER('abc') FROM DUAL", &rc);
+    EXPECT_EQ(rc, 1722);
+    EXPECT_EQ(message(942), "ORA-00942: table or view does not exist");
+}
+
+TEST_F(ServerTest, AutocommitOffKeepsWorkFromOtherSessions) {
+    auto writer = connect();
+    auto reader = connect();
+    ASSERT_EQ(writer->run("CREATE TABLE T (A NUMBER)"), 0);
+    ASSERT_EQ(writer->run("INSERT INTO T VALUES (1)"), 0);  // autocommit is off after logon
+    EXPECT_EQ(reader->value("SELECT COUNT(*) FROM T"), "0");
+    EXPECT_EQ(writer->value("SELECT COUNT(*) FROM T"), "1");
+    ASSERT_EQ(ocom(&writer->lda), 0);
+    EXPECT_EQ(reader->value("SELECT COUNT(*) FROM T"), "1");
+    ASSERT_EQ(writer->run("INSERT INTO T VALUES (2)"), 0);
+    ASSERT_EQ(orol(&writer->lda), 0);
+    EXPECT_EQ(writer->value("SELECT COUNT(*) FROM T"), "1");
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT COUNT(*) FROM T").rows[0][0], "1");
+}
+
+TEST_F(ServerTest, AutocommitOnCommitsEachStatement) {
+    auto writer = connect();
+    auto reader = connect();
+    ASSERT_EQ(writer->run("CREATE TABLE T (A NUMBER)"), 0);
+    ASSERT_EQ(ocon(&writer->lda), 0);
+    ASSERT_EQ(writer->run("INSERT INTO T VALUES (1)"), 0);
+    EXPECT_EQ(reader->value("SELECT COUNT(*) FROM T"), "1");
+    ASSERT_EQ(orol(&writer->lda), 0);  // nothing left to roll back
+    EXPECT_EQ(reader->value("SELECT COUNT(*) FROM T"), "1");
+    ASSERT_EQ(ocof(&writer->lda), 0);
+    ASSERT_EQ(writer->run("INSERT INTO T VALUES (2)"), 0);
+    EXPECT_EQ(reader->value("SELECT COUNT(*) FROM T"), "1");
+    ASSERT_EQ(orol(&writer->lda), 0);
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT COUNT(*) FROM T").rows[0][0], "1");
+}
+
+TEST_F(ServerTest, DdlCommitsPendingWork) {
+    auto c = connect();
+    ASSERT_EQ(c->run("CREATE TABLE T (A NUMBER)"), 0);
+    ASSERT_EQ(c->run("INSERT INTO T VALUES (1)"), 0);
+    ASSERT_EQ(c->run("CREATE TABLE U (A NUMBER)"), 0);
+    ASSERT_EQ(orol(&c->lda), 0);
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT COUNT(*) FROM T").rows[0][0], "1");
+}
+
+TEST_F(ServerTest, LogoffCommitsPendingWork) {
+    {
+        auto c = connect();
+        ASSERT_EQ(c->run("CREATE TABLE T (A NUMBER)"), 0);
+        ASSERT_EQ(c->run("INSERT INTO T VALUES (1)"), 0);
+    }
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT COUNT(*) FROM T").rows[0][0], "1");
+}
+
+TEST_F(ServerTest, LockWaitEndsWithTheLockError) {
+    oci7test::setLockTimeout(20);
+    auto first = connect();
+    auto second = connect();
+    ASSERT_EQ(first->run("CREATE TABLE T (A NUMBER)"), 0);
+    ASSERT_EQ(first->run("INSERT INTO T VALUES (1)"), 0);
+    EXPECT_EQ(second->run("INSERT INTO T VALUES (2)"), OCI7_RESOURCE_BUSY);
+    EXPECT_EQ(message(second->cda.rc), "ORA-00054: resource busy and acquire with NOWAIT specified");
+    ASSERT_EQ(ocom(&first->lda), 0);
+    EXPECT_EQ(second->run("INSERT INTO T VALUES (2)"), 0);
+    ASSERT_EQ(ocom(&second->lda), 0);
+    oci7test::setLockTimeout(250);
+}
+
+TEST_F(ServerTest, DeclaredTypesKeepValuesAsStored) {
+    auto c = connect();
+    ASSERT_EQ(c->run("CREATE TABLE T (L LONG, V VARCHAR2(10), C CHAR(4), N NUMBER, D DATE, R RAW(4))"), 0);
+    ASSERT_EQ(c->run("INSERT INTO T VALUES ('00123', '007', 'ab', '0042', "
+                     "TO_DATE('1998/07/04 13:05:09', 'YYYY/MM/DD HH24:MI:SS'), HEXTORAW('0A1B'))"),
+              0);
+    ASSERT_EQ(ocom(&c->lda), 0);
+    auto r = oci7test::query(server, "scott", "SELECT L, typeof(L), V, N, typeof(N), D, hex(R) FROM T");
+    ASSERT_EQ(r.rc, 0) << r.error;
+    EXPECT_EQ(r.rows[0][0], "00123");
+    EXPECT_EQ(r.rows[0][1], "text");
+    EXPECT_EQ(r.rows[0][2], "007");
+    EXPECT_EQ(r.rows[0][3], "42");
+    EXPECT_EQ(r.rows[0][4], "integer");
+    EXPECT_EQ(r.rows[0][5], "1998-07-04 13:05:09");
+    EXPECT_EQ(r.rows[0][6], "0A1B");
+    EXPECT_EQ(oci7test::declaredType(server, "scott", "T", "L"), "LONG");
+    EXPECT_EQ(oci7test::declaredType(server, "scott", "T", "C"), "CHAR(4)");
+    EXPECT_EQ(oci7test::declaredType(server, "scott", "T", "R"), "RAW(4)");
+    ASSERT_EQ(c->run("DROP TABLE T"), 0);
+    EXPECT_EQ(oci7test::declaredType(server, "scott", "T", "L"), "");
+}
+
+TEST_F(ServerTest, OtherUsersSchemasByOwnerName) {
+    ASSERT_EQ(oci7test::createUser(server, "adams", "wood"), 0);
+    {
+        auto a = connect("adams", "wood");
+        ASSERT_EQ(a->run("CREATE TABLE BOOKS (TITLE VARCHAR2(20))"), 0);
+        ASSERT_EQ(a->run("INSERT INTO ADAMS.BOOKS VALUES ('Dune')"), 0);
+        ASSERT_EQ(ocom(&a->lda), 0);
+    }
+    auto s = connect();
+    EXPECT_EQ(s->value("SELECT TITLE FROM ADAMS.BOOKS"), "Dune");
+    sword rc = 0;
+    s->rows("SELECT TITLE FROM BOOKS", &rc);
+    EXPECT_EQ(rc, 0);  // unqualified names reach other schemas after one's own
+    ASSERT_EQ(s->run("CREATE TABLE SCOTT.MINE (A NUMBER)"), 0);
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT name FROM sqlite_master WHERE name = 'MINE'").rows.size(), 1u);
+}
