@@ -176,8 +176,10 @@ ADM_piTree* ADM_pi_2List(ADM_piTree* tree, const char* name)
     if (pair == nullptr) {
         return tree;
     }
+    // Copies: the name may be the pair's own, which is erased below.
+    std::string listName = name;
     std::string value = pair->value;
-    ADM_piList& list = listNamed(tree, name);
+    ADM_piList& list = listNamed(tree, listName.c_str());
     std::string::size_type start = 0;
     while (start <= value.size()) {
         std::string::size_type end = value.find_first_of(", ", start);
@@ -189,7 +191,7 @@ ADM_piTree* ADM_pi_2List(ADM_piTree* tree, const char* name)
         }
         start = end + 1;
     }
-    eraseFirst(tree->pairs, name);
+    eraseFirst(tree->pairs, listName.c_str());
     return tree;
 }
 

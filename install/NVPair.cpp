@@ -76,13 +76,16 @@ void NVPair::clear()
 
 void NVPair::read(const char* path)
 {
+    // The path may point into the tree that clear() frees.
+    bool hasPath = path != nullptr;
+    std::string copy = hasPath ? path : "";
     int keep = format_;
     clear();
     format_ = keep;
-    dropTree();
-    tree_ = ADM_pi_init(path, format_);
-    hasPath_ = path != nullptr;
-    path_ = path ? path : "";
+    ADM_pi_done(tree_);
+    tree_ = ADM_pi_init(hasPath ? copy.c_str() : nullptr, format_);
+    hasPath_ = hasPath;
+    path_ = copy;
 }
 
 void NVPair::id(const char* text)
@@ -208,8 +211,11 @@ bool NVPair::inList(const char* list, const char* item)
     if (tree_ == nullptr || list == nullptr || item == nullptr) {
         return false;
     }
-    convertToList(list);
-    return ADM_pi_canDo(tree_, list, item) > 0;
+    // Names handed in may point into entries that the conversion moves.
+    std::string name = list;
+    std::string wanted = item;
+    convertToList(name.c_str());
+    return ADM_pi_canDo(tree_, name.c_str(), wanted.c_str()) > 0;
 }
 
 bool NVPair::listExists(const char* list) const
@@ -222,8 +228,9 @@ int NVPair::numListItems(const char* list)
     if (tree_ == nullptr || list == nullptr) {
         return 0;
     }
-    convertToList(list);
-    int count = ADM_pi_list(tree_, list, nullptr);
+    std::string name = list;
+    convertToList(name.c_str());
+    int count = ADM_pi_list(tree_, name.c_str(), nullptr);
     return count > 0 ? count : 0;
 }
 
@@ -232,9 +239,10 @@ char** NVPair::getListItems(const char* list)
     if (tree_ == nullptr || list == nullptr) {
         return nullptr;
     }
-    convertToList(list);
+    std::string name = list;
+    convertToList(name.c_str());
     std::vector<std::string> items;
-    if (ADM_pi_list(tree_, list, &items) <= 0) {
+    if (ADM_pi_list(tree_, name.c_str(), &items) <= 0) {
         return nullptr;
     }
     char** copies = new char*[items.size() + 1];
@@ -262,9 +270,10 @@ const char* NVPair::getListItem(const char* list, int index)
     if (tree_ == nullptr || list == nullptr || index < 0) {
         return nullptr;
     }
-    convertToList(list);
+    std::string name = list;
+    convertToList(name.c_str());
     for (const ADM_piList& entry : tree_->lists) {
-        if (installer::equalsIgnoringCase(entry.name, list)) {
+        if (installer::equalsIgnoringCase(entry.name, name.c_str())) {
             if (static_cast<size_t>(index) >= entry.items.size()) {
                 return nullptr;
             }
@@ -276,20 +285,35 @@ const char* NVPair::getListItem(const char* list, int index)
 
 void NVPair::delList(const char* list)
 {
-    convertToList(list);
-    ADM_pi_delList(tree_, list);
+    if (list == nullptr) {
+        return;
+    }
+    std::string name = list;
+    convertToList(name.c_str());
+    ADM_pi_delList(tree_, name.c_str());
+}
+
+void NVPair::changeListItem(const char* list, const char* item,
+                            ADM_piTree* (*change)(ADM_piTree*, const char*, const char*))
+{
+    if (list == nullptr || item == nullptr) {
+        return;
+    }
+    // Copies: both may point into entries that the conversion moves.
+    std::string name = list;
+    std::string text = item;
+    convertToList(name.c_str());
+    change(tree_, name.c_str(), text.c_str());
 }
 
 void NVPair::delListItem(const char* list, const char* item)
 {
-    convertToList(list);
-    ADM_pi_delCapability(tree_, list, item);
+    changeListItem(list, item, ADM_pi_delCapability);
 }
 
 void NVPair::add(const char* list, const char* item)
 {
-    convertToList(list);
-    ADM_pi_setCapability(tree_, list, item);
+    changeListItem(list, item, ADM_pi_setCapability);
 }
 
 void NVPair::add(const char* list, const VTString& item)
@@ -343,7 +367,8 @@ std::unique_ptr<NVPair> NVPair::createSection(const char* name)
     if (std::unique_ptr<NVPair> existing = getSection(name)) {
         return existing;
     }
-    return std::unique_ptr<NVPair>(new NVPair(ADM_pi_addSection(tree_, name), name));
+    std::string copy = name;
+    return std::unique_ptr<NVPair>(new NVPair(ADM_pi_addSection(tree_, copy.c_str()), copy.c_str()));
 }
 
 void NVPair::addSection(const char* name, const NVPair* other)

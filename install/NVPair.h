@@ -109,6 +109,8 @@ private:
     NVPair(ADM_piTree* borrowed, const char* sectionName);
     void dropTree();
     void convertToList(const char* list);
+    void changeListItem(const char* list, const char* item,
+                        ADM_piTree* (*change)(ADM_piTree*, const char*, const char*));
 
     bool ownsTree_;
     ADM_piTree* tree_;

@@ -41,14 +41,13 @@ mode_t currentUmask()
 ReplacementFile::ReplacementFile(const std::string& target, mode_t newMode) : target_(target)
 {
     std::string pattern = folderOf(target) + "/." + baseOf(target) + ".XXXXXX";
+    temporaryPath_ = pattern;
     // A file this process could not open for writing is not replaced behind its back.
     if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
-        temporaryPath_ = pattern;
         return;
     }
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    temporaryPath_ = pattern;
     fd_ = mkstemp(name.data());
     if (fd_ < 0) {
         return;

@@ -31,6 +31,22 @@ TEST(NVPair, InListIgnoresCaseAndTurnsThePairIntoAList)
     EXPECT_TRUE(again->listExists("Components"));
 }
 
+TEST(NVPair, NamesTakenFromTheTreeItselfStayValid)
+{
+    NVPair pairs;
+    pairs.set("First", "a b");
+    pairs.set("Second", "c, d");
+    EXPECT_TRUE(pairs.inList(pairs.name(0), "B"));
+    EXPECT_EQ(pairs.numListItems(pairs.name(0)), 2);
+    pairs.add(pairs.list(1), pairs.getListItem("First", 0));
+    EXPECT_TRUE(pairs.inList("Second", "a"));
+    pairs.delListItem(pairs.list(1), pairs.getListItem("Second", 0));
+    EXPECT_EQ(pairs.numListItems("Second"), 2);
+    std::unique_ptr<NVPair> section = pairs.createSection(pairs.list(0));
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->id(), "First");
+}
+
 TEST(NVPair, ListItemsAddAndDelete)
 {
     NVPair pairs;
@@ -131,7 +147,8 @@ TEST(NVPair, CopiesAreIndependentAndAssignmentKeepsItsFormat)
 
     NVPair assigned;
     assigned = original;
-    assigned = assigned;
+    const NVPair& sameObject = assigned;
+    assigned = sameObject;
     EXPECT_STREQ(assigned.get("a"), "1");
     EXPECT_EQ(assigned.write((dir / "assigned.conf").c_str()), 0);
     EXPECT_EQ(readFile(dir / "assigned.conf"), "a   1\n");
@@ -170,6 +187,12 @@ TEST(NVPair, ReadClearWriteAndIsEmpty)
     colon.clear();
     EXPECT_TRUE(colon.isEmpty());
 
+    // A path taken from the tree being replaced.
+    writeFile(dir / "next.conf", "Next = " + path + "\n");
+    NVPair chain((dir / "next.conf").c_str());
+    chain.read(chain.get("Next"));
+    EXPECT_STREQ(chain.get("siepid"), "secret value");
+
     NVPair stampOnly;
     stampOnly.stampTime();
     EXPECT_FALSE(stampOnly.isEmpty());
@@ -191,7 +214,8 @@ TEST(VTString, CopiesShareOneRepresentation)
     EXPECT_STREQ(b.text(), "hello");
     c = c.text();
     EXPECT_STREQ(c.text(), "other");
-    c = c;
+    const VTString& sameString = c;
+    c = sameString;
     EXPECT_EQ(c.length(), 5);
 }
 
