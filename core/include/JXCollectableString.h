@@ -11,6 +11,10 @@ public:
     JXCollectableString(const JXCString& text) : JXCString(text) {}
     JXCollectableString(const char* text) : JXCString(text) {}
 
+    // The string's own comparisons stay reachable beside the collectable ones.
+    using JXCString::compareTo;
+    using JXCString::isEqual;
+
     JXCollectable* newSpecies() const override;
     JXCollectable* copy() const override;
     JXClassID isA() const override;

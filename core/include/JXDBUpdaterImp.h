@@ -32,7 +32,7 @@ public:
     // Replaces the criterion.
     virtual void where(const JXDBCriterion& criterion);
     // Default: asString run through the database's executeSql (nothing is sent when it could not be
-    // written); the assignments are cleared afterwards.
+    // written); the assignments stay for a further execution.
     virtual JXDBResult execute(const JXDBConnection& connection);
     // Takes ownership of `assignment`.
     virtual void appendAssignment(JXDBAssignment* assignment);

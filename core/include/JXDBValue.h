@@ -28,7 +28,8 @@ class JXDBStatus;
 // - numbers (Char ... Double, Decimal) convert to every number kind and to String. Integer to
 //   integer narrowing keeps the low bits as a C cast does; a floating or decimal value converting
 //   to an integer is cut toward zero and held to the target's range (NaN gives 0).
-// - String converts to a number kind when its text (blanks around allowed) is a number, to Date
+// - String converts to a number kind when its text (blanks around allowed) is a decimal number
+//   ("inf" and "nan" only to Float and Double; a number beyond a double is held to range), to Date
 //   and DateTime when it is in one of the forms JXDate::parse / JXDBDateTime::parse read, and to
 //   Blob (its bytes). Numbers are written in the shortest text that reads back the same.
 // - Date and DateTime convert to each other (midnight / the local date) and to String

@@ -1,5 +1,7 @@
 #include "JXDBCompoundSelectorImp.h"
 
+#include "JXDBStatusRecord.h"
+
 JXDBCompoundSelectorImp::JXDBCompoundSelectorImp(const JXDBSelectorBase& left, JXDBPhraseBook::JXDBPhraseKey key,
                                                  const JXDBSelectorBase& right)
     : JXDBSelectorBaseImp(left.database()), left_(left), key_(key), right_(right)
@@ -19,8 +21,7 @@ JXCString JXDBCompoundSelectorImp::asString(const JXDBPhraseBook& book) const
     JXDBStatus rightStatus = right_.status();
     for (const JXDBStatus* operand : {&leftStatus, &rightStatus}) {
         if (!operand->isValid()) {
-            status->setError(operand->errorCode(), operand->flag(), operand->message(), operand->vendorMessage1(),
-                             operand->vendorMessage2(), operand->vendorError1(), operand->vendorError2());
+            jxdbRecordError(*status, *operand);
             return JXCString();
         }
     }
@@ -30,7 +31,7 @@ JXCString JXDBCompoundSelectorImp::asString(const JXDBPhraseBook& book) const
     JXDBStatus ordering;
     appendOrderBy(sql, book, 0, &ordering);
     if (!ordering.isValid()) {
-        status->setError(ordering.errorCode(), ordering.flag(), ordering.message(), 0, 0);
+        jxdbRecordError(*status, ordering);
         return JXCString();
     }
     return sql;

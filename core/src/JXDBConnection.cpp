@@ -3,6 +3,7 @@
 #include "JXDBConnectionImp.h"
 #include "JXDBDatabase.h"
 #include "JXDBDatabaseImp.h"
+#include "JXDBStatusRecord.h"
 #include "JXDBUnbound.h"
 
 JXDBConnection::JXDBConnection() : JXDBConnection(jxdbNotConnectedStatus()) {}
@@ -40,8 +41,7 @@ JXDBStatus JXDBConnection::open() const
         return unboundStatus();
     JXDBStatus result = imp_->open();
     if (!result.isValid())
-        imp_->setError(result.errorCode(), result.flag(), result.message(), result.vendorMessage1(),
-                       result.vendorMessage2(), result.vendorError1(), result.vendorError2());
+        jxdbRecordError(*imp_, result);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "JXDBDatabase.h"
 #include "JXDBResult.h"
 #include "JXDBResultImp.h"
+#include "JXDBStatusRecord.h"
 
 JXDBDeleterImp::JXDBDeleterImp(const JXDBTable& table) : table_(table) {}
 
@@ -23,7 +24,7 @@ JXCString JXDBDeleterImp::asString() const
         JXDBStatus local;
         JXCString where = criterion_.asString(book, 1, &local);
         if (!local.isValid()) {
-            const_cast<JXDBDeleterImp*>(this)->setError(local.errorCode(), local.flag(), local.message(), 0, 0);
+            jxdbRecordError(*const_cast<JXDBDeleterImp*>(this), local);
             return JXCString();
         }
         sql.append(book[Book::Space]).append(book[Book::Where]).append(book[Book::Space]).append(where);

@@ -6,6 +6,7 @@
 #include "JXDBExprNode.h"
 #include "JXDBSchema.h"
 #include "JXDBSqlText.h"
+#include "JXDBStatusRecord.h"
 #include "JXDBValue.h"
 #include "JXMessage.h"
 
@@ -267,8 +268,7 @@ JXCString JXDBExpr::asString(const JXDBPhraseBook& book, int qualify, JXDBStatus
     if (jxdbRenderExpr(node_.get(), book, qualify, sql, local))
         return sql;
     if (status)
-        status->setError(local.errorCode(), local.flag(), local.message(), local.vendorError1(),
-                         local.vendorError2());
+        jxdbRecordError(*status, local);
     return JXCString();
 }
 

@@ -14,10 +14,12 @@ JXDBHandle::JXDBHandle(const JXDBHandle& other) : counted_(other.counted_), unbo
 
 JXDBHandle& JXDBHandle::operator=(const JXDBHandle& other)
 {
-    if (other.counted_)
-        other.counted_->addReference();
+    // Taken before releasing, so that assigning a handle to itself keeps its reference.
+    const JXDBRefCounted* counted = other.counted_;
+    if (counted)
+        counted->addReference();
     release();
-    counted_ = other.counted_;
+    counted_ = counted;
     unbound_ = other.unbound_;
     return *this;
 }

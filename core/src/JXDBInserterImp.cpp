@@ -3,6 +3,7 @@
 #include "JXDBDatabase.h"
 #include "JXDBResult.h"
 #include "JXDBResultImp.h"
+#include "JXDBStatusRecord.h"
 #include "JXMessage.h"
 
 namespace {
@@ -93,7 +94,7 @@ JXCString JXDBInserterImp::asString(const JXDBPhraseBook& book, JXDBStatus* stat
         JXDBStatus selectStatus = selector_.status();
         if (!selectStatus.isValid()) {
             if (status)
-                status->setError(selectStatus.errorCode(), selectStatus.flag(), selectStatus.message(), 0, 0);
+                jxdbRecordError(*status, selectStatus);
             return JXCString();
         }
         sql.append(book[Book::Space]).append(select);

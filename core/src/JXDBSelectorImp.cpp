@@ -1,5 +1,6 @@
 #include "JXDBSelectorImp.h"
 
+#include "JXDBStatusRecord.h"
 #include "JXDBValue.h"
 
 namespace {
@@ -15,7 +16,7 @@ bool appendList(JXCString& sql, const std::vector<JXDBExpr>& items, const Book& 
         JXDBStatus local;
         JXCString text = items[i].asString(book, 1, &local);
         if (!local.isValid()) {
-            status->setError(local.errorCode(), local.flag(), local.message(), 0, 0);
+            jxdbRecordError(*status, local);
             return false;
         }
         sql.append(text);
@@ -64,9 +65,8 @@ JXCString JXDBSelectorImp::asString(const JXDBPhraseBook& book) const
     having_.collectTables(tables);
     collectOrderTables(tables);
     for (size_t i = 0; i < tables.size(); ++i) {
-        sql.append(book[Book::Space]);
         if (i == 0)
-            sql.append(book[Book::From]).append(book[Book::Space]);
+            sql.append(book[Book::Space]).append(book[Book::From]).append(book[Book::Space]);
         else
             sql.append(book[Book::Comma]).append(book[Book::Space]);
         sql.append(tables[i]);
@@ -84,7 +84,7 @@ JXCString JXDBSelectorImp::asString(const JXDBPhraseBook& book) const
     JXDBStatus ordering;
     appendOrderBy(sql, book, 1, &ordering);
     if (!ordering.isValid()) {
-        status->setError(ordering.errorCode(), ordering.flag(), ordering.message(), 0, 0);
+        jxdbRecordError(*status, ordering);
         return JXCString();
     }
     return sql;

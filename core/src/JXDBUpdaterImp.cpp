@@ -3,6 +3,7 @@
 #include "JXDBDatabase.h"
 #include "JXDBResult.h"
 #include "JXDBResultImp.h"
+#include "JXDBStatusRecord.h"
 #include "JXMessage.h"
 
 JXDBUpdaterImp::JXDBUpdaterImp(const JXDBTable& table) : table_(table) {}
@@ -45,14 +46,14 @@ JXCString JXDBUpdaterImp::asString(const JXOrdered& assignments) const
             written = local.isValid();
         }
         if (!written) {
-            status->setError(local.errorCode(), local.flag(), local.message(), 0, 0);
+            jxdbRecordError(*status, local);
             return JXCString();
         }
     }
     if (criterion_.isValid()) {
         JXCString where = criterion_.asString(book, 1, &local);
         if (!local.isValid()) {
-            status->setError(local.errorCode(), local.flag(), local.message(), 0, 0);
+            jxdbRecordError(*status, local);
             return JXCString();
         }
         sql.append(book[Book::Space]).append(book[Book::Where]).append(book[Book::Space]).append(where);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "JXDBArgList.h"
 #include "JXDBConnection.h"
 #include "JXDBDatabase.h"
@@ -34,6 +37,28 @@ TEST(Handles, LastCopyDestroysTheImplementationOnce)
         first = JXDBDatabase();
         EXPECT_EQ(calls->databasesDestroyed, 0);
         EXPECT_EQ(second.imp()->referenceCount(), 1u);
+    }
+    EXPECT_EQ(calls->databasesDestroyed, 1);
+}
+
+TEST(Handles, CopiesOnSeveralThreadsStillDestroyOnce)
+{
+    auto calls = std::make_shared<CountingCalls>();
+    {
+        JXDBDatabase shared(new CountingDatabaseImp(calls));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([shared] {
+                for (int i = 0; i < 10000; ++i) {
+                    JXDBDatabase copy = shared;
+                    JXDBDatabase other;
+                    other = copy;
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(calls->databasesDestroyed, 0);
+        EXPECT_EQ(shared.imp()->referenceCount(), 1u);
     }
     EXPECT_EQ(calls->databasesDestroyed, 1);
 }
@@ -111,7 +136,7 @@ TEST(Handles, AFailedOpenStaysInTheConnectionsStatus)
     JXDBConnection connection = c.db.connection();
     EXPECT_FALSE(connection.isValid());
     EXPECT_EQ(connection.status().errorCode(), JXDBStatus::ServerError);
-    EXPECT_EQ(connection.status().vendorError2(), 1017);
+    EXPECT_EQ(connection.status().vendorError1(), 1017);
 }
 
 TEST(Handles, UnboundHandlesAreInvalidAndSayWhy)

@@ -1,0 +1,99 @@
+// What access libraries build on in the core's inserter and updater: the positions handed to
+// valueExpansion, rendering a subset of assignments, and the base classes' defaults.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "JXDBAssignment.h"
+#include "JXDBConnection.h"
+#include "JXDBDatabase.h"
+#include "JXDBInserter.h"
+#include "JXDBInserterImp.h"
+#include "JXDBSchema.h"
+#include "JXDBTable.h"
+#include "JXDBUpdater.h"
+#include "JXDBUpdaterImp.h"
+#include "counting_library.h"
+
+namespace {
+
+// Writes long texts as numbered placeholders, the way a library binds them.
+class PlaceholderInserterImp : public JXDBInserterImp {
+public:
+    PlaceholderInserterImp(const JXDBTable& table, const JXDBSchema& columns) : JXDBInserterImp(table, columns) {}
+    JXCString valueExpansion(const JXDBValue& value, unsigned position) const override
+    {
+        if (value.type() != JXDBValue::String || value.asString().length() <= 3)
+            return JXDBInserterImp::valueExpansion(value, position);
+        char text[16];
+        std::snprintf(text, sizeof text, ":%u", position);
+        return text;
+    }
+};
+
+struct Counted {
+    std::shared_ptr<CountingCalls> calls = std::make_shared<CountingCalls>();
+    JXDBDatabase db{new CountingDatabaseImp(calls)};
+};
+
+TEST(Inserter, PositionsCountOnlyTheValuesWritten)
+{
+    Counted c;
+    JXDBTable table = c.db.table("T");
+    JXDBSchema columns;
+    for (const char* name : {"A", "B", "C", "D"})
+        columns.appendColumn(JXDBColumn(name));
+    JXDBInserter inserter(new PlaceholderInserterImp(table, columns));
+    inserter.position("B");
+    inserter << JXDBValue("long text") << JXDBValue(7) << JXDBValue("long again");
+    EXPECT_EQ(inserter.asString(), "INSERT INTO T (B, C, D) VALUES (:0, 7, :2)");
+    inserter.clearValues();
+    inserter << JXDBValue("ab");
+    EXPECT_EQ(inserter.asString(), "INSERT INTO T (A) VALUES ('ab')");
+}
+
+TEST(Updater, ASubsetOfAssignmentsIsWrittenWithTheUpdatersCriterion)
+{
+    Counted c;
+    JXDBTable table = c.db.table("T");
+    JXDBUpdaterImp* imp = new JXDBUpdaterImp(table, table["ID"] == 1);
+    JXDBUpdater updater(imp);
+    updater << table["A"].assign(JXDBValue(1)) << table["B"].assign(JXDBExpr(table["B"]) + 1);
+    EXPECT_EQ(updater.asString(), "UPDATE T SET A = 1, B = (T.B + 1) WHERE T.ID = 1");
+    JXOrdered plain;
+    plain.append(imp->assignments().at(1));
+    EXPECT_EQ(imp->asString(plain), "UPDATE T SET B = (T.B + 1) WHERE T.ID = 1");
+    EXPECT_EQ(imp->assignments().entries(), 2u);
+}
+
+TEST(Assignments, UpdateSizeTellsValueFromExpression)
+{
+    JXDBColumn column("C");
+    EXPECT_EQ(column.assign(JXDBValue("abcd")).updateSize(), 4u);
+    EXPECT_EQ(column.assign(JXDBValue("")).updateSize(), 1u);
+    EXPECT_EQ(column.assign(JXDBValue(JXDBBlob("\x01\x02\x03", 3))).updateSize(), 3u);
+    EXPECT_EQ(column.assign(JXDBValue(5)).updateSize(), 4u);
+    EXPECT_EQ(column.assign(JXDBValue(JXDBValue::Int)).updateSize(), 1u);
+    EXPECT_EQ(column.assign(JXDBExpr(column)).updateSize(), 0u);
+}
+
+TEST(BaseDefaults, OperationsALibraryLeavesOutSayNotSupported)
+{
+    Counted c;
+    JXDBConnection connection = c.db.connection();
+    JXDBStatus isolation = connection.setIsolation(JXDBConnection::IsolationLevel3);
+    EXPECT_EQ(isolation.errorCode(), JXDBStatus::NotSupported);
+    EXPECT_NE(isolation.message().index("COUNTING"), JXCString::npos);
+    EXPECT_TRUE(connection.isValid()) << "the connection itself is unchanged";
+
+    EXPECT_EQ(c.db.createTable("T", JXDBSchema(), connection).errorCode(), JXDBStatus::NotSupported);
+    EXPECT_EQ(c.db.dbTables(connection, "", "", 1).status().errorCode(), JXDBStatus::NotSupported);
+    JXDBTable table = c.db.table("T");
+    EXPECT_EQ(table.drop(connection).errorCode(), JXDBStatus::NotSupported);
+    EXPECT_EQ(table.exists(connection), 0);
+    EXPECT_EQ(table.isView(connection), 0);
+    EXPECT_EQ(c.calls->executeSql, 0);
+}
+
+} // namespace
