@@ -27,7 +27,7 @@ configure_build_test build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== build-fuzz: libFuzzer, ${fuzz_seconds}s per target"
 cmake -S "$top" -B "$top/build-fuzz" -DSSJSDB_WERROR=ON -DSSJSDB_FUZZ=ON -DSSJSDB_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSSJSDB_COMPONENTS="nls install" >/dev/null
+  -DSSJSDB_COMPONENTS="nls install ctlib oci7" >/dev/null
 cmake --build "$top/build-fuzz" -j "$jobs"
 while IFS='|' read -r binary corpus; do
   [ -n "$binary" ] || continue

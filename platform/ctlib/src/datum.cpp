@@ -79,6 +79,15 @@ bool asInteger(const Datum& d, int64_t& out) {
       out = static_cast<int64_t>(d.real);
       return true;
     case DatumKind::Decimal: return d.decimal.toInteger(out);
+    case DatumKind::Bytes: {
+      // Binary reads as a big-endian unsigned number, as the server converts it.
+      if (d.size == 0 || d.size > 8) return false;
+      uint64_t value = 0;
+      for (size_t k = 0; k < d.size; ++k) value = (value << 8) | static_cast<unsigned char>(d.data[k]);
+      if (value > static_cast<uint64_t>(INT64_MAX)) return false;
+      out = static_cast<int64_t>(value);
+      return true;
+    }
     case DatumKind::Text: {
       if (parseInteger(d.data, d.size, out)) return true;
       Decimal dec;
@@ -162,7 +171,7 @@ ConvertResult storeChars(const char* text, size_t size, const CS_DATAFMT& f, cha
     copied = max;
   }
   ConvertResult r = ok(copied);
-  r.fullLength = static_cast<CS_INT>(size) + (nullTerm ? 1 : 0);
+  r.fullLength = static_cast<CS_INT>(size);
   if (copy < size) r.status = ConvertStatus::Truncated;
   return r;
 }
@@ -184,7 +193,7 @@ ConvertResult storeHex(const char* bytes, size_t size, const CS_DATAFMT& f, char
     ++copied;
   }
   ConvertResult r = ok(copied);
-  r.fullLength = static_cast<CS_INT>(size * 2) + (nullTerm ? 1 : 0);
+  r.fullLength = static_cast<CS_INT>(size * 2);
   if (written < size * 2) r.status = ConvertStatus::Truncated;
   return r;
 }

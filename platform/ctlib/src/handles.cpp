@@ -73,6 +73,18 @@ bool Registry::check(const void* handle, HandleKind kind) {
   return true;
 }
 
+bool Registry::isLive(const void* handle, HandleKind kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = map_->entries.find(handle);
+  return it != map_->entries.end() && it->second.alive && it->second.kind == kind;
+}
+
+bool Registry::isDropped(const void* handle, HandleKind kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = map_->entries.find(handle);
+  return it != map_->entries.end() && !it->second.alive && it->second.kind == kind;
+}
+
 long Registry::live(HandleKind kind) {
   std::lock_guard<std::mutex> lock(mutex_);
   long count = 0;
@@ -90,6 +102,7 @@ void Registry::resetCounters() {
 void retireCommand(CS_COMMAND* command) {
   command->batch.reset();
   command->bindings.clear();
+  command->fetchFailure.reset();
   command->text.clear();
   command->userData = UserData();
   command->state = CommandState::Idle;
@@ -100,10 +113,15 @@ void closeSession(CS_CONNECTION* connection) {
   for (CS_COMMAND* command : connection->commands) {
     command->batch.reset();
     command->bindings.clear();
+    command->fetchFailure.reset();
     command->state = CommandState::Idle;
   }
   connection->busyCommand = nullptr;
-  connection->session.reset();
+  if (connection->session) {
+    connection->session.reset();
+    std::lock_guard<std::mutex> lock(connection->context->mutex);
+    --connection->context->openConnections;
+  }
 }
 
 void retireConnection(CS_CONNECTION* connection) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ctpublic.h"
+#include "messages.h"
 
 namespace ctlib {
 
@@ -45,6 +46,7 @@ struct _cs_context {
   CS_SERVERMSG_FUNC serverCallback = nullptr;
   ctlib::UserData userData;
   CS_INT maxConnect = 25;
+  CS_INT openConnections = 0;  // connections logged in, counted against maxConnect
   std::vector<CS_CONNECTION*> connections;
 };
 
@@ -71,6 +73,8 @@ struct _cs_command {
   std::unique_ptr<ctlib::Batch> batch;
   CS_INT rowCount = -1;
   std::vector<ctlib::Binding> bindings;
+  // A server error met while filling an array after some rows: reported by the next ct_fetch.
+  std::unique_ptr<ctlib::ServerMessage> fetchFailure;
 };
 
 namespace ctlib {
@@ -86,6 +90,10 @@ class Registry {
   void drop(const void* handle);
   // True for a live handle of this kind; otherwise counts the misuse.
   bool check(const void* handle, HandleKind kind);
+  // Like check, without counting.
+  bool isLive(const void* handle, HandleKind kind);
+  // True for a handle of this kind that was allocated here and dropped since (its memory is kept).
+  bool isDropped(const void* handle, HandleKind kind);
   long live(HandleKind kind);
   long misuse() const { return misuse_.load(); }
   long nullCalls() const { return nullCalls_.load(); }
@@ -97,7 +105,6 @@ class Registry {
     bool alive;
   };
   std::mutex mutex_;
-  std::vector<std::pair<const void*, Entry>> unusedOrder_;
   std::atomic<long> misuse_{0};
   std::atomic<long> nullCalls_{0};
   struct Map;

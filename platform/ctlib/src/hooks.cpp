@@ -41,7 +41,7 @@ void appendLog(HookState& s, std::string line) {
 
 }  // namespace
 
-bool enterCall(const char* call, CS_CONTEXT* context, CS_CONNECTION* connection) {
+bool enterCall(const char* call, CS_CONTEXT* context, CS_CONNECTION* connection, bool deliverInjected) {
   HookState& s = state();
   std::vector<InjectedMessage> deliver;
   bool fail = false, withMessage = false;
@@ -57,7 +57,7 @@ bool enterCall(const char* call, CS_CONTEXT* context, CS_CONNECTION* connection)
         break;
       }
     }
-    for (auto it = s.messages.begin(); it != s.messages.end();) {
+    for (auto it = s.messages.begin(); deliverInjected && it != s.messages.end();) {
       bool mine = (it->connection != nullptr && it->connection == connection) ||
                   (it->connection == nullptr && it->context != nullptr && it->context == context);
       if (mine) {

@@ -11,7 +11,8 @@ namespace ctlib {
 
 // Run first by every call: counts it, delivers the messages injected for the connection, and
 // returns false when an injected failure must end the call (its client message already sent).
-bool enterCall(const char* call, CS_CONTEXT* context, CS_CONNECTION* connection);
+// Property calls pass deliverInjected false: messages wait for a call that talks to the server.
+bool enterCall(const char* call, CS_CONTEXT* context, CS_CONNECTION* connection, bool deliverInjected = true);
 // Counts a call under a key with an argument, such as "ct_cancel(6001)".
 void countCall(const char* call, CS_INT argument);
 // Adds a line to the call log when it is on.

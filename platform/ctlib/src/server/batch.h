@@ -28,6 +28,8 @@ class Batch {
   CS_RETCODE next(CS_INT& type, CS_INT& count, std::vector<ServerMessage>& messages);
   // The current row result, or null.
   ResultSet* rows() const { return rows_.get(); }
+  // Whether a row result has been handed out and is still being read.
+  bool rowsPending() const { return rows_ != nullptr && !rowsQueued_; }
   // Ends the current row result (all rows read, cancelled, or failed with a message that was
   // already delivered); its CS_CMD_DONE is queued and the batch goes on.
   void finishRows(bool failed);

@@ -13,14 +13,6 @@ std::string nowStored() {
   return buffer;
 }
 
-struct CatalogColumn {
-  const char* table;
-  const char* column;
-  const char* storage;
-  const char* declaration;  // SQLite column constraints
-  ColumnDecl decl;
-};
-
 ColumnDecl decl(const char* name, const char* type, int length) {
   ColumnDecl d;
   d.name = name;
@@ -50,7 +42,6 @@ bool createCatalog(sqlite3* db, bool master, long ownerSuid, std::string& error)
                &error)) {
     return false;
   }
-  ColumnDecl id = decl("id", "int", -1);
   if (!createTable(db, "sysobjects",
                    {decl("name", "varchar", 255), decl("id", "int", -1), decl("uid", "int", -1),
                     decl("type", "char", 2), decl("userstat", "smallint", -1), decl("sysstat", "smallint", -1),
@@ -84,7 +75,6 @@ bool createCatalog(sqlite3* db, bool master, long ownerSuid, std::string& error)
       return false;
     }
   }
-  (void)id;
   return refreshCatalog(db, "main", 1, error);
 }
 
@@ -93,7 +83,10 @@ bool refreshCatalog(sqlite3* db, const std::string& schema, long uid, std::strin
   const std::string objects = "(SELECT name FROM " + s + ".sqlite_schema WHERE type IN ('table', 'view'))";
   if (!execute(db, "DELETE FROM " + s + ".sysobjects WHERE type IN ('U', 'V', 'S') AND name NOT IN " + objects,
                &error) ||
-      !execute(db, "DELETE FROM " + s + ".ctlib_columns WHERE tbl NOT IN " + objects, &error)) {
+      !execute(db, "DELETE FROM " + s + ".ctlib_columns WHERE tbl NOT IN " + objects, &error) ||
+      !execute(db, "DELETE FROM " + s + ".ctlib_columns WHERE NOT EXISTS (SELECT 1 FROM pragma_table_info(tbl, " +
+                       quoteString(schema) + ") WHERE name = col)",
+               &error)) {
     return false;
   }
   Prepared insert(db, "INSERT INTO " + s +

@@ -41,6 +41,29 @@ std::vector<Range> splitTop(const std::vector<Token>& t, size_t begin, size_t en
   return parts;
 }
 
+// Whether [r.begin, r.end) is one parenthesised group.
+bool wrapped(const std::vector<Token>& t, Range r) {
+  if (r.end - r.begin < 2 || !t[r.begin].isPunct('(') || !t[r.end - 1].isPunct(')')) return false;
+  int depth = 0;
+  for (size_t i = r.begin; i < r.end; ++i) {
+    if (t[i].isPunct('(')) ++depth;
+    if (t[i].isPunct(')') && --depth == 0) return i == r.end - 1;
+  }
+  return false;
+}
+
+// The AND-ed conditions of a WHERE clause, with the parentheses around each group taken off
+// ("(a *= b) AND ((c = d) AND (e = f))" gives three).
+void flattenConditions(const std::vector<Token>& t, Range r, std::vector<Range>& out) {
+  while (wrapped(t, r)) r = Range{r.begin + 1, r.end - 1};
+  std::vector<Range> parts = splitTop(t, r.begin, r.end, [](const Token& x) { return x.is("and"); });
+  if (parts.size() == 1) {
+    out.push_back(parts[0]);
+    return;
+  }
+  for (const Range& part : parts) flattenConditions(t, part, out);
+}
+
 std::string qualifierOf(const Token& t) {
   if (t.kind == TokenKind::Name && t.parts.size() >= 2) return lower(t.parts[t.parts.size() - 2]);
   return std::string();
@@ -100,8 +123,8 @@ bool rewriteOne(std::vector<Token>& t, size_t from, std::string& near) {
     }
   }
   if (where == t.size() || where > end) return true;
-  std::vector<Range> conditions =
-      splitTop(t, where + 1, end, [](const Token& x) { return x.is("and"); });
+  std::vector<Range> conditions;
+  flattenConditions(t, Range{where + 1, end}, conditions);
   bool any = false;
   for (size_t i = where + 1; i < end; ++i) {
     if (t[i].isOperator("*=") || t[i].isOperator("=*")) any = true;

@@ -190,7 +190,7 @@ ResultSet::Step ResultSet::next(ServerMessage& failure) {
   return Step::Error;
 }
 
-Datum ResultSet::classify(Datum d, int index) const {
+void ResultSet::classify(Datum& d, int index) const {
   const ColumnInfo& column = columns_[static_cast<size_t>(index)];
   switch (column.valueClass) {
     case ValueClass::DateTime:
@@ -224,7 +224,6 @@ Datum ResultSet::classify(Datum d, int index) const {
     }
     default: break;
   }
-  return d;
 }
 
 Datum ResultSet::value(int index) const {
@@ -242,7 +241,8 @@ Datum ResultSet::value(int index) const {
         break;
       default: break;
     }
-    return classify(d, index);
+    classify(d, index);
+    return d;
   }
   sqlite3_stmt* st = statement_.get();
   switch (sqlite3_column_type(st, index)) {
@@ -268,7 +268,8 @@ Datum ResultSet::value(int index) const {
       d.size = static_cast<size_t>(column.maxlength);
     }
   }
-  return classify(d, index);
+  classify(d, index);
+  return d;
 }
 
 }  // namespace ctlib

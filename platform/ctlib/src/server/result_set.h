@@ -58,7 +58,7 @@ class ResultSet {
   ResultSet() = default;
   bool materialise(ServerMessage& failure);
   void describeFromValues();
-  Datum classify(Datum d, int column) const;
+  void classify(Datum& d, int column) const;
 
   Session* session_ = nullptr;
   std::unique_ptr<sqlite3_stmt, StatementDeleter> statement_;

@@ -171,6 +171,8 @@ Outcome Session::execute(const Statement& s) {
       o.kind = Outcome::Kind::Succeeded;
       return o;
     case Statement::Kind::SetOption:
+      // Options other than textsize are accepted and have no effect here.
+      if (s.argument == "textsize") textSize_ = s.number > 0 ? s.number : 32768;
       o.kind = Outcome::Kind::Succeeded;
       return o;
     case Statement::Kind::Exec:
@@ -289,9 +291,15 @@ Outcome Session::runSql(const Statement& s) {
     std::string error;
     typeCache_.clear();
     const std::string schema = s.tableSchema.empty() ? "main" : s.tableSchema;
+    if (schema == "temp") {
+      ctlib::execute(db_,
+                     "CREATE TABLE IF NOT EXISTS temp.ctlib_columns (tbl TEXT NOT NULL, col TEXT NOT NULL, "
+                     "type TEXT NOT NULL, length INTEGER NOT NULL, prec INTEGER NOT NULL, scale INTEGER NOT NULL, "
+                     "PRIMARY KEY (tbl, col))");
+    }
     if (!s.columns.empty() && !s.table.empty()) recordColumns(db_, schema, s.table, s.columns, error);
     refreshCatalog(db_, "main", uidInCurrentDatabase(), error);
-    if (schema != "main") refreshCatalog(db_, schema, 1, error);
+    if (schema != "main" && schema != "temp") refreshCatalog(db_, schema, 1, error);
   }
   return o;
 }

@@ -50,13 +50,20 @@ sqlite3* openDatabase(const std::string& path, bool create, int lockTimeoutMs, s
   return db;
 }
 
-std::string quoteIdentifier(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
+namespace {
+
+std::string quoted(const std::string& text, char quote) {
+  std::string out(1, quote);
+  for (char c : text) {
+    if (c == quote) out += quote;
     out += c;
   }
-  return out + "\"";
+  return out + quote;
 }
+
+}  // namespace
+
+std::string quoteIdentifier(const std::string& name) { return quoted(name, '"'); }
+std::string quoteString(const std::string& text) { return quoted(text, '\''); }
 
 }  // namespace ctlib

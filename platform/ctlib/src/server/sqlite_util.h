@@ -33,8 +33,9 @@ class Prepared {
 bool execute(sqlite3* db, const std::string& sql, std::string* error = nullptr);
 // Opens a database file (read-write, created if asked) with the server's settings.
 sqlite3* openDatabase(const std::string& path, bool create, int lockTimeoutMs, std::string& error);
-// "name" quoted as an SQLite identifier.
+// "name" quoted as an SQLite identifier, 'text' as an SQL string literal.
 std::string quoteIdentifier(const std::string& name);
+std::string quoteString(const std::string& text);
 
 }  // namespace ctlib
 

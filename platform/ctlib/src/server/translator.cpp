@@ -5,6 +5,7 @@
 
 #include "datetime.h"
 #include "server/outer_join.h"
+#include "server/sqlite_util.h"
 
 namespace ctlib {
 
@@ -30,25 +31,7 @@ bool isPlainIdentifier(const std::string& s) {
   return true;
 }
 
-std::string quoteName(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string nameText(const std::string& s) { return isPlainIdentifier(s) ? s : quoteName(s); }
-
-std::string quoteString(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
-}
+std::string nameText(const std::string& s) { return isPlainIdentifier(s) ? s : quoteIdentifier(s); }
 
 bool hasPrefix(const std::string& s, const char* prefix) {
   std::string l = lower(s);
@@ -78,7 +61,7 @@ std::string render(const std::vector<Token>& tokens) {
     const Token& t = tokens[i];
     if (i > 0) out += ' ';
     switch (t.kind) {
-      case TokenKind::QuotedName: out += quoteName(t.text); break;
+      case TokenKind::QuotedName: out += quoteIdentifier(t.text); break;
       case TokenKind::String: out += quoteString(t.text); break;
       default: out += t.text; break;
     }
@@ -136,7 +119,7 @@ struct Translator {
         if (tok.kind == TokenKind::Word) {
           if (hiddenName(tok.text)) refuseHidden(tok.text);
           if (!isPlainIdentifier(tok.text)) {
-            Token q = makeToken(TokenKind::Name, quoteName(tok.text), tok.line);
+            Token q = makeToken(TokenKind::Name, quoteIdentifier(tok.text), tok.line);
             q.parts = {tok.text};
             result.push_back(q);
             continue;
@@ -384,7 +367,7 @@ struct Translator {
         } else {
           rebuilt.insert(rebuilt.end(), t.begin() + a, t.begin() + b);
           size_t size = b - a;
-          if (size == 1 && (t[a].kind == TokenKind::Word || t[a].kind == TokenKind::Name ||
+          if (size == 1 && ((t[a].kind == TokenKind::Word && !t[a].is("null")) || t[a].kind == TokenKind::Name ||
                             t[a].kind == TokenKind::QuotedName)) {
             hint.aliased = true;
           }
@@ -448,7 +431,7 @@ struct Translator {
     }
     defs.push_back({start, close});
     if (single && defs.size() != 1) return syntax(t[open]);
-    std::vector<Token> rebuilt(t.begin(), t.begin() + open + (single ? 0 : 1));
+    std::vector<Token> rebuilt(t.begin(), t.begin() + open + 1);
     for (size_t n = 0; n < defs.size(); ++n) {
       auto [a, b] = defs[n];
       if (a >= b) return syntax(t[a < t.size() ? a : open]);
@@ -511,6 +494,16 @@ struct Translator {
   bool rewriteDdl() {
     if (t.size() >= 3 && t[0].is("create") && t[1].is("table")) {
       if (!setTable(t[2])) return false;
+      if (!out.table.empty() && out.table[0] == '#' && out.tableSchema == "main") {
+        // #name tables belong to the session, as in tempdb.
+        out.tableSchema = "temp";
+        t.insert(t.begin() + 1, makeToken(TokenKind::Word, "TEMP", t[0].line));
+        t.erase(t.begin());
+        t.insert(t.begin(), makeToken(TokenKind::Word, "CREATE", t[0].line));
+        size_t close = closingParen(t, 4);
+        if (t.size() < 5 || !t[4].isPunct('(') || close >= t.size()) return syntax(t[3]);
+        return rewriteColumnDefinitions(4, close, false);
+      }
       if (t.size() < 4 || !t[3].isPunct('(')) return syntax(t.size() >= 4 ? t[3] : t[2]);
       size_t close = closingParen(t, 3);
       if (close >= t.size()) return syntax(t[3]);
@@ -565,6 +558,13 @@ struct Translator {
     for (const char* w : foreign) {
       if (t[0].is(w)) return syntax(t[0]);
     }
+    // INSERT and DELETE may leave out INTO and FROM here; SQLite needs them.
+    if (t.size() > 1 && t[0].is("insert") && !t[1].is("into")) {
+      t.insert(t.begin() + 1, makeToken(TokenKind::Word, "INTO", t[0].line));
+    }
+    if (t.size() > 1 && t[0].is("delete") && !t[1].is("from")) {
+      t.insert(t.begin() + 1, makeToken(TokenKind::Word, "FROM", t[0].line));
+    }
     out.dml = t[0].is("insert") || t[0].is("update") || t[0].is("delete");
     out.ddl = t[0].is("create") || t[0].is("drop") || t[0].is("alter");
     if (!resolveNames() || !mapSimpleTokens() || !rewriteFunctions()) return false;
@@ -606,6 +606,7 @@ struct Translator {
         (t[2].is("on") || t[2].is("off") || t[2].kind == TokenKind::Number)) {
       out.kind = Statement::Kind::SetOption;
       out.argument = lower(t[1].text);
+      if (t[2].kind == TokenKind::Number) out.number = std::atoi(t[2].text.c_str());
       return true;
     }
     return syntax(t.size() > 1 ? t[1] : t[0]);
@@ -681,10 +682,15 @@ bool splitBatch(const std::string& text, std::vector<StatementSource>& out, Comp
       finish();
       continue;
     }
-    bool aloneOnLine = tok.is("go") && (i == 0 || tokens[i - 1].line < tok.line) &&
-                       (i + 1 == tokens.size() || tokens[i + 1].line > tok.line);
+    // "go" alone on its line, or "^go" as the phrase book writes the separator.
+    bool caret = tok.isOperator("^") && i + 1 < tokens.size() && tokens[i + 1].is("go") &&
+                 tokens[i + 1].line == tok.line;
+    size_t last = caret ? i + 1 : i;
+    bool aloneOnLine = (tok.is("go") || caret) && (i == 0 || tokens[i - 1].line < tok.line) &&
+                       (last + 1 == tokens.size() || tokens[last + 1].line > tok.line);
     if (aloneOnLine) {
       finish();
+      i = last;
       continue;
     }
     current.tokens.push_back(tok);

@@ -1,0 +1,126 @@
+// ctlib_test.h - the test interface of the stand-in Client-Library: making servers, logins and
+// databases; looking at what a server holds and what each connection sent; injecting messages,
+// failures and dead connections; counting handles, misuse and calls.
+//
+// Not part of Client-Library: only tests and tools include it. All functions are thread-safe.
+#ifndef CTLIB_TEST_H
+#define CTLIB_TEST_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ctpublic.h"
+
+namespace ctlibtest {
+
+// ---- Servers ---------------------------------------------------------------------------------
+
+// Sets the server root for this process (overrides CTLIB_SERVER_ROOT); serverRoot() reads it.
+void setServerRoot(const std::string& directory);
+std::string serverRoot();
+// Makes a fresh temporary directory (mkdtemp under $TMPDIR or /tmp), sets it as the server root
+// and returns it; empty on failure.
+std::string makeTemporaryServerRoot();
+// Removes a directory made by makeTemporaryServerRoot and everything in it.
+void removeServerRoot(const std::string& directory);
+
+// Each returns true on success; on failure false, with the reason in *error when given.
+// A new server below the root: databases master and sybsystemprocs, login "sa" with saPassword.
+bool createServer(const std::string& server, const std::string& saPassword, std::string* error = nullptr);
+// A login with a salted password hash and a default database (which need not exist yet).
+bool createLogin(const std::string& server, const std::string& login, const std::string& password,
+                 const std::string& defaultDatabase = "master", std::string* error = nullptr);
+// A user database owned by ownerLogin (dbo in it).
+bool createDatabase(const std::string& server, const std::string& database, const std::string& ownerLogin = "sa",
+                    std::string* error = nullptr);
+// Makes login a user of the database under the name user (in sysusers).
+bool addUser(const std::string& server, const std::string& database, const std::string& login,
+             const std::string& user, std::string* error = nullptr);
+
+// Settings of a server for this process: the TDS version connections report (CS_TDS_50 by
+// default) and the wait for a lock before the lock error 12205 (2000 ms by default).
+void setTdsVersion(const std::string& server, CS_INT version);
+void setLockTimeout(const std::string& server, int milliseconds);
+// What ct_capability reports.
+void setCapability(CS_INT type, CS_INT capability, CS_BOOL value);
+
+// Runs SQLite SQL directly on a database file of a server, bypassing the client and the
+// translator: for asserting on what the server holds. Values come back as text (NULL as nullopt;
+// blobs as lower-case hex).
+struct QueryResult {
+  bool ok = false;
+  std::string error;
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::optional<std::string>>> rows;
+};
+QueryResult query(const std::string& server, const std::string& database, const std::string& sql);
+
+// ---- Connections -----------------------------------------------------------------------------
+
+// The id of a connection in the journal; 0 for an unknown handle.
+long connectionId(CS_CONNECTION* connection);
+// Server state of an open connection (-1 / empty when not connected).
+int trancount(CS_CONNECTION* connection);
+int isolation(CS_CONNECTION* connection);
+std::string currentDatabase(CS_CONNECTION* connection);
+// Makes @@name (without "@@", e.g. "isolation") answer value on this connection.
+void overrideGlobal(CS_CONNECTION* connection, const std::string& name, long long value);
+// Marks the connection dead: CS_CON_STATUS reads CS_CONSTAT_DEAD and calls that need the server
+// fail with a client message.
+void markDead(CS_CONNECTION* connection);
+
+// Every language batch sent, in order: the connection, its server and database at the time, the
+// text exactly as sent. Logins are not recorded; passwords never appear.
+struct JournalEntry {
+  long connection = 0;
+  std::string server;
+  std::string database;
+  std::string text;
+};
+std::vector<JournalEntry> journal();
+void clearJournal();
+
+// ---- Injection -------------------------------------------------------------------------------
+
+// A server message delivered by the next call on the connection that talks to the server
+// (ct_connect, ct_command, ct_send, ct_results, ct_fetch, ct_describe, ct_bind, ct_res_info,
+// ct_close, ct_cmd_alloc, ct_cmd_drop, ct_con_drop).
+void injectServerMessage(CS_CONNECTION* connection, CS_INT number, CS_INT severity, const std::string& text,
+                         CS_INT state = 1);
+// A client message delivered the same way; with a context instead, by the next context-level
+// call on it (ct_init, ct_exit, ct_con_alloc, cs_convert, cs_dt_crack, ...).
+void injectClientMessage(CS_CONNECTION* connection, CS_INT number, CS_INT severity, const std::string& text);
+void injectClientMessage(CS_CONTEXT* context, CS_INT number, CS_INT severity, const std::string& text);
+// The next call of that name (on that connection, or on any when it is null) returns CS_FAIL
+// without doing anything; withMessage adds a client message "call(): injected failure".
+void injectFailure(const std::string& call, CS_CONNECTION* connection = nullptr, bool withMessage = false);
+void clearInjections();
+
+// ---- Counters --------------------------------------------------------------------------------
+
+struct HandleCounts {
+  long contexts = 0;
+  long connections = 0;
+  long commands = 0;
+};
+// Handles allocated and not dropped.
+HandleCounts liveHandles();
+// Calls made with a dropped or foreign handle (of the wrong kind, or never allocated here).
+long misuseCount();
+// Calls made with a NULL handle.
+long nullHandleCount();
+// Messages dropped because no callback was installed.
+long droppedMessageCount();
+// Calls by name ("ct_connect"), and by name with a key argument: "ct_exit(300)",
+// "ct_cancel(6001)", "ct_close(301)", "ct_con_props(get)(9143)".
+long callCount(const std::string& key);
+// A log of calls, result types, rows fetched, sent texts and messages, while on.
+void setCallLog(bool on);
+std::vector<std::string> callLog();
+// Zeroes the counters above and clears the call log.
+void resetCounters();
+
+}  // namespace ctlibtest
+
+#endif

@@ -1,0 +1,209 @@
+// ct_cmd_alloc, ct_cmd_drop, ct_cmd_props, ct_command, ct_send, ct_results, ct_res_info, ct_cancel:
+// the command state machine (idle, initiated, sent) over a server batch.
+#include <algorithm>
+#include <cstring>
+
+#include "api.h"
+#include "server/batch.h"
+#include "server/journal.h"
+#include "server/result_set.h"
+#include "server/session.h"
+
+using namespace ctlib;
+
+namespace {
+
+void becomeIdle(CS_COMMAND* command) {
+  command->batch.reset();
+  command->bindings.clear();
+  command->fetchFailure.reset();
+  command->state = CommandState::Idle;
+  if (command->connection->busyCommand == command) command->connection->busyCommand = nullptr;
+}
+
+void cancel(CS_COMMAND* command, CS_INT type) {
+  if (type == CS_CANCEL_ALL) {
+    if (command->batch) command->batch->cancelAll();
+    becomeIdle(command);
+    return;
+  }
+  // CS_CANCEL_CURRENT: only a row result that is being read has anything to discard.
+  if (command->state == CommandState::Sent && command->batch && command->batch->rowsPending()) {
+    command->batch->finishRows(false);
+    command->bindings.clear();
+    command->fetchFailure.reset();
+  }
+}
+
+}  // namespace
+
+extern "C" CS_RETCODE ct_cmd_alloc(CS_CONNECTION* connection, CS_COMMAND** command) {
+  if (command != nullptr) *command = nullptr;
+  if (!liveConnection(connection)) return CS_FAIL;
+  if (!enterCall("ct_cmd_alloc", connection->context, connection)) return CS_FAIL;
+  if (command == nullptr) {
+    apiError(connection->context, connection, "ct_cmd_alloc", "no place for the command");
+    return CS_FAIL;
+  }
+  CS_COMMAND* created = new _cs_command;
+  created->connection = connection;
+  connection->commands.push_back(created);
+  Registry::instance().add(created, HandleKind::Command);
+  *command = created;
+  return CS_SUCCEED;
+}
+
+extern "C" CS_RETCODE ct_cmd_drop(CS_COMMAND* command) {
+  if (!liveCommand(command, "ct_cmd_drop")) return CS_FAIL;
+  CS_CONNECTION* connection = command->connection;
+  if (!enterCall("ct_cmd_drop", connection->context, connection)) return CS_FAIL;
+  if (command->state == CommandState::Sent) {
+    apiError(connection->context, connection, "ct_cmd_drop", "the command has results pending; cancel them first");
+    return CS_FAIL;
+  }
+  auto& list = connection->commands;
+  list.erase(std::remove(list.begin(), list.end(), command), list.end());
+  retireCommand(command);
+  return CS_SUCCEED;
+}
+
+extern "C" CS_RETCODE ct_cmd_props(CS_COMMAND* command, CS_INT action, CS_INT property, CS_VOID* buffer,
+                                   CS_INT buflen, CS_INT* outlen) {
+  if (!liveCommand(command, "ct_cmd_props")) return CS_FAIL;
+  CS_CONNECTION* connection = command->connection;
+  if (!enterCall("ct_cmd_props", connection->context, connection, false)) return CS_FAIL;
+  if (property == CS_USERDATA && command->userData.property(action, buffer, buflen, outlen) == CS_SUCCEED) {
+    return CS_SUCCEED;
+  }
+  apiError(connection->context, connection, "ct_cmd_props",
+           property == CS_USERDATA ? "bad arguments for CS_USERDATA" : "unknown property");
+  return CS_FAIL;
+}
+
+extern "C" CS_RETCODE ct_command(CS_COMMAND* command, CS_INT type, CS_CHAR* buffer, CS_INT buflen, CS_INT option) {
+  if (!liveCommand(command, "ct_command")) return CS_FAIL;
+  CS_CONNECTION* connection = command->connection;
+  if (!enterCall("ct_command", connection->context, connection)) return CS_FAIL;
+  auto bad = [&](const char* text) {
+    apiError(connection->context, connection, "ct_command", text);
+    return CS_FAIL;
+  };
+  if (command->state != CommandState::Idle) return bad("a command is already initiated or has results pending");
+  if (type != CS_LANG_CMD) return bad("only language commands (CS_LANG_CMD) are carried out");
+  if (buffer == nullptr || (buflen < 0 && buflen != CS_NULLTERM)) return bad("bad command text or length");
+  command->text.assign(buffer, buflen == CS_NULLTERM ? std::strlen(buffer) : static_cast<size_t>(buflen));
+  command->state = CommandState::Initiated;
+  command->rowCount = -1;
+  return CS_SUCCEED;
+}
+
+extern "C" CS_RETCODE ct_send(CS_COMMAND* command) {
+  if (!liveCommand(command, "ct_send")) return CS_FAIL;
+  CS_CONNECTION* connection = command->connection;
+  if (!enterCall("ct_send", connection->context, connection)) return CS_FAIL;
+  if (connection->dead) {
+    deadError(connection, "ct_send");
+    return CS_FAIL;
+  }
+  auto bad = [&](const char* text) {
+    apiError(connection->context, connection, "ct_send", text);
+    return CS_FAIL;
+  };
+  if (command->state != CommandState::Initiated) return bad("no command has been initiated");
+  if (!connection->session) return bad("the connection is not open");
+  if (connection->busyCommand != nullptr && connection->busyCommand != command) {
+    return bad("another command of this connection has results pending");
+  }
+  Session& session = *connection->session;
+  journalAppend(JournalRecord{connection->id, session.serverName(), session.currentDatabase(), command->text});
+  logCall("  sent: " + command->text);
+  command->bindings.clear();
+  command->fetchFailure.reset();
+  command->batch = std::make_unique<Batch>(session, command->text);
+  command->state = CommandState::Sent;
+  connection->busyCommand = command;
+  return CS_SUCCEED;
+}
+
+extern "C" CS_RETCODE ct_results(CS_COMMAND* command, CS_INT* resultType) {
+  if (!liveCommand(command, "ct_results")) return CS_FAIL;
+  CS_CONNECTION* connection = command->connection;
+  if (!enterCall("ct_results", connection->context, connection)) return CS_FAIL;
+  if (connection->dead) {
+    deadError(connection, "ct_results");
+    return CS_FAIL;
+  }
+  auto bad = [&](const char* text) {
+    apiError(connection->context, connection, "ct_results", text);
+    return CS_FAIL;
+  };
+  if (resultType == nullptr) return bad("no place for the result type");
+  if (command->state != CommandState::Sent || !command->batch) {
+    return bad("the command is idle: no results are pending");
+  }
+  if (command->batch->rowsPending()) return bad("the current result still has rows: fetch or cancel them first");
+  CS_INT type = 0, count = -1;
+  std::vector<ServerMessage> messages;
+  CS_RETCODE rc = command->batch->next(type, count, messages);
+  if (rc == CS_END_RESULTS) becomeIdle(command);
+  if (rc == CS_SUCCEED) {
+    if (type == CS_CMD_SUCCEED || type == CS_CMD_DONE || type == CS_CMD_FAIL) command->rowCount = count;
+    if (type == CS_ROW_RESULT) {
+      command->bindings.assign(static_cast<size_t>(command->batch->rows()->columnCount()), Binding());
+    }
+    *resultType = type;
+  }
+  if (callLogOn()) {
+    logCall(rc == CS_END_RESULTS ? "  ct_results -> CS_END_RESULTS" : "  ct_results -> " + std::to_string(type));
+  }
+  for (const ServerMessage& m : messages) sendServerMessage(connection, m);
+  return rc;
+}
+
+extern "C" CS_RETCODE ct_res_info(CS_COMMAND* command, CS_INT type, CS_VOID* buffer, CS_INT buflen, CS_INT* outlen) {
+  if (!liveCommand(command, "ct_res_info")) return CS_FAIL;
+  CS_CONNECTION* connection = command->connection;
+  if (!enterCall("ct_res_info", connection->context, connection)) return CS_FAIL;
+  auto bad = [&](const char* text) {
+    apiError(connection->context, connection, "ct_res_info", text);
+    return CS_FAIL;
+  };
+  if (buffer == nullptr) return bad("no buffer");
+  CS_INT value;
+  if (type == CS_ROW_COUNT) {
+    value = command->rowCount;
+  } else if (type == CS_NUMDATA) {
+    if (connection->dead) {
+      deadError(connection, "ct_res_info");
+      return CS_FAIL;
+    }
+    if (command->state != CommandState::Sent || !command->batch) return bad("the command is idle: no current result");
+    value = command->batch->rowsPending() ? command->batch->rows()->columnCount() : 0;
+  } else {
+    return bad("unknown type");
+  }
+  std::memcpy(buffer, &value, sizeof value);
+  if (outlen != nullptr) *outlen = static_cast<CS_INT>(sizeof value);
+  return CS_SUCCEED;
+}
+
+extern "C" CS_RETCODE ct_cancel(CS_CONNECTION* connection, CS_COMMAND* command, CS_INT type) {
+  if (command != nullptr) {
+    if (!liveCommand(command, "ct_cancel")) return CS_FAIL;
+    connection = command->connection;
+  } else if (!liveConnection(connection)) {
+    return CS_FAIL;
+  }
+  countCall("ct_cancel", type);
+  if (!enterCall("ct_cancel", connection->context, connection, false)) return CS_FAIL;
+  if (type != CS_CANCEL_ALL && type != CS_CANCEL_CURRENT) {
+    apiError(connection->context, connection, "ct_cancel", "unknown cancel type");
+    return CS_FAIL;
+  }
+  if (command != nullptr) {
+    cancel(command, type);
+  } else {
+    for (CS_COMMAND* c : connection->commands) cancel(c, type);
+  }
+  return CS_SUCCEED;
+}

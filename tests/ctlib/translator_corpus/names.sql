@@ -1,0 +1,1 @@
+SELECT dbo.sysobjects.name, owner = dbo.sysusers.name, type = 1 FROM dbo.sysobjects, dbo.sysusers WHERE dbo.sysobjects.uid = dbo.sysusers.uid UNION SELECT appdb..t.a, master.dbo.sysdatabases.name, convert(varchar(3), 0x0aFF) FROM appdb.dbo.t

@@ -1,0 +1,1 @@
+select e.name, d.title from emp e, dept d where (e.dept *= d.id) and ((e.id > 1) and (e.id < 9)) order by 1

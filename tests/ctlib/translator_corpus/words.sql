@@ -1,0 +1,1 @@
+insert t values ('2001/01/15 10:20:30:500', 'it''s', "q""n", [b], @@trancount, isnull(a, 1), charindex('a', b), substring(b, 1, 2)); begin tran x; commit; rollback work; use master; set transaction isolation level 3; exec p

@@ -1,0 +1,37 @@
+// Feeds arbitrary text to the batch splitter, the translator and the value parsers, which all
+// read text that comes from outside.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "datetime.h"
+#include "decimal.h"
+#include "server/translator.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  ctlib::TranslationContext context;
+  context.currentDatabase = "appdb";
+  context.isDatabase = [](const std::string& name) { return name == "master" || name == "appdb"; };
+  context.isOwner = [](const std::string& name) { return name == "dbo" || name == "alice"; };
+  std::vector<ctlib::StatementSource> statements;
+  ctlib::CompileError error;
+  if (ctlib::splitBatch(text, statements, error)) {
+    for (const ctlib::StatementSource& source : statements) {
+      ctlib::Statement statement;
+      ctlib::translate(source, context, statement, error);
+    }
+  }
+  ctlib::DateTime dt;
+  if (ctlib::DateTime::parse(text.data(), text.size(), dt)) {
+    char buffer[40];
+    dt.formatClient(buffer, sizeof buffer);
+  }
+  ctlib::Decimal d;
+  if (ctlib::Decimal::parse(text.data(), text.size(), d)) {
+    CS_NUMERIC n;
+    if (d.toNumeric(38, 10, n)) ctlib::Decimal::fromNumeric(n, d);
+    d.rescale(3);
+  }
+  return 0;
+}
