@@ -37,8 +37,19 @@ CopyFailure copyRegularFile(const char* source, const char* target, mode_t mode)
         return CopyFailure::NotRegular;
     }
     Descriptor out;
-    out.fd = open(target, O_RDWR | O_CREAT | O_TRUNC, mode);
+    out.fd = open(target, O_RDWR | O_CREAT, mode);
     if (out.fd < 0) {
+        return CopyFailure::OpenTarget;
+    }
+    // Truncating a target that is the source itself (the same path, a link) would lose it.
+    struct stat targetInfo;
+    if (fstat(out.fd, &targetInfo) != 0) {
+        return CopyFailure::OpenTarget;
+    }
+    if (targetInfo.st_dev == info.st_dev && targetInfo.st_ino == info.st_ino) {
+        return CopyFailure::None;
+    }
+    if (S_ISREG(targetInfo.st_mode) && ftruncate(out.fd, 0) != 0) {
         return CopyFailure::OpenTarget;
     }
     char block[4096];

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -349,9 +350,30 @@ int InstUtil::copyFile(const char* target, const char* source)
     if (in == nullptr) {
         return errno;
     }
-    FILE* out = std::fopen(target, "w");
+    int fd = target != nullptr ? open(target, O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
+    if (fd < 0) {
+        int error = target != nullptr ? errno : EFAULT;
+        std::fclose(in);
+        return error;
+    }
+    // Truncating a target that is the source itself (the same path, a link) would lose it.
+    struct stat sourceInfo;
+    struct stat targetInfo;
+    if (fstat(fileno(in), &sourceInfo) != 0 || fstat(fd, &targetInfo) != 0) {
+        int error = errno;
+        close(fd);
+        std::fclose(in);
+        return error;
+    }
+    if (sourceInfo.st_dev == targetInfo.st_dev && sourceInfo.st_ino == targetInfo.st_ino) {
+        close(fd);
+        std::fclose(in);
+        return 0;
+    }
+    FILE* out = (S_ISREG(targetInfo.st_mode) && ftruncate(fd, 0) != 0) ? nullptr : fdopen(fd, "w");
     if (out == nullptr) {
         int error = errno;
+        close(fd);
         std::fclose(in);
         return error;
     }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -38,34 +39,32 @@ bool present(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
-std::vector<std::string> entriesOf(const std::string& directory)
-{
-    std::vector<std::string> names;
-    DIR* folder = opendir(directory.c_str());
-    if (folder == nullptr) {
-        return names;
-    }
-    while (dirent* entry = readdir(folder)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-            names.push_back(entry->d_name);
-        }
-    }
-    closedir(folder);
-    return names;
-}
-
-int changeTree(const std::string& path, uid_t uid, gid_t gid)
+// Every step goes through descriptors opened without following links, so a folder swapped for
+// a link while the walk runs is not entered either.
+int changeTreeAt(int parent, const char* name, uid_t uid, gid_t gid)
 {
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0) {
+    if (fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return -1;
     }
     if (S_ISDIR(info.st_mode)) {
-        for (const std::string& name : entriesOf(path)) {
-            changeTree(path + "/" + name, uid, gid);
+        int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (DIR* folder = fd >= 0 ? fdopendir(fd) : nullptr) {
+            std::vector<std::string> names;
+            while (dirent* entry = readdir(folder)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+                    names.push_back(entry->d_name);
+                }
+            }
+            for (const std::string& entry : names) {
+                changeTreeAt(dirfd(folder), entry.c_str(), uid, gid);
+            }
+            closedir(folder);
+        } else if (fd >= 0) {
+            close(fd);
         }
     }
-    return lchown(path.c_str(), uid, gid);
+    return fchownat(parent, name, uid, gid, AT_SYMLINK_NOFOLLOW);
 }
 
 // Gives one path to the user; null or the ownership message.
@@ -92,7 +91,7 @@ int chown_tree(const char* path, uid_t uid, gid_t gid)
     if (path == nullptr || path[0] != '/') {
         return -1;
     }
-    return changeTree(path, uid, gid);
+    return changeTreeAt(AT_FDCWD, path, uid, gid);
 }
 
 void chown_to_user(const char* user, const char* path)

@@ -38,12 +38,37 @@ mode_t currentUmask()
 
 }  // namespace
 
+bool writeAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 ReplacementFile::ReplacementFile(const std::string& target, mode_t newMode) : target_(target)
 {
     std::string pattern = folderOf(target) + "/." + baseOf(target) + ".XXXXXX";
     temporaryPath_ = pattern;
     // A file this process could not open for writing is not replaced behind its back.
     if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
+        return;
+    }
+    // Renaming over a device, a pipe or a folder would put a plain file in its place.
+    struct stat existing;
+    if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
         return;
     }
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -85,17 +110,9 @@ bool ReplacementFile::write(const std::string& bytes)
     if (fd_ < 0 || failed_) {
         return false;
     }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            failed_ = true;
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    if (!writeAll(fd_, bytes)) {
+        failed_ = true;
+        return false;
     }
     return true;
 }
@@ -118,8 +135,34 @@ bool ReplacementFile::commit()
     return true;
 }
 
+namespace {
+
+// Writes into something that is not a plain file (a device such as /dev/stdout, a pipe) as it
+// stands. A pipe that nobody reads fails at once instead of waiting for a reader.
+int writeInPlace(const std::string& path, const std::string& bytes)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !writeAll(fd, bytes)) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return -1;
+    }
+    return close(fd) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
 int replaceFileContents(const std::string& path, const std::string& bytes, mode_t newMode)
 {
+    struct stat existing;
+    if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+        return writeInPlace(path, bytes);
+    }
     ReplacementFile file(path, newMode);
     if (!file.isOpen() || !file.write(bytes) || !file.commit()) {
         return -1;

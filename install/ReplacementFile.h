@@ -7,12 +7,17 @@
 
 namespace installer {
 
+// Writes all of `bytes` to the descriptor, going on after interruptions and short writes.
+// Returns false (errno set) when they could not all be written.
+bool writeAll(int fd, const std::string& bytes);
+
 class ReplacementFile {
 public:
     // Creates the new file (mkstemp, in the target's own folder) for `target`. When the target
     // already exists, the new file takes its mode and, when run as root, its owner; otherwise
     // it gets `newMode` less the process umask. A target that exists but that this process may
-    // not write is refused. isOpen() tells whether that worked; errno is set when it did not.
+    // not write, or that is not a regular file, is refused. isOpen() tells whether that worked;
+    // errno is set when it did not.
     ReplacementFile(const std::string& target, mode_t newMode);
 
     // Removes the new file unless commit() succeeded.
@@ -43,8 +48,10 @@ private:
     bool committed_ = false;
 };
 
-// Writes `bytes` as the whole new contents of `path` through a ReplacementFile. Returns 0, or
-// -1 with errno set; on failure the old file is untouched.
+// Writes `bytes` as the whole new contents of `path` through a ReplacementFile. A path that
+// names a device or a pipe (such as /dev/stdout) is written into as it stands instead (a pipe
+// without a reader is a failure, not a wait). Returns
+// 0, or -1 with errno set; on failure an old regular file is untouched.
 int replaceFileContents(const std::string& path, const std::string& bytes, mode_t newMode);
 
 }  // namespace installer

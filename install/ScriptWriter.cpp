@@ -1,6 +1,7 @@
 // gen_script.
 #include "httpconf.h"
 
+#include "ReplacementFile.h"
 #include "TextFormat.h"
 
 #include <cerrno>
@@ -10,26 +11,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 const char* gen_script(const char* directory, const char* name, const char* format, ...)
 {
@@ -43,7 +24,7 @@ const char* gen_script(const char* directory, const char* name, const char* form
     if (fd < 0) {
         return formatError("Could not write to %s (%s).", path.c_str(), std::strerror(errno));
     }
-    bool ok = writeAll(fd, body) && fchmod(fd, 0755) == 0;
+    bool ok = installer::writeAll(fd, body) && fchmod(fd, 0755) == 0;
     int failure = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

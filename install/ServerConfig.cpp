@@ -14,8 +14,11 @@ const char* server_config_hold(server_config_s* record, const char* text)
     if (text == nullptr) {
         return nullptr;
     }
-    record->heldTexts.emplace_back(text);
-    return record->heldTexts.back().c_str();
+    if (!record->heldTexts) {
+        record->heldTexts = std::make_shared<std::list<std::string>>();
+    }
+    record->heldTexts->emplace_back(text);
+    return record->heldTexts->back().c_str();
 }
 
 void set_defaults(const char* serverRoot, const char* machineName, server_config_s* record)

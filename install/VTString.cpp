@@ -33,10 +33,10 @@ VTString::VTString(const VTString& other) : VTString()
 VTString::VTString(const char* first, int firstLength, const char* second, int secondLength)
     : VTString()
 {
-    if (first == nullptr) {
+    if (first == nullptr || firstLength < 0) {
         firstLength = 0;
     }
-    if (second == nullptr) {
+    if (second == nullptr || secondLength < 0) {
         secondLength = 0;
     }
     int total = firstLength + secondLength;
@@ -70,7 +70,7 @@ int VTString::length() const
 
 void VTString::init(const char* text, int length)
 {
-    if (length < 0) {
+    if (text == nullptr || length < 0) {
         length = 0;
     }
     char* data = new char[length + 1];
@@ -98,13 +98,17 @@ void VTString::clear()
 
 void VTString::assign(const VTString& other)
 {
-    if (other.rep_ == nullptr) {
+    if (other.rep_ == nullptr || other.rep_ == rep_) {
         return;
     }
-    other.rep_->count++;
-    rep_ = other.rep_;
-    text_ = other.text_;
-    length_ = other.length_;
+    VTStringRep* shared = other.rep_;
+    char* text = other.text_;
+    int length = other.length_;
+    shared->count++;
+    clear();
+    rep_ = shared;
+    text_ = text;
+    length_ = length;
 }
 
 VTString& VTString::operator=(const char* text)

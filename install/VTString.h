@@ -12,13 +12,15 @@ class VTString {
 public:
     // The empty string: no representation, text() is null, length() 0.
     VTString();
-    // A copy of the first `length` bytes of `text` (bytes past a NUL are kept).
+    // A copy of the first `length` bytes of `text` (bytes past a NUL are kept); a null text or
+    // a negative length gives the empty text.
     VTString(const char* text, int length);
     // A copy of `text`; null gives the empty string.
     VTString(const char* text);
     // Shares `other`'s representation.
     VTString(const VTString& other);
-    // The concatenation of the two texts (each with its length) in a new representation.
+    // The concatenation of the two texts (each with its length) in a new representation; a null
+    // text or a negative length counts as empty.
     VTString(const char* first, int firstLength, const char* second, int secondLength);
     virtual ~VTString();
 
@@ -29,8 +31,8 @@ public:
 
     // Drops this string's share of its representation; the string is empty afterwards.
     void clear();
-    // Shares `other`'s representation (when it has one); the previous contents are dropped first
-    // by the assignment operators, not by assign itself.
+    // Shares `other`'s representation when it has one, dropping this string's own share;
+    // with an empty `other` nothing changes.
     void assign(const VTString& other);
 
     VTString& operator=(const char* text);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <string>
 
 // The package components, in the order of setup/installed.pkg.
@@ -57,8 +58,9 @@ struct obj_overrides_s {
 
 // Everything the installers and file generators need to know. Value-initialise it
 // (`server_config_s record{};`) before set_defaults. Text fields are null when not set; the
-// texts set_defaults makes are kept in `heldTexts` and live as long as the record. Callers
-// that set a field themselves keep its text alive (or hold it with server_config_hold).
+// texts set_defaults makes are kept in `heldTexts`, which copies of the record share, so they
+// live as long as the record or any copy of it. Callers that set a field themselves keep its
+// text alive (or hold it with server_config_hold).
 struct server_config_s {
     const char* productDir;       // "https": instance directories "https-<id>", bin/https
     const char* productTitle;     // title in servers.lst
@@ -96,10 +98,11 @@ struct server_config_s {
     const char* loadObjects;
     const char* rootObject;
     obj_overrides_s objOverrides;
-    std::list<std::string> heldTexts;
+    std::shared_ptr<std::list<std::string>> heldTexts;
 };
 
-// Keeps a copy of `text` as long as the record lives and returns it (null for null).
+// Keeps a copy of `text` as long as the record or a copy of it lives and returns it (null for
+// null).
 const char* server_config_hold(server_config_s* record, const char* text);
 
 // Fills the record with the defaults for the server root and machine name: product "https",

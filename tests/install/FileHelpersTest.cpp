@@ -38,6 +38,17 @@ TEST(FileCopy, CopiesTheBytesWithTheModeLessTheUmask)
     EXPECT_EQ(readFile(dir / "target"), "s");
 }
 
+TEST(FileCopy, AFileCopiedOntoItselfIsKept)
+{
+    TempDir dir;
+    std::string source = dir / "source";
+    writeFile(source, "keep me");
+    ASSERT_EQ(symlink(source.c_str(), (dir / "link").c_str()), 0);
+    EXPECT_EQ(httpconf_copy(source.c_str(), source.c_str(), 0644), nullptr);
+    EXPECT_EQ(copy_file(source.c_str(), (dir / "link").c_str(), 0644), 0);
+    EXPECT_EQ(readFile(source), "keep me");
+}
+
 TEST(FileCopy, EachFailureHasItsText)
 {
     TempDir dir;

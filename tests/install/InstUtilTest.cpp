@@ -89,6 +89,13 @@ TEST(InstUtil, CopyFileTakesTheTargetFirst)
     EXPECT_EQ(readFile(dir / "target"), content);
     EXPECT_EQ(InstUtil::copyFile((dir / "target").c_str(), (dir / "missing").c_str()), ENOENT);
     EXPECT_EQ(InstUtil::copyFile((dir / "missing/target").c_str(), (dir / "source").c_str()), ENOENT);
+    // A copy onto the source itself loses nothing.
+    EXPECT_EQ(InstUtil::copyFile((dir / "source").c_str(), (dir / "source").c_str()), 0);
+    EXPECT_EQ(readFile(dir / "source"), content);
+    writeFile(dir / "target", "longer than the new text");
+    writeFile(dir / "source", "new");
+    EXPECT_EQ(InstUtil::copyFile((dir / "target").c_str(), (dir / "source").c_str()), 0);
+    EXPECT_EQ(readFile(dir / "target"), "new");
 }
 
 TEST(InstUtil, ConfigurationValuesOfTheServerRoot)

@@ -236,4 +236,31 @@ TEST(VTString, ComparisonAndConcatenation)
     EXPECT_EQ((empty + empty).length(), 0);
 }
 
+TEST(VTString, AssignDropsTheOldShare)
+{
+    VTString a("first");
+    VTString b("second");
+    a.assign(b);  // under the leak checker, the old "first" must not be left behind
+    EXPECT_EQ(a.text(), b.text());
+    a.assign(a);
+    a.assign(VTString());
+    EXPECT_STREQ(a.text(), "second");
+    b.clear();
+    EXPECT_STREQ(a.text(), "second");
+}
+
+TEST(VTString, ANullTextOrANegativeLengthGivesTheEmptyText)
+{
+    VTString fromNull(nullptr, 4);
+    EXPECT_EQ(fromNull.length(), 0);
+    EXPECT_STREQ(fromNull.text(), "");
+    EXPECT_EQ(VTString("abc", -2).length(), 0);
+    VTString joined("abc", -1, "de", 2);
+    EXPECT_EQ(joined.length(), 2);
+    EXPECT_STREQ(joined.text(), "de");
+    VTString both("abc", 3, "de", -7);
+    EXPECT_EQ(both.length(), 3);
+    EXPECT_STREQ(both.text(), "abc");
+}
+
 }  // namespace

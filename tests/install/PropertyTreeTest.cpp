@@ -4,8 +4,10 @@
 #include "TestSupport.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace installtest;
 
@@ -319,6 +321,29 @@ TEST(PropertyFileWriter, AFailedWriteGivesMinusOneAndLeavesTheOldFile)
     EXPECT_EQ(ADM_pi_write(tree.get(), (dir / "taken").c_str()), -1);
     EXPECT_EQ(readFile(dir / "taken/keep"), "kept");
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"taken"}));
+}
+
+TEST(PropertyFileWriter, APipeOrADeviceIsWrittenIntoNotReplacedByAFile)
+{
+    TempDir dir;
+    std::string pipePath = dir / "pipe";
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    Tree tree(ADM_pi_init(nullptr));
+    ADM_pi_setValue(tree.get(), "a", "1");
+    // Nobody reads the pipe yet: a failure, not a wait.
+    EXPECT_EQ(ADM_pi_write(tree.get(), pipePath.c_str()), -1);
+
+    int reader = open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(ADM_pi_write(tree.get(), pipePath.c_str()), 0);
+    char buffer[64] = "";
+    ssize_t got = read(reader, buffer, sizeof buffer - 1);
+    close(reader);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0), "a   1\n");
+    struct stat info;
+    ASSERT_EQ(lstat(pipePath.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"pipe"}));
 }
 
 TEST(PropertyFileWriter, WithoutAPathTheTreeGoesToStandardOutput)

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -57,6 +58,21 @@ TEST(ServerConfig, DefaultsAndServerIds)
         EXPECT_EQ(record.selected[i], 0);
     }
     EXPECT_STREQ(component_names[COMPONENT_SSJSDB], "ssjsdb");
+}
+
+TEST(ServerConfig, ACopyOfTheRecordKeepsItsTextsWhenTheOriginalIsGone)
+{
+    auto original = std::make_unique<server_config_s>();
+    set_defaults("/srv/root", "www.example.com", original.get());
+    server_config_s copy = *original;
+    server_config_s assigned{};
+    assigned = *original;
+    original.reset();
+    EXPECT_STREQ(copy.serverRoot, "/srv/root");
+    EXPECT_STREQ(copy.serverId, "www");
+    EXPECT_STREQ(assigned.docRoot, "/srv/root/docs");
+    EXPECT_STREQ(server_config_hold(&copy, "held"), "held");
+    EXPECT_STREQ(assigned.machineName, "www.example.com");
 }
 
 TEST(PackageList, IsReadAsFarAsItIsWellFormed)
