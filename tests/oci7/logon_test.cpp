@@ -15,6 +15,9 @@ TEST_F(ServerTest, LogonWithRightPasswordOpensASession) {
 TEST_F(ServerTest, LogonFormsTable) {
     ASSERT_EQ(oci7test::createServer(oci7test::serverPath(root, "prod")), 0);
     ASSERT_EQ(oci7test::createUser(oci7test::serverPath(root, "prod"), "adams", "wood"), 0);
+    // A server that only a path could reach: aliases are plain names.
+    ASSERT_EQ(oci7test::createServer(server + "/inner"), 0);
+    ASSERT_EQ(oci7test::createUser(server + "/inner", "scott", "tiger"), 0);
     struct Row {
         const char* uid;
         const char* password;
@@ -24,6 +27,8 @@ TEST_F(ServerTest, LogonFormsTable) {
         {"scott", "TIGER", 1017},    {"scott", "wrong", 1017},      {"nobody", "tiger", 1017},
         {"scott", "", 1005},         {"adams@prod", "wood", 0},     {"adams@PROD", "wood", 0},
         {"scott@prod", "tiger", 1017}, {"scott@nowhere", "tiger", 12154}, {"adams/wood@prod", "", 0},
+        {"../server", "tiger", 1017},  {"scott@../default", "tiger", 12154}, {"scott@..", "tiger", 12154},
+        {"scott@a/b", "tiger", 12154}, {"scott@default/inner", "tiger", 12154},
     };
     for (const Row& r : rows) {
         Connection c;
@@ -31,6 +36,14 @@ TEST_F(ServerTest, LogonFormsTable) {
         EXPECT_EQ(c.lda.rc, r.rc) << r.uid;
     }
     EXPECT_EQ(oci7test::sessionCount(), 0u);
+}
+
+TEST_F(ServerTest, UserNamesArePlainNames) {
+    // Names become file names: nothing that reaches outside the server directory.
+    for (const char* bad : {"../evil", "a/b", "", "1abc", "x y", "a;b"})
+        EXPECT_EQ(oci7test::createUser(server, bad, "pw"), 922) << bad;
+    EXPECT_EQ(oci7test::createUser(server, "ok_name$1", "pw"), 0);
+    EXPECT_EQ(oci7test::createUser(server, "nopass", ""), OCI7_NULL_PASSWORD);
 }
 
 TEST_F(ServerTest, WrongPasswordGivesTheLogonErrorText) {
@@ -58,7 +71,12 @@ TEST_F(ServerTest, JournalNeverHoldsAPassword) {
         Connection bad;
         ASSERT_EQ(bad.logon("scott/sEcReT99", ""), 1017);
     }
+    {
+        auto c = connect();
+        oparse(&c->cda, T("ALTER USER SCOTT IDENTIFIED BY newSecret7"), -1, 0, 2);
+    }
     std::string journal = oci7test::journalText();
+    EXPECT_EQ(journal.find("newSecret7"), std::string::npos) << journal;
     EXPECT_NE(journal.find("olog"), std::string::npos);
     EXPECT_NE(journal.find("scott"), std::string::npos);
     EXPECT_EQ(journal.find("tiger"), std::string::npos) << journal;
@@ -146,6 +164,18 @@ TEST_F(ServerTest, InjectedErrorFailsTheNextCallWithoutEffect) {
     ASSERT_EQ(ocom(&c->lda), 0);
     EXPECT_EQ(c->value("SELECT COUNT(*) FROM T"), "1");
 
+    // An injection can wait for later calls: here the second fetch of a query.
+    ASSERT_EQ(c->run("INSERT INTO T VALUES (2)"), 0);
+    oci7test::injectError("ofen", 1555, 1);
+    ASSERT_EQ(oparse(&c->cda, T("SELECT A FROM T ORDER BY A"), -1, 0, 2), 0);
+    int a = 0;
+    sb2 ind = 0;
+    ASSERT_EQ(odefin(&c->cda, 1, reinterpret_cast<ub1*>(&a), 4, SQLT_INT, -1, &ind, nullptr, -1, -1, nullptr, nullptr), 0);
+    EXPECT_EQ(oexec(&c->cda), 0);
+    EXPECT_EQ(ofen(&c->cda, 1), 0);
+    EXPECT_EQ(ofen(&c->cda, 1), 1555);
+    EXPECT_EQ(ofen(&c->cda, 1), 0);
+    EXPECT_EQ(a, 2);
     oci7test::injectError("", 3113);
     EXPECT_EQ(ocom(&c->lda), 3113);
     oci7test::injectError("olog", 1017);

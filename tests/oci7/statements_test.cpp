@@ -107,6 +107,11 @@ TEST_F(ServerTest, ServerErrorsTable) {
         {"DROP TABLE NOWHERE", 942},
         {"INSERT INTO T VALUES (6, TO_DATE('2020-13-01', 'YYYY-MM-DD'), NULL)", 1861},
         {"SELECT TO_NUMBER('abc') FROM DUAL", 0},  // errors in rows come at fetch time
+        {"CREATE TABLE U (N NUMBER, D DATE)", 0},
+        {"INSERT INTO U VALUES ('abc', NULL)", 1722},
+        {"INSERT INTO U VALUES ('12', NULL)", 0},
+        {"INSERT INTO U VALUES (NULL, '1998-07-04')", 1861},
+        {"INSERT INTO U VALUES (NULL, '1998-07-04 13:05:09')", 0},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(c->run(r.sql), r.rc) << r.sql;
@@ -149,6 +154,24 @@ TEST_F(ServerTest, AutocommitOnCommitsEachStatement) {
     EXPECT_EQ(reader->value("SELECT COUNT(*) FROM T"), "1");
     ASSERT_EQ(orol(&writer->lda), 0);
     EXPECT_EQ(oci7test::query(server, "scott", "SELECT COUNT(*) FROM T").rows[0][0], "1");
+}
+
+TEST_F(ServerTest, SavepointsAndStatementsForTransactions) {
+    auto c = connect();
+    ASSERT_EQ(c->run("CREATE TABLE T (A NUMBER)"), 0);
+    ASSERT_EQ(c->run("INSERT INTO T VALUES (1)"), 0);
+    ASSERT_EQ(c->run("SAVEPOINT S1"), 0);
+    ASSERT_EQ(c->run("INSERT INTO T VALUES (2)"), 0);
+    ASSERT_EQ(c->run("ROLLBACK TO SAVEPOINT S1"), 0);
+    ASSERT_EQ(c->run("COMMIT WORK"), 0);
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT COUNT(*) FROM T").rows[0][0], "1");
+    EXPECT_EQ(c->run("ROLLBACK TO NEVER"), 1086);
+    ASSERT_EQ(c->run("INSERT INTO T VALUES (3)"), 0);
+    ASSERT_EQ(c->run("ROLLBACK"), 0);
+    EXPECT_EQ(c->value("SELECT COUNT(*) FROM T"), "1");
+    EXPECT_EQ(c->run("SET TRANSACTION READ ONLY"), 0);
+    EXPECT_EQ(c->run("TRUNCATE TABLE T"), 0);
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT COUNT(*) FROM T").rows[0][0], "0");
 }
 
 TEST_F(ServerTest, DdlCommitsPendingWork) {
@@ -221,4 +244,25 @@ TEST_F(ServerTest, OtherUsersSchemasByOwnerName) {
     EXPECT_EQ(rc, 0);  // unqualified names reach other schemas after one's own
     ASSERT_EQ(s->run("CREATE TABLE SCOTT.MINE (A NUMBER)"), 0);
     EXPECT_EQ(oci7test::query(server, "scott", "SELECT name FROM sqlite_master WHERE name = 'MINE'").rows.size(), 1u);
+}
+
+TEST_F(ServerTest, SecondCursorWritesWhileTheFirstFetches) {
+    auto c = connect();
+    ASSERT_EQ(c->run("CREATE TABLE T (A NUMBER(5))"), 0);
+    for (int i = 1; i <= 5; ++i) ASSERT_EQ(c->run("INSERT INTO T VALUES (" + std::to_string(i) + ")"), 0);
+    ASSERT_EQ(ocom(&c->lda), 0);
+    Cda_Def second{};
+    ASSERT_EQ(oopen(&second, &c->lda, nullptr, -1, -1, nullptr, -1), 0);
+    int a[2];
+    sb2 ind[2];
+    ASSERT_EQ(oparse(&c->cda, T("SELECT A FROM T ORDER BY A"), -1, 0, 2), 0);
+    ASSERT_EQ(odefin(&c->cda, 1, reinterpret_cast<ub1*>(a), 4, SQLT_INT, -1, ind, nullptr, -1, -1, nullptr, nullptr), 0);
+    ASSERT_EQ(oexfet(&c->cda, 2, 0, 0), 0);
+    ASSERT_EQ(oparse(&second, T("INSERT INTO T VALUES (99)"), -1, 0, 2), 0);
+    ASSERT_EQ(oexec(&second), 0) << message(second.rc);
+    ASSERT_EQ(ocom(&c->lda), 0);
+    EXPECT_EQ(ofen(&c->cda, 2), 0);
+    EXPECT_EQ(a[0], 3);
+    EXPECT_EQ(oclose(&second), 0);
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT COUNT(*) FROM T").rows[0][0], "6");
 }

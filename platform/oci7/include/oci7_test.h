@@ -46,8 +46,8 @@ struct QueryResult {
     std::vector<std::string> columns;
     std::vector<std::vector<std::optional<std::string>>> rows;  // NULL as nullopt; blobs as bytes
 };
-// Runs SQLite SQL straight on the user's schema file, outside every session (committed data
-// only). For asserting on what the server holds.
+// Runs SQLite SQL straight on the user's schema file, outside every session: it sees committed
+// data only, and may also change it (fixtures). For asserting on what the server holds.
 QueryResult query(const std::string& serverDir, const std::string& user, const std::string& sql);
 // The Oracle type recorded for a column of a user's table ("VARCHAR2(10)", "NUMBER(10,2)",
 // "LONG", ...), or "" when none is recorded.
@@ -75,9 +75,10 @@ void clearJournal();
 void setJournalLimit(unsigned long entries);
 
 // ---- Injection -------------------------------------------------------------------------------
-// The next call named `call` ("" for any call except oerhms and opinit) fails with `code`
-// without doing anything else. Injections queue up in order.
-void injectError(const std::string& call, int code);
+// A later call named `call` ("" for any call except oerhms and opinit) fails with `code`
+// without doing anything else: the next one, or the one after `skip` further such calls (skip 1:
+// the second). Injections queue up in order; each fires once.
+void injectError(const std::string& call, int code, unsigned skip = 0);
 void clearInjections();
 
 // ---- Counters and switches -----------------------------------------------------------------

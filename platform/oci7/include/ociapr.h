@@ -13,8 +13,19 @@
  * "user@alias" reaches the server in the subdirectory "alias", a bare "user" the one in the
  * subdirectory "default". Servers and users are made with the test interface (oci7_test.h).
  *
- * SQL: statements are Oracle SQL, translated to SQLite (see the translator); placeholders are
- * ":n" and ":name". Strings are bound and fetched as bytes; numbers follow the external types.
+ * SQL: statements are Oracle SQL, translated to SQLite; placeholders are ":n" and ":name".
+ * Strings are bound and fetched as bytes; numbers follow the external types. As on the server
+ * itself, an empty string is NULL, CHAR values come blank-padded, and stored values must fit their
+ * declared type (1401 too large, 1722 no number, 1861 no date). Blocks "BEGIN stmt; ... END;" of
+ * plain SQL statements run at oexec. The server's forms:
+ *   outer joins "a = b (+)" and "a (+) = b" in the WHERE clause's top AND chain; MINUS; DELETE
+ *   without FROM; TRUNCATE TABLE; SYSDATE and USER; TO_DATE, TO_CHAR, TO_NUMBER, HEXTORAW,
+ *   RAWTOHEX, NVL, MOD, DECODE beside SQLite's own functions (INSTR, SUBSTR, LTRIM, RTRIM, LENGTH,
+ *   UPPER, LOWER, ...); DUAL, ALL_OBJECTS and V$PARAMETER; OWNER.TABLE names for other users;
+ *   CREATE TABLE / VIEW / [UNIQUE] INDEX, DROP TABLE / VIEW / INDEX, ALTER TABLE ADD with the
+ *   server's type names (VARCHAR2(n) up to 2000, CHAR(n) and RAW(n) up to 255, NUMBER[(p[,s])],
+ *   INTEGER, FLOAT[(b)], DATE, LONG, LONG RAW, ...); COMMIT, ROLLBACK [TO], SAVEPOINT, LOCK TABLE.
+ *   Not yet: FOR UPDATE, ROWID, GRANT / REVOKE, synonyms, procedures and PL/SQL beyond plain blocks.
  *
  * Threads: calls on different logons may run at once; one logon with its cursors is used by one
  * thread at a time. opinit is process-wide.

@@ -2,9 +2,11 @@
 // one waits, does its work, and records the outcome in the area and the journal.
 #include <ociapr.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cursor.h"
 #include "data_areas.h"
@@ -12,6 +14,7 @@
 #include "journal.h"
 #include "server_storage.h"
 #include "session.h"
+#include "tokenizer.h"
 #include "users.h"
 
 using namespace oci7;
@@ -50,6 +53,27 @@ Failure startLogonCall(const char* call, Lda_Def* lda, Session*& session) {
 }
 
 const Session* sessionOf(const Cursor* c) { return c ? c->session() : nullptr; }
+
+// An alias names a directory under the server root, so it is one plain name.
+bool validAlias(const std::string& alias) {
+    if (alias == "." || alias == "..") return false;
+    for (char ch : alias) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-' && ch != '.') return false;
+    }
+    return true;
+}
+
+// Statement text for the journal: what follows IDENTIFIED BY is a password and is masked.
+std::string journalText(const std::string& sql) {
+    std::vector<Token> tokens;
+    if (tokenize(sql, tokens)) return sql;
+    std::string out = sql;
+    for (size_t i = tokens.size(); i-- > 2;) {
+        if (tokens[i - 2].isWord("IDENTIFIED") && tokens[i - 1].isWord("BY"))
+            out.replace(tokens[i].offset, tokens[i].length, "***");
+    }
+    return out;
+}
 
 void endSession(Lda_Def* lda, Session* session) {
     for (Cursor* c : session->cursors()) {
@@ -95,7 +119,8 @@ sword olog(Lda_Def* lda, ub1* hda, const text* uid, sword uidl, const text* pswd
     lda->ft = 0;
     if (int injected = beginCall("olog")) return finish(lda, nullptr, "olog", shown, {injected, "injected"});
     std::unique_ptr<Session> session;
-    Failure f = Session::logon(serverDirectory(serverRoot(), alias), logon, password, session);
+    Failure f = validAlias(alias) ? Session::logon(serverDirectory(serverRoot(), alias), logon, password, session)
+                                  : Failure{OCI7_UNKNOWN_SERVICE, "bad server alias"};
     password.assign(password.size(), '\0');
     if (f) return finish(lda, nullptr, "olog", shown, f);
     Session* s = session.release();
@@ -156,7 +181,7 @@ sword oparse(Cda_Def* cursor, const text* sqlstm, sb4 sqllen, sword defflg, ub4 
         cursor->ft = static_cast<ub2>(c->functionCode());
         cursor->rpc = 0;
     }
-    return finish(cursor, sessionOf(c), "oparse", sql, f, c ? c->rowsProcessed() : 0);
+    return finish(cursor, sessionOf(c), "oparse", journalText(sql), f, c ? c->rowsProcessed() : 0);
 }
 
 sword oexec(Cda_Def* cursor) {

@@ -3,6 +3,7 @@
 #include <ocidfn.h>
 
 #include "server_storage.h"
+#include "tokenizer.h"
 
 namespace oci7 {
 
@@ -47,25 +48,17 @@ const CatalogTable kTables[] = {
 
 std::string quote(const std::string& name) { return "\"" + name + "\""; }
 
-std::string literal(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) {
-        if (c == '\'') r += '\'';
-        r += c;
-    }
-    return r + "'";
-}
 
 Failure refreshObjects(sqlite3* db, const std::vector<SchemaName>& schemas) {
     std::string sql = "DELETE FROM temp.ALL_OBJECTS;";
     for (const SchemaName& s : schemas) {
-        sql += "INSERT INTO temp.ALL_OBJECTS SELECT " + literal(s.owner) +
+        sql += "INSERT INTO temp.ALL_OBJECTS SELECT " + sqlLiteral(s.owner) +
                ", name, upper(type), 'VALID' FROM " + quote(s.sqliteName) +
                ".sqlite_master WHERE type IN ('table', 'view', 'index') AND name NOT LIKE 'sqlite%' "
                "AND name NOT LIKE 'OCI7$%';";
     }
     for (const CatalogTable& t : kTables) {
-        sql += "INSERT INTO temp.ALL_OBJECTS VALUES ('SYS', " + literal(t.name) + ", " + literal(t.objectType) +
+        sql += "INSERT INTO temp.ALL_OBJECTS VALUES ('SYS', " + sqlLiteral(t.name) + ", " + sqlLiteral(t.objectType) +
                ", 'VALID');";
     }
     return execute(db, sql);
@@ -174,7 +167,7 @@ Failure recordColumns(sqlite3* db, const std::string& schema, const std::string&
 }
 
 Failure forgetTable(sqlite3* db, const std::string& schema, const std::string& table) {
-    return execute(db, "DELETE FROM " + quote(schema) + ".\"OCI7$COLUMNS\" WHERE TABLE_NAME = " + literal(table));
+    return execute(db, "DELETE FROM " + quote(schema) + ".\"OCI7$COLUMNS\" WHERE TABLE_NAME = " + sqlLiteral(table));
 }
 
 bool recordedColumnType(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column,
@@ -202,6 +195,21 @@ bool recordedColumnType(sqlite3* db, const std::string& schema, const std::strin
     }
     sqlite3_finalize(stmt);
     return found;
+}
+
+bool columnRefType(sqlite3* db, const std::vector<SchemaName>& schemas, const std::vector<FromTable>& from,
+                   const SelectItemHint& ref, OracleType& out) {
+    for (const FromTable& t : from) {
+        if (!ref.qualifier.empty() && ref.qualifier != t.alias && ref.qualifier != t.name) continue;
+        if (catalogColumnType(t.name, ref.column, out)) return true;
+        if (!t.schema.empty()) {
+            if (recordedColumnType(db, t.schema, t.name, ref.column, out)) return true;
+            continue;
+        }
+        for (const SchemaName& s : schemas)
+            if (recordedColumnType(db, s.sqliteName, t.name, ref.column, out)) return true;
+    }
+    return false;
 }
 
 }  // namespace oci7

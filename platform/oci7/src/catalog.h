@@ -49,6 +49,11 @@ Failure forgetTable(sqlite3* db, const std::string& schema, const std::string& t
 bool recordedColumnType(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column,
                         OracleType& out);
 
+// The type of a column named in a select item, looked up in the statement's FROM tables
+// (catalog tables, then recorded types of the tables' schemas); false when not found.
+bool columnRefType(sqlite3* db, const std::vector<SchemaName>& schemas, const std::vector<FromTable>& from,
+                   const SelectItemHint& ref, OracleType& out);
+
 }  // namespace oci7
 
 #endif

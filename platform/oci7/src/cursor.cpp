@@ -90,19 +90,10 @@ OracleType Cursor::typeOfUnnamedColumn(size_t index) const {
     if (index < items.size()) {
         const SelectItemHint& h = items[index];
         if (h.kind == SelectItemHint::Typed) return h.type;
-        if (h.kind == SelectItemHint::ColumnRef) {
-            for (const FromTable& t : translation_.fromTables) {
-                if (!h.qualifier.empty() && h.qualifier != t.alias && h.qualifier != t.name) continue;
-                OracleType type;
-                if (catalogColumnType(t.name, h.column, type)) return type;
-                std::vector<std::string> schemas;
-                if (!t.schema.empty()) schemas.push_back(t.schema);
-                else
-                    for (const SchemaName& s : session_->schemas()) schemas.push_back(s.sqliteName);
-                for (const std::string& s : schemas)
-                    if (recordedColumnType(session_->db(), s, t.name, h.column, type)) return type;
-            }
-        }
+        OracleType type;
+        if (h.kind == SelectItemHint::ColumnRef &&
+            columnRefType(session_->db(), session_->schemas(), translation_.fromTables, h, type))
+            return type;
     }
     return varchar2Type(kExpressionTextSize);
 }
@@ -130,7 +121,13 @@ Failure Cursor::describeColumns() {
             }
         }
         if (!known) {
-            c.type = hintsUsable ? typeOfUnnamedColumn(static_cast<size_t>(i)) : varchar2Type(kExpressionTextSize);
+            // Without item hints (SELECT *), a view's expression column is found by its name.
+            SelectItemHint byName;
+            byName.kind = SelectItemHint::ColumnRef;
+            byName.column = c.name;
+            if (hintsUsable) c.type = typeOfUnnamedColumn(static_cast<size_t>(i));
+            else if (!columnRefType(session_->db(), session_->schemas(), translation_.fromTables, byName, c.type))
+                c.type = varchar2Type(kExpressionTextSize);
             c.type.nullable = true;
         }
         if (isLongType(c.type.code)) hasLongColumns_ = true;
@@ -211,6 +208,16 @@ Failure Cursor::bindOne(int index, const Bind& b) {
     }
     int length = b.progvl;
     const char* p = reinterpret_cast<const char*>(b.progv);
+    // The server keeps no empty strings or raw values: they are NULL.
+    bool variableLength = b.ftype == SQLT_CHR || b.ftype == SQLT_LNG || b.ftype == SQLT_BIN || b.ftype == SQLT_LBI;
+    if (variableLength && (b.alen && b.ftype != SQLT_LNG ? *b.alen : length) <= 0) {
+        sqlite3_bind_null(stmt_, index);
+        return {};
+    }
+    if (b.ftype == SQLT_STR && (length == 0 || p[0] == 0)) {
+        sqlite3_bind_null(stmt_, index);
+        return {};
+    }
     switch (b.ftype) {
         case SQLT_CHR:
         case SQLT_LNG:
@@ -280,6 +287,7 @@ Failure Cursor::runBlock() {
         Cursor inner(session_);
         if (Failure f = inner.parse(statement, false)) return f;
         if (inner.translation_.kind == StatementKind::Block) return {6550, "nested blocks are not supported"};
+        if (inner.translation_.kind == StatementKind::Query) return {6550, "a query in a block needs INTO"};
         if (inner.translation_.kind != StatementKind::Ddl && inner.translation_.kind != StatementKind::Query)
             if (Failure f = inner.execute()) return f;
     }
@@ -388,11 +396,10 @@ Failure Cursor::fillRow(unsigned row, bool& truncated) {
                 if (d.ftype == SQLT_STR && d.bufl == 0) return {OCI7_TRUNCATED, "no room for the terminator"};
                 size_t pad = ot.code == CHAR_TYPE ? static_cast<size_t>(ot.length) : 0;
                 if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-                    char text[48];
-                    std::string s = type == SQLITE_INTEGER ? formatInteger(sqlite3_column_int64(stmt_, col))
-                                                           : formatDouble(sqlite3_column_double(stmt_, col));
-                    std::memcpy(text, s.data(), s.size());
-                    copyBytes(text, s.size(), capacity, d.ftype == SQLT_STR, 0);
+                    char text[kNumberTextSize];
+                    size_t n = type == SQLITE_INTEGER ? formatIntegerInto(sqlite3_column_int64(stmt_, col), text)
+                                                      : formatDoubleInto(sqlite3_column_double(stmt_, col), text);
+                    copyBytes(text, n, capacity, d.ftype == SQLT_STR, 0);
                 } else if (type == SQLITE_BLOB) {
                     const unsigned char* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, col));
                     size_t n = static_cast<size_t>(sqlite3_column_bytes(stmt_, col));
@@ -510,8 +517,11 @@ Failure Cursor::fetch(unsigned n, unsigned& delivered) {
 
 Failure Cursor::executeAndFetch(unsigned n, bool cancel, bool exact, unsigned& delivered) {
     delivered = 0;
-    if (Failure f = execute()) return f;
+    if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
+    if (pending_)
+        if (Failure f = prepare()) return f;
     if (translation_.kind != StatementKind::Query) return {OCI7_FETCH_OUT_OF_SEQUENCE, "not a query"};
+    if (Failure f = execute()) return f;
     Failure f = fetch(n, delivered);
     if (!f && exact && sqlite3_step(stmt_) == SQLITE_ROW) f = {OCI7_EXACT_FETCH_TOO_MANY, "more rows than asked"};
     if (cancel || exact) this->cancel();

@@ -54,22 +54,33 @@ bool validDate(const DateFields& d) {
            d.minute <= 59 && d.second >= 0 && d.second <= 59;
 }
 
-bool parseStoredDate(const char* text, size_t length, DateFields& out) {
-    DateFields d;
-    int n = 0;
-    char sep = 0;
-    std::string s(text, length);
-    if (s.size() == 10) {
-        n = std::sscanf(s.c_str(), "%4d-%2d-%2d", &d.year, &d.month, &d.day);
-        if (n != 3) return false;
-    } else if (s.size() == 19) {
-        n = std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &d.year, &d.month, &d.day, &sep, &d.hour,
-                        &d.minute, &d.second);
-        if (n != 7 || (sep != ' ' && sep != 'T')) return false;
-    } else {
-        return false;
+namespace {
+
+// Reads `count` digits at text[at]; false on anything else.
+bool digitsAt(const char* text, size_t at, size_t count, int& value) {
+    value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
     }
-    if (s[4] != '-' || s[7] != '-' || !validDate(d)) return false;
+    return true;
+}
+
+}  // namespace
+
+// Runs for every fetched DATE, so it reads the text in place.
+bool parseStoredDate(const char* text, size_t length, DateFields& out) {
+    if (length != 10 && length != 19) return false;
+    DateFields d;
+    if (!digitsAt(text, 0, 4, d.year) || text[4] != '-' || !digitsAt(text, 5, 2, d.month) || text[7] != '-' ||
+        !digitsAt(text, 8, 2, d.day))
+        return false;
+    if (length == 19) {
+        if ((text[10] != ' ' && text[10] != 'T') || !digitsAt(text, 11, 2, d.hour) || text[13] != ':' ||
+            !digitsAt(text, 14, 2, d.minute) || text[16] != ':' || !digitsAt(text, 17, 2, d.second))
+            return false;
+    }
+    if (!validDate(d)) return false;
     out = d;
     return true;
 }

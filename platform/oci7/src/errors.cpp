@@ -55,6 +55,7 @@ const MessageRow kMessages[] = {
     {1017, "ORA-01017: invalid username/password; logon denied"},
     {1031, "ORA-01031: insufficient privileges"},
     {1036, "ORA-01036: illegal variable name/number"},
+    {1086, "ORA-01086: savepoint never established"},
     {1114, "ORA-01114: IO error writing block to file"},
     {1400, "ORA-01400: mandatory (NOT NULL) column is missing or NULL during insert"},
     {1401, "ORA-01401: inserted value too large for column"},
@@ -106,8 +107,11 @@ int oracleCodeForSqlite(int extendedCode, const char* message) {
         case SQLITE_CONSTRAINT_NOTNULL:
             return OCI7_MISSING_OR_NULL;
         case SQLITE_CONSTRAINT_CHECK:
-            // Length limits of VARCHAR2, CHAR and RAW columns are checks named OCI7$LEN...
-            return std::strstr(m, "OCI7$LEN") ? OCI7_VALUE_TOO_LARGE : OCI7_CHECK_VIOLATED;
+            // The server's own checks of declared types are named OCI7$...
+            if (std::strstr(m, "OCI7$LEN")) return OCI7_VALUE_TOO_LARGE;
+            if (std::strstr(m, "OCI7$NUM")) return OCI7_INVALID_NUMBER;
+            if (std::strstr(m, "OCI7$DATE")) return OCI7_DATE_FORMAT_MISMATCH;
+            return OCI7_CHECK_VIOLATED;
         case SQLITE_CONSTRAINT_FOREIGNKEY:
             return 2291;
         default:
@@ -141,6 +145,7 @@ int oracleCodeForSqlite(int extendedCode, const char* message) {
     if (startsWith(m, "no such index")) return OCI7_INDEX_NOT_FOUND;
     if (startsWith(m, "ambiguous column name")) return OCI7_COLUMN_AMBIGUOUS;
     if (startsWith(m, "duplicate column name")) return OCI7_DUPLICATE_COLUMN;
+    if (startsWith(m, "no such savepoint")) return 1086;
     if (startsWith(m, "use DROP")) return OCI7_NO_SUCH_TABLE;
     if (std::strstr(m, "Cannot add a NOT NULL column")) return 1758;
     if (std::strstr(m, "already exists")) return OCI7_NAME_IN_USE;

@@ -17,7 +17,12 @@ struct JournalState {
     std::deque<oci7test::JournalEntry> entries;
     unsigned long sequence = 0;
     unsigned long limit = 100000;
-    std::deque<std::pair<std::string, int>> injections;
+    struct Injection {
+        std::string call;
+        int code;
+        unsigned skip;
+    };
+    std::deque<Injection> injections;
     std::map<std::string, unsigned long> counts;
     unsigned long opinitCount = 0;
     std::set<unsigned> dead;
@@ -51,11 +56,14 @@ int beginCall(const char* call) {
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.counts[call];
     for (auto it = s.injections.begin(); it != s.injections.end(); ++it) {
-        if (it->first.empty() || it->first == call) {
-            int code = it->second;
-            s.injections.erase(it);
-            return code;
+        if (!it->call.empty() && it->call != call) continue;
+        if (it->skip > 0) {
+            --it->skip;
+            return 0;
         }
+        int code = it->code;
+        s.injections.erase(it);
+        return code;
     }
     return 0;
 }
@@ -105,10 +113,10 @@ void setJournalLimit(unsigned long entries) {
     while (s.entries.size() > s.limit) s.entries.pop_front();
 }
 
-void injectError(const std::string& call, int code) {
+void injectError(const std::string& call, int code, unsigned skip) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.injections.emplace_back(call, code);
+    s.injections.push_back({call, code, skip});
 }
 
 void clearInjections() {

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "server_storage.h"
+#include "tokenizer.h"
 #include "sql_functions.h"
 #include "users.h"
 
@@ -18,14 +19,6 @@ std::atomic<unsigned> gLiveSessions{0};
 // SQLite allows ten attached files; one is kept free.
 const size_t kMaxAttachedSchemas = 9;
 
-std::string literal(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) {
-        if (c == '\'') r += '\'';
-        r += c;
-    }
-    return r + "'";
-}
 
 }  // namespace
 
@@ -47,7 +40,7 @@ Failure Session::logon(const std::string& serverDir, const std::string& userName
     s->schemas_.push_back({s->user_, "main"});
     for (const std::string& other : listUsers(serverDir)) {
         if (other == s->user_ || s->schemas_.size() > kMaxAttachedSchemas) continue;
-        std::string sql = "ATTACH DATABASE " + literal(schemaPath(serverDir, other)) + " AS \"" + other + "\"";
+        std::string sql = "ATTACH DATABASE " + sqlLiteral(schemaPath(serverDir, other)) + " AS \"" + other + "\"";
         if (Failure f = execute(s->db_, sql)) return f;
         s->schemas_.push_back({other, other});
     }
@@ -99,9 +92,13 @@ Failure Session::runDdl(const Translation& t) {
     for (const std::string& sql : t.statements) {
         if ((f = execute(db_, sql))) break;
     }
-    if (!f && t.dropsTable) f = forgetTable(db_, t.ddlSchema, t.ddlTable);
-    if (!f && t.createsTable) f = forgetTable(db_, t.ddlSchema, t.ddlTable);
-    if (!f && !t.addedColumns.empty()) f = recordColumns(db_, t.ddlSchema, t.ddlTable, t.addedColumns);
+    if (!f && t.forgetTypes) f = forgetTable(db_, t.ddlSchema, t.ddlTable);
+    std::vector<ColumnDefinition> columns = t.addedColumns;
+    for (const auto& [name, ref] : t.viewColumnRefs) {
+        OracleType type;
+        if (columnRefType(db_, schemas_, t.fromTables, ref, type)) columns.push_back({name, type});
+    }
+    if (!f && !columns.empty()) f = recordColumns(db_, t.ddlSchema, t.ddlTable, columns);
     if (f) {
         execute(db_, "ROLLBACK");
         return f;

@@ -106,18 +106,21 @@ Failure tokenize(const std::string& sql, std::vector<Token>& out) {
     return {};
 }
 
+std::string sqlLiteral(const std::string& value) {
+    std::string r = "'";
+    for (char c : value) {
+        if (c == '\'') r += '\'';
+        r += c;
+    }
+    return r + "'";
+}
+
 std::string sqliteText(const Token& t) {
     switch (t.kind) {
         case TokenKind::QuotedName:
             return "\"" + t.text + "\"";
-        case TokenKind::String: {
-            std::string r = "'";
-            for (char c : t.text) {
-                if (c == '\'') r += '\'';
-                r += c;
-            }
-            return r + "'";
-        }
+        case TokenKind::String:
+            return sqlLiteral(t.text);
         default:
             return t.text;
     }

@@ -35,6 +35,9 @@ Failure tokenize(const std::string& sql, std::vector<Token>& out);
 // The text of a token as SQLite reads it (names quoted, literals quoted with '' doubled).
 std::string sqliteText(const Token& t);
 
+// A string literal for SQLite: quoted, every quote doubled.
+std::string sqlLiteral(const std::string& value);
+
 }  // namespace oci7
 
 #endif

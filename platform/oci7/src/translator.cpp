@@ -132,6 +132,10 @@ struct Passes {
                     continue;
                 }
             }
+            if (tok.kind == TokenKind::String && tok.text.empty()) {
+                out.push_back(word("NULL", &tok));  // the server keeps no empty strings
+                continue;
+            }
             if (tok.isWord("MINUS")) {
                 out.push_back(word("EXCEPT", &tok));
                 continue;
@@ -375,6 +379,11 @@ SelectItemHint classify(const Tokens& e) {
         h.column = e[n - 1].text;
         return h;
     }
+    if (e[0].kind == TokenKind::Word && e[1].isSymbol("(")) {
+        // An analytic call F(...) OVER (...) has the type of F(...).
+        size_t close = matching(e, 1);
+        if (close != npos && close + 1 < n && e[close + 1].isWord("OVER")) return classify(slice(e, 0, close + 1));
+    }
     if (e[0].kind == TokenKind::Word && e[1].isSymbol("(") && matching(e, 1) == n - 1) {
         const std::string& f = e[0].text;
         std::vector<Tokens> args = splitCommas(e, 2, n - 1);
@@ -476,9 +485,12 @@ struct BlockRewriter {
             Tokens expr = slice(p, 0, exprEnd);
             if (star) hint.kind = SelectItemHint::Star;
             else hint = classify(expr);
+            if (hasAlias) hint.name = p[n - 1].text;
+            else if (!star && isSimpleColumnRef(expr)) hint.name = expr.back().text;
             if (!star && !hasAlias && !isSimpleColumnRef(expr)) {
+                hint.name = itemName(expr, source);
                 p.push_back(word("AS"));
-                p.push_back(makeToken(TokenKind::QuotedName, itemName(expr, source)));
+                p.push_back(makeToken(TokenKind::QuotedName, hint.name));
             }
             if (hintsOut) hintsOut->items.push_back(hint);
             if (k) out.push_back(symbol(","));
@@ -508,9 +520,13 @@ struct BlockRewriter {
         };
         size_t fromAt = npos;
         size_t whereAt = npos;
-        for (size_t c : clauses) {
+        for (size_t c : clauses)
             if (b[c].isWord("FROM") && fromAt == npos) fromAt = c;
-            if (b[c].isWord("WHERE") && whereAt == npos) whereAt = c;
+        for (size_t c : clauses) {
+            if (!b[c].isWord("WHERE") || whereAt != npos) continue;
+            // Clauses out of order are left for SQLite to refuse.
+            if (fromAt != npos && c < fromAt) return {};
+            whereAt = c;
         }
         size_t itemsEnd = fromAt != npos ? fromAt : (clauses.empty() ? b.size() : clauses.front());
         Tokens items = slice(b, itemsBegin, itemsEnd);
@@ -675,9 +691,19 @@ struct DdlTranslator {
         if (Failure f = passes.run(rendered)) return f;
         sql = quoteName(def.name) + " " + def.type.storageType();
         if (!rendered.empty()) sql += " " + render(rendered);
+        // The server's own checks keep stored values true to the declared type.
+        const std::string column = quoteName(def.name);
         if (int limit = def.type.byteLimit()) {
-            sql += " CONSTRAINT " + quoteName("OCI7$LEN$" + def.name) + " CHECK (length(CAST(" + quoteName(def.name) +
+            sql += " CONSTRAINT " + quoteName("OCI7$LEN$" + def.name) + " CHECK (length(CAST(" + column +
                    " AS BLOB)) <= " + std::to_string(limit) + ")";
+        }
+        if (def.type.code == NUMBER_TYPE) {
+            sql += " CONSTRAINT " + quoteName("OCI7$NUM$" + def.name) + " CHECK (typeof(" + column +
+                   ") IN ('integer', 'real', 'null'))";
+        }
+        if (def.type.code == DATE_TYPE) {
+            sql += " CONSTRAINT " + quoteName("OCI7$DATE$" + def.name) + " CHECK (" + column + " IS NULL OR " + column +
+                   " GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')";
         }
         out.addedColumns.push_back(def);
         return {};
@@ -713,7 +739,7 @@ struct DdlTranslator {
         out.statements.push_back(sql);
         out.ddlSchema = target.schema;
         out.ddlTable = target.name;
-        out.createsTable = true;
+        out.forgetTypes = true;
         return {};
     }
 
@@ -721,12 +747,14 @@ struct DdlTranslator {
         Target target;
         if (Failure f = readTarget(t, pos, context, target)) return f;
         std::string columns;
+        std::vector<std::string> names;
         if (pos < t.size() && t[pos].isSymbol("(")) {
             size_t close = matching(t, pos);
             if (close == npos) return {907, "missing ')'"};
             for (const Tokens& c : splitCommas(t, pos + 1, close)) {
                 if (c.size() != 1 || !isName(c[0])) return {OCI7_INVALID_COLUMN, "bad view column"};
                 columns += (columns.empty() ? "" : ", ") + quoteName(c[0].text);
+                names.push_back(c[0].text);
             }
             columns = " (" + columns + ")";
             pos = close + 1;
@@ -744,6 +772,16 @@ struct DdlTranslator {
         out.statements.push_back("CREATE VIEW " + target.sql() + columns + " AS " + render(query));
         out.ddlSchema = target.schema;
         out.ddlTable = target.name;
+        out.forgetTypes = true;
+        // Expression columns have no origin SQLite could name, so their types are recorded.
+        for (size_t i = 0; i < scratch.items.size(); ++i) {
+            const SelectItemHint& h = scratch.items[i];
+            std::string name = i < names.size() ? names[i] : h.name;
+            if (name.empty()) continue;
+            if (h.kind == SelectItemHint::Typed) out.addedColumns.push_back({name, h.type});
+            if (h.kind == SelectItemHint::ColumnRef) out.viewColumnRefs.emplace_back(name, h);
+        }
+        out.fromTables = scratch.fromTables;
         return {};
     }
 
@@ -772,12 +810,13 @@ struct DdlTranslator {
         ++pos;
         Target target;
         if (Failure f = readTarget(t, pos, context, target)) return f;
-        if (what == "TABLE") {
-            if (pos + 1 < t.size() && t[pos].isWord("CASCADE") && t[pos + 1].isWord("CONSTRAINTS")) pos += 2;
-            out.dropsTable = true;
+        if (what == "TABLE" && pos + 1 < t.size() && t[pos].isWord("CASCADE") && t[pos + 1].isWord("CONSTRAINTS"))
+            pos += 2;
+        if (what == "TABLE" || what == "VIEW") {
+            out.forgetTypes = true;
             out.ddlSchema = target.schema;
             out.ddlTable = target.name;
-        } else if (what != "VIEW" && what != "INDEX") {
+        } else if (what != "INDEX") {
             return {950, "invalid DROP option"};
         }
         if (pos != t.size()) return {933, "unexpected text after the name"};

@@ -10,6 +10,7 @@
 //   Oracle type names in CREATE TABLE, ALTER TABLE ADD and CAST -> storage types, with the
 //   declared types recorded and VARCHAR2/CHAR/RAW sizes enforced
 //   :1 / :name placeholders kept; a ';' outside a block is refused (911)
+//   '' is NULL, as the server keeps no empty strings (empty bound values too)
 //   select items that are expressions get their text as column name, as the server names them
 //   BEGIN stmt; ... END; blocks of plain SQL statements
 #ifndef OCI7_TRANSLATOR_H
@@ -51,6 +52,7 @@ struct SelectItemHint {
     OracleType type;        // Typed
     std::string qualifier;  // ColumnRef: table or alias ("" when not qualified)
     std::string column;     // ColumnRef
+    std::string name;       // the item's column name in the result ("" for stars)
 };
 
 struct ColumnDefinition {
@@ -72,9 +74,11 @@ struct Translation {
     // DDL effects on the declared-type table.
     std::string ddlSchema;  // "main" or a user
     std::string ddlTable;
-    std::vector<ColumnDefinition> addedColumns;
-    bool createsTable = false;
-    bool dropsTable = false;
+    std::vector<ColumnDefinition> addedColumns;  // to record (tables; typed expressions of views)
+    // Views: items whose type comes from a column of the view's FROM tables, by their view
+    // column name; resolved when the view is made (fromTables holds the body's tables).
+    std::vector<std::pair<std::string, SelectItemHint>> viewColumnRefs;
+    bool forgetTypes = false;  // the object's recorded columns go first (create, replace, drop)
     std::string lockTable;  // LockTable: the table that must exist
 };
 

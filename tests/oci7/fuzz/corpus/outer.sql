@@ -1,0 +1,1 @@
+SELECT E.A, F.B FROM T E, T F WHERE E.A = F.A (+) AND (F.B (+) = 'x') ORDER BY 1
