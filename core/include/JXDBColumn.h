@@ -45,7 +45,10 @@ public:
     void setTableName(const JXCString& tableName) { tableName_ = tableName; }
 
     // Criteria on this column (rendered with the phrases Like, InList, LeftOuterJoin and
-    // RightOuterJoin; in an outer join this column is operand %0, `other` operand %1).
+    // RightOuterJoin; in an outer join this column is operand %0, `other` operand %1). in() puts
+    // its list between ListOpen and ListClose, except raw text (JXDBExpr(value, 0)), which is
+    // written as it stands and brings its own parentheses: in(raw "('U', 'S')") is "x IN ('U', 'S')".
+    // like() with a null value, as a comparison with one, is written "x IS NULL".
     JXDBCriterion like(const JXDBExpr& pattern) const;
     JXDBCriterion in(const JXDBExpr& list) const;
     JXDBCriterion leftOuterJoin(const JXDBColumn& other) const;

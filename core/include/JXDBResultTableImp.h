@@ -17,6 +17,10 @@ public:
                                   int nativeType, int precision, int scale, int nullAllowed,
                                   JXDBColumn::ParamType paramType);
 
+    // The rows are on the statement's connection: a reader without a connection reads there
+    // instead of opening a new one.
+    JXDBReader readerNoConnection(const JXDBTable& table) override;
+
 private:
     JXDBConnection connection_;
 };

@@ -4,6 +4,8 @@
 #include "JXCString.h"
 #include "JXDBStatus.h"
 
+class JXDBSchema;
+
 // The one check of SQL names that the access libraries run on every name a caller hands in before
 // they write it into SQL text (tables, views, columns, indexes, procedures, parameters, grantees,
 // database names, privileges). A name that fails gives InvalidUsage with a message naming it, and
@@ -29,6 +31,11 @@ enum JXDBSqlNameKind {
 JXDBStatus jxdbCheckSqlName(const JXCString& name, JXDBSqlNameKind kind = JXDBQualifiedName);
 // True when `name` is a name of `kind`.
 bool jxdbIsSqlName(const JXCString& name, JXDBSqlNameKind kind = JXDBQualifiedName);
+// The same check for the name of every column of `columns`, in order (column lists of tables,
+// views and indexes; procedure parameters): Ok when all pass, else the refusal of the first that
+// fails. An empty name fails too, so a library that reports empty names as Missing checks for them
+// first.
+JXDBStatus jxdbCheckSqlNames(const JXDBSchema& columns, JXDBSqlNameKind kind = JXDBSimpleName);
 
 // Ok when `privileges` is one keyword of the server's list `keywords` (a null-terminated array,
 // compared ignoring ASCII case, with single blanks inside multi-word keywords such as "ALL

@@ -42,18 +42,23 @@ public:
     // Position of the parameter `name` (ignoring ASCII case), or -1.
     virtual int paramIndex(const JXCString& name) const;
     virtual int isNull(int position) = 0;
-    // Default: nothing while this object's status is not valid; the parameters are read first when not known (params on a new connection of the
-    // database); then the slot at the position takes (value, direction, address) and the position
-    // advances. The direction is the parameter's own; for NoParamType it is InOut when an address
-    // is given, else In. Past the last parameter: InvalidPosition ("JXDBStoredProc", name) on this
+    // Default: nothing while this object's status is not valid; the parameters are read first when
+    // not known (params on a new connection of the database); then the slot at the position takes
+    // (value, direction, address) and the position advances. The direction is requestedDirection()
+    // when one was given, else the parameter's own; for NoParamType it is InOut when an address is
+    // given, else In. Past the last parameter: InvalidPosition ("JXDBStoredProc", name) on this
     // object's status. Returns a copy of the status.
     virtual JXDBStatus addParamValue(const JXDBValue& value, void* address);
 
-    // addParamValue with the direction given; NoParamType means "the parameter's own", as above.
+    // addParamValue with the direction given (NoParamType: none given). It goes through the
+    // virtual addParamValue(value, address), so a library's own form runs; while it runs,
+    // requestedDirection() answers `direction`.
     JXDBStatus addParamValue(const JXDBValue& value, void* address, JXDBColumn::ParamType direction);
     // Position back to 0; the slots keep their values.
     void reset() noexcept { position_ = 0; }
     int position() const noexcept { return position_; }
+    // The direction the caller of the current addParamValue gave; NoParamType when none was given.
+    JXDBColumn::ParamType requestedDirection() const noexcept { return requestedDirection_; }
 
 protected:
     JXDBSchema paramSchema_;
@@ -67,6 +72,7 @@ protected:
 private:
     JXDBDatabase database_;
     JXCString name_;
+    JXDBColumn::ParamType requestedDirection_ = JXDBColumn::NoParamType;
 };
 
 #endif

@@ -106,16 +106,25 @@ public:
         case JXDBExprNode::Minus:
             return word(Book::Negate, sql) && group(node->operands_[0], sql);
         case JXDBExprNode::LikeItem:
+            // "x LIKE NULL" matches nothing, as "x = NULL" does: test for null instead.
+            if (!node->operands_[1].isNull() && node->operands_[1].node()->isNullLiteral())
+                return substitute(book_[Book::IsNull], {node->operands_[0]}, sql);
             return infix(node->operands_[0], Book::Like, node->operands_[1], sql);
-        case JXDBExprNode::InItem:
+        case JXDBExprNode::InItem: {
             if (!render(node->operands_[0], sql))
                 return false;
             sql.append(book_[Book::Space]).append(book_[Book::InList]).append(book_[Book::Space]);
+            // Raw text is a list the library wrote whole, parentheses included.
+            const JXDBExpr& list = node->operands_[1];
+            bool whole = !list.isNull() && list.node()->kind_ == JXDBExprNode::ValueItem && !list.node()->literal_;
+            if (whole)
+                return render(list, sql);
             sql.append(book_[Book::ListOpen]);
-            if (!render(node->operands_[1], sql))
+            if (!render(list, sql))
                 return false;
             sql.append(book_[Book::ListClose]);
             return true;
+        }
         case JXDBExprNode::Alias: {
             JXCString operands[2];
             operands[0] = node->text_;

@@ -1,5 +1,7 @@
 #include "JXDBResultTableImp.h"
 
+#include "JXDBReader.h"
+
 JXDBResultTableImp::JXDBResultTableImp(const JXDBConnection& connection, const JXCString& name,
                                        const JXDBStatus& status)
     : JXDBTableImp(connection.database(), name, status), connection_(connection)
@@ -15,4 +17,9 @@ JXDBColumn JXDBResultTableImp::addAColumn(const JXCString& name, JXDBValue::Valu
                                           JXDBColumn::ParamType paramType)
 {
     return schema_.appendColumn(name, type, storageLength, nativeType, precision, scale, nullAllowed, paramType);
+}
+
+JXDBReader JXDBResultTableImp::readerNoConnection(const JXDBTable& table)
+{
+    return reader(table, connection_);
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "JXDBSchema.h"
 #include "JXMessage.h"
 
 namespace {
@@ -168,6 +169,16 @@ JXDBStatus jxdbCheckSqlName(const JXCString& name, JXDBSqlNameKind kind)
     if (jxdbIsSqlName(name, kind))
         return JXDBStatus();
     return JXDBStatus(JXMessage(JXDB_INVALIDUSAGE, "SQL name", printable(name)), JXDBStatus::InvalidUsage);
+}
+
+JXDBStatus jxdbCheckSqlNames(const JXDBSchema& columns, JXDBSqlNameKind kind)
+{
+    for (unsigned i = 0; i < columns.entries(); ++i) {
+        JXDBStatus status = jxdbCheckSqlName(columns[i].name(), kind);
+        if (!status.isValid())
+            return status;
+    }
+    return JXDBStatus();
 }
 
 JXDBStatus jxdbCheckSqlPrivilege(const JXCString& privileges, const char* const* keywords)

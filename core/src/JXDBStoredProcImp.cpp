@@ -24,13 +24,19 @@ int JXDBStoredProcImp::paramIndex(const JXCString& name) const
     return paramSchema_.index(name, JXCString::IgnoreCase);
 }
 
-JXDBStatus JXDBStoredProcImp::addParamValue(const JXDBValue& value, void* address)
-{
-    return addParamValue(value, address, JXDBColumn::NoParamType);
-}
-
 JXDBStatus JXDBStoredProcImp::addParamValue(const JXDBValue& value, void* address, JXDBColumn::ParamType direction)
 {
+    // The library's own addParamValue must see every argument, with or without a direction.
+    JXDBColumn::ParamType outer = requestedDirection_;
+    requestedDirection_ = direction;
+    JXDBStatus result = addParamValue(value, address);
+    requestedDirection_ = outer;
+    return result;
+}
+
+JXDBStatus JXDBStoredProcImp::addParamValue(const JXDBValue& value, void* address)
+{
+    JXDBColumn::ParamType direction = requestedDirection_;
     if (!isValid())
         return *this;
     if (!paramsKnown_)

@@ -11,6 +11,7 @@
 #include "JXDBReader.h"
 #include "JXDBResult.h"
 #include "JXDBSelector.h"
+#include "JXDBShiftableRow.h"
 #include "JXDBStoredProc.h"
 #include "JXDBStoredProcImp.h"
 #include "JXDBTable.h"
@@ -172,6 +173,20 @@ TEST(Handles, AResultWithoutFurtherTablesGivesAnUnboundTableWithItsStatus)
     EXPECT_EQ(result.rowCount(), -1);
 }
 
+TEST(Handles, AResultTableReadWithoutAConnectionUsesTheStatementsOwn)
+{
+    Counted c;
+    c.calls->rows = {{JXDBValue("a"), JXDBValue(1)}};
+    JXDBConnection connection = c.db.connection();
+    JXDBTable rows = c.db.executeSql("SELECT A, B FROM T", connection).table();
+    int made = c.calls->connectionsMade;
+    JXDBReader reader = rows.reader();
+    EXPECT_EQ(c.calls->connectionsMade, made) << "no new connection for rows that are on one already";
+    EXPECT_EQ(reader.connection().imp(), connection.imp());
+    ASSERT_TRUE(reader());
+    EXPECT_EQ(reader.currentRow()->value(0).asString(), "a");
+}
+
 // A stored procedure whose parameters are known from the start.
 class KnownParamsProcImp : public JXDBStoredProcImp {
 public:
@@ -221,6 +236,36 @@ TEST(StoredProcedures, ArgumentsTakeTheParametersDirectionOrOneFromTheAddress)
     EXPECT_EQ(again.errorCode(), JXDBStatus::InvalidPosition) << "the first error is kept";
     EXPECT_EQ(imp->slots().at(1)->value().asInt(), 2) << "nothing is stored after an error";
     EXPECT_EQ(procedure.paramIndex("c"), 2);
+}
+
+// A library that takes arguments its own way, as one whose parameter buffers fill on each value.
+class OwnArgumentsProcImp : public KnownParamsProcImp {
+public:
+    using KnownParamsProcImp::KnownParamsProcImp;
+    JXDBStatus addParamValue(const JXDBValue& value, void* address) override
+    {
+        seen.push_back(requestedDirection());
+        return JXDBStoredProcImp::addParamValue(value, address);
+    }
+    std::vector<JXDBColumn::ParamType> seen;
+};
+
+TEST(StoredProcedures, AGivenDirectionStillReachesTheLibrarysOwnAddParamValue)
+{
+    Counted c;
+    OwnArgumentsProcImp* imp = new OwnArgumentsProcImp(c.db);
+    JXDBStoredProc procedure(imp);
+    int32_t out = 0;
+    EXPECT_TRUE(procedure.addParamValue(JXDBValue(1), nullptr, JXDBColumn::InOut).isValid());
+    EXPECT_TRUE(procedure.addParamValue(JXDBValue(2), &out).isValid());
+    EXPECT_TRUE(procedure.addParamValue(JXDBValue(3), &out, JXDBColumn::In).isValid());
+    EXPECT_EQ(imp->seen, (std::vector<JXDBColumn::ParamType>{JXDBColumn::InOut, JXDBColumn::NoParamType,
+                                                            JXDBColumn::In}));
+    EXPECT_EQ(imp->requestedDirection(), JXDBColumn::NoParamType) << "the direction is not kept afterwards";
+    EXPECT_EQ(imp->slots().at(0)->pType(), JXDBColumn::InOut);
+    EXPECT_EQ(imp->slots().at(1)->pType(), JXDBColumn::Out);
+    EXPECT_EQ(imp->slots().at(2)->pType(), JXDBColumn::In);
+    EXPECT_EQ(imp->slots().at(2)->pAddr(), &out);
 }
 
 } // namespace

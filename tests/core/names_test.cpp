@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "JXDBSchema.h"
 #include "JXDBSqlName.h"
 
 namespace {
@@ -74,6 +75,22 @@ TEST(SqlNames, TheRefusalNamesTheBadName)
     JXDBStatus status = jxdbCheckSqlName("emp;drop\ntable");
     EXPECT_EQ(status.errorCode(), JXDBStatus::InvalidUsage);
     EXPECT_NE(status.message().index("emp;drop?table"), JXCString::npos) << status.message().data();
+}
+
+TEST(SqlNames, EveryColumnOfASchemaIsChecked)
+{
+    JXDBSchema columns;
+    EXPECT_TRUE(jxdbCheckSqlNames(columns).isValid()) << "no columns, nothing to refuse";
+    columns.appendColumn(JXDBColumn("ENAME"));
+    columns.appendColumn(JXDBColumn("DEPTNO"));
+    EXPECT_TRUE(jxdbCheckSqlNames(columns).isValid());
+    EXPECT_FALSE(jxdbCheckSqlNames(columns, JXDBParameterName).isValid());
+
+    columns.appendColumn(JXDBColumn("x) ; DROP TABLE t --"));
+    columns.appendColumn(JXDBColumn(""));
+    JXDBStatus status = jxdbCheckSqlNames(columns);
+    EXPECT_EQ(status.errorCode(), JXDBStatus::InvalidUsage);
+    EXPECT_NE(status.message().index("DROP TABLE"), JXCString::npos) << "the first bad name is named";
 }
 
 TEST(SqlNames, PrivilegesComeFromTheServersList)

@@ -8,6 +8,7 @@
 #include "JXDBAssignment.h"
 #include "JXDBConnection.h"
 #include "JXDBDatabase.h"
+#include "JXDBDatabaseTableImp.h"
 #include "JXDBInserter.h"
 #include "JXDBInserterImp.h"
 #include "JXDBSchema.h"
@@ -94,6 +95,50 @@ TEST(BaseDefaults, OperationsALibraryLeavesOutSayNotSupported)
     EXPECT_EQ(table.exists(connection), 0);
     EXPECT_EQ(table.isView(connection), 0);
     EXPECT_EQ(c.calls->executeSql, 0);
+}
+
+// A database table that looks itself up the way a library's catalog look-up does.
+class LookedUpTableImp : public JXDBDatabaseTableImp {
+public:
+    LookedUpTableImp(const JXDBDatabase& db, int view) : JXDBDatabaseTableImp(db, "V"), view_(view) {}
+    int exists(const JXDBConnection& connection, int force) override
+    {
+        if (exists_ && !force)
+            return 1;
+        ++lookUps;
+        lastConnectionValid = connection.isValid();
+        exists_ = 1;
+        isView_ = view_;
+        return 1;
+    }
+    int lookUps = 0;
+    bool lastConnectionValid = false;
+
+private:
+    int view_;
+};
+
+TEST(BaseDefaults, IsViewAsksTheLibrarysExistsAndTheAllocatingFormsUseANewConnection)
+{
+    Counted c;
+    JXDBConnection connection = c.db.connection();
+    LookedUpTableImp* view = new LookedUpTableImp(c.db, 1);
+    JXDBTable table(view);
+    EXPECT_EQ(table.isView(connection), 1);
+    EXPECT_EQ(table.isView(connection), 1);
+    EXPECT_EQ(view->lookUps, 1) << "isView looks up once, then uses what exists found";
+
+    int made = c.calls->connectionsMade;
+    EXPECT_EQ(view->existsAllocateConnection(1), 1);
+    EXPECT_EQ(view->lookUps, 2);
+    EXPECT_TRUE(view->lastConnectionValid);
+    EXPECT_EQ(c.calls->connectionsMade, made + 1);
+
+    LookedUpTableImp* plain = new LookedUpTableImp(c.db, 0);
+    JXDBTable other(plain);
+    EXPECT_EQ(plain->isViewAllocateConnection(), 0);
+    EXPECT_EQ(plain->lookUps, 1);
+    EXPECT_EQ(c.calls->connectionsMade, made + 2);
 }
 
 } // namespace

@@ -77,6 +77,11 @@ TEST_F(Selectors, NullComparisonsAndQuotedTexts)
     notNull.orderBy(1);
     EXPECT_EQ(read(notNull.reader(f.connection)), (Rows{"2", "3"}));
 
+    JXDBSelector likeNull = f.db.selector(emp["note"].like(null) && (emp["dept"] == 10));
+    likeNull << emp["id"];
+    likeNull.orderBy(1);
+    EXPECT_EQ(read(likeNull.reader(f.connection)), (Rows{"1", "4"})) << "LIKE with a null matches the nulls";
+
     JXDBSelector quoted = f.db.selector(emp["name"] == "O'Brien");
     quoted << emp["id"];
     EXPECT_EQ(read(quoted.reader(f.connection)), (Rows{"4"}));
@@ -118,6 +123,19 @@ TEST_F(Selectors, GroupingHavingAndDistinct)
     distinct << emp["dept"];
     distinct.distinct().orderBy(1);
     EXPECT_EQ(read(distinct.reader(f.connection)), (Rows{"10", "20"}));
+}
+
+TEST_F(Selectors, InListsOfValuesAndOfRawText)
+{
+    JXDBTable emp = f.db.table("emp");
+    JXDBSelector raw = f.db.selector(emp["name"].in(JXDBExpr(JXDBValue("('Adams', 'Allen')"), 0)));
+    raw << emp["id"];
+    raw.orderBy(1);
+    EXPECT_EQ(read(raw.reader(f.connection)), (Rows{"1", "3"}));
+
+    JXDBSelector one = f.db.selector(emp["name"].in(JXDBExpr("O'Brien")));
+    one << emp["id"];
+    EXPECT_EQ(read(one.reader(f.connection)), (Rows{"4"}));
 }
 
 TEST_F(Selectors, AWholeTableIsReadWithSelectAllFrom)
