@@ -21,6 +21,8 @@ namespace {
 // handed out) until the library is terminated.
 std::mutex gStateMutex;
 std::vector<std::shared_ptr<TEncodingRegistry>> gReplacedRegistries;
+// Serialises initialisation, so that threads whose first calls find no registry make one.
+std::mutex gInitializationMutex;
 
 const char kEnvironmentVariable[] = "VT_NLS_DATADIRECTORY";
 
@@ -55,14 +57,25 @@ void EncodingConverter::setDataDirectory(const char* directory)
     fgConverterPath = path;
 }
 
-void EncodingConverter::initialize(const char* directory)
+namespace {
+
+/* Under gInitializationMutex. */
+void initializeHoldingLock(const char* directory)
 {
     if (!directory || !*directory) {
         const char* environment = std::getenv(kEnvironmentVariable);
         directory = (environment && *environment) ? environment : nullptr;
     }
-    setDataDirectory(directory);
-    initializeEncodingRegistry();
+    EncodingConverter::setDataDirectory(directory);
+    EncodingConverter::initializeEncodingRegistry();
+}
+
+}  // namespace
+
+void EncodingConverter::initialize(const char* directory)
+{
+    std::lock_guard<std::mutex> lock(gInitializationMutex);
+    initializeHoldingLock(directory);
 }
 
 void EncodingConverter::initializeEncodingRegistry()
@@ -103,7 +116,10 @@ std::shared_ptr<TEncodingRegistry> EncodingConverter::registryInitializingLazily
 {
     if (auto registry = getEncodingRegistry())
         return registry;
-    initialize(nullptr);
+    std::lock_guard<std::mutex> lock(gInitializationMutex);
+    if (auto registry = getEncodingRegistry())
+        return registry;
+    initializeHoldingLock(nullptr);
     return getEncodingRegistry();
 }
 
@@ -202,7 +218,7 @@ int EncodingConverter::intermidiateCSIDForUnicodeConversion(int charsetId)
 // ---- the converter object ----
 
 EncodingConverter::EncodingConverter(const char* fromName, const char* toName)
-    : fStatus(NLS_STATUS_OK), fFromName(""), fToName(""), fConverter(nullptr)
+    : fStatus(NLS_STATUS_OK), fFromName(""), fToName(""), fRemainderStart(0), fConverter(nullptr)
 {
     fRegistry = registryInitializingLazily();
     if (!fRegistry) {
@@ -259,13 +275,6 @@ EncodingConverter::~EncodingConverter()
     fConverter = nullptr;
 }
 
-void EncodingConverter::keepRemainder(const unsigned char* input, size_t length, size_t used)
-{
-    // The input may be the remainder buffer itself: copy before replacing it.
-    std::vector<unsigned char> rest(input + used, input + length);
-    fRemainder.swap(rest);
-}
-
 size_t EncodingConverter::convert(const unsigned char* input, size_t length, unsigned char* output,
                                   size_t size)
 {
@@ -273,15 +282,22 @@ size_t EncodingConverter::convert(const unsigned char* input, size_t length, uns
         fStatus = NLS_STATUS_NO_CONVERTER_OBJECT;
         return 0;
     }
+    // The kept input comes first. Converted from where it lies when no new input joins it, so
+    // that draining a large remainder through a small output costs no copies.
+    size_t keptLength = fRemainder.size() - fRemainderStart;
     std::vector<unsigned char> joined;
     const unsigned char* source = input;
     size_t sourceLength = length;
-    if (!fRemainder.empty()) {
+    bool fromRemainder = false;
+    if (keptLength > 0 && length == 0) {
+        source = fRemainder.data() + fRemainderStart;
+        sourceLength = keptLength;
+        fromRemainder = true;
+    } else if (keptLength > 0) {
         try {
-            joined.reserve(fRemainder.size() + length);
-            joined.assign(fRemainder.begin(), fRemainder.end());
-            if (length > 0)
-                joined.insert(joined.end(), input, input + length);
+            joined.reserve(keptLength + length);
+            joined.assign(fRemainder.begin() + fRemainderStart, fRemainder.end());
+            joined.insert(joined.end(), input, input + length);
         } catch (const std::bad_alloc&) {
             NLS_SOFT_ASSERT();
             fStatus = NLS_STATUS_NO_MEMORY;
@@ -297,12 +313,20 @@ size_t EncodingConverter::convert(const unsigned char* input, size_t length, uns
         used = sourceLength;
     if (written > size)
         written = size;
-    try {
-        keepRemainder(source, sourceLength, used);
-    } catch (const std::bad_alloc&) {
-        NLS_SOFT_ASSERT();
+    if (fromRemainder) {
+        fRemainderStart += used;
+    } else {
+        try {
+            fRemainder.assign(source + used, source + sourceLength);
+            fRemainderStart = 0;
+        } catch (const std::bad_alloc&) {
+            NLS_SOFT_ASSERT();
+            fStatus = NLS_STATUS_NO_MEMORY;
+        }
+    }
+    if (fRemainderStart == fRemainder.size()) {
         fRemainder.clear();
-        fStatus = NLS_STATUS_NO_MEMORY;
+        fRemainderStart = 0;
     }
     return written;
 }
@@ -320,6 +344,7 @@ size_t EncodingConverter::nextBuffer(unsigned char* output, size_t size)
 void EncodingConverter::reset()
 {
     fRemainder.clear();
+    fRemainderStart = 0;
     fLeftover.clear();
     if (fConverter)
         fConverter->Reset();
@@ -329,7 +354,7 @@ void EncodingConverter::reset()
 size_t EncodingConverter::remainderSize()
 {
     fStatus = NLS_STATUS_OK;
-    return fRemainder.size();
+    return fRemainder.size() - fRemainderStart;
 }
 
 size_t EncodingConverter::leftoverSize()

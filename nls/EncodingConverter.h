@@ -100,13 +100,13 @@ private:
     /* The current registry, made with defaults when there is none. */
     static std::shared_ptr<TEncodingRegistry> registryInitializingLazily();
     TEncodingConverter* createConverter(TEncodingRegistry& registry);
-    void keepRemainder(const unsigned char* input, size_t length, size_t used);
 
     int fStatus;
     const char* fFromName;
     const char* fToName;
     std::vector<unsigned char> fLeftover;
-    std::vector<unsigned char> fRemainder;
+    std::vector<unsigned char> fRemainder;  /* kept input: fRemainder[fRemainderStart..) */
+    size_t fRemainderStart;
     std::shared_ptr<TEncodingRegistry> fRegistry;
     TEncodingConverter* fConverter;
 };

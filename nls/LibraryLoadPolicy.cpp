@@ -17,10 +17,30 @@ bool isNameCharacter(char c)
            c == '_' || c == '-' || c == '.';
 }
 
+bool ownedByUs(const struct stat& info)
+{
+    return info.st_uid == 0 || info.st_uid == geteuid();
+}
+
 bool ownedSafely(const struct stat& info)
 {
-    bool owner = info.st_uid == 0 || info.st_uid == geteuid();
-    return owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return ownedByUs(info) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+/* The folders above the converter directory: nobody else may replace what lies below them.
+ * A folder that others may write is accepted only with the sticky bit (as /tmp has it). */
+bool ancestorsSafe(const std::string& directory)
+{
+    for (size_t slash = directory.rfind('/', directory.size() - 2); slash != std::string::npos;
+         slash = slash == 0 ? std::string::npos : directory.rfind('/', slash - 1)) {
+        std::string ancestor = slash == 0 ? "/" : directory.substr(0, slash);
+        struct stat info;
+        if (stat(ancestor.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !ownedByUs(info))
+            return false;
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -73,7 +93,7 @@ bool isTrustedLibraryFile(const std::string& directory, const std::string& file)
         return false;
     if (lstat(file.c_str(), &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode))
         return false;
-    return ownedSafely(directoryInfo) && ownedSafely(fileInfo);
+    return ownedSafely(directoryInfo) && ownedSafely(fileInfo) && ancestorsSafe(directory);
 }
 
 }  // namespace nls

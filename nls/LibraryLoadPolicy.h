@@ -10,7 +10,9 @@
  *    kMaxLibraryNameLength characters (so no path can be formed from it),
  *  - from the converter directory fixed as an absolute path when the registry was built,
  *  - when that directory and the library file are owned by root or by the effective user and
- *    cannot be written by group or others, and the file is a regular file (not a link).
+ *    cannot be written by group or others, the file is a regular file (not a link), and every
+ *    folder above the directory is owned by root or the effective user and, where others may
+ *    write it, has the sticky bit.
  */
 namespace nls {
 

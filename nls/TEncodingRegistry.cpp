@@ -9,7 +9,7 @@
 #include "NLSMutex.h"
 #include "RegistryFileReader.h"
 #include "TEncodingDetector.h"
-#include "tables/TableFactories.h"
+#include "TableFactoryLinks.h"
 
 using nls::kStaticLibraryName;
 using nls::kUCS2Name;
@@ -20,9 +20,9 @@ const NLS_StaticConverterEntry TEncodingRegistry::fStaticEntryList[kStaticEntryC
     {kUCS2Name, nls::kLatin1Name, "NewUnicodeToLatin1EncodingConverter",
      NEWUNICODETOLATIN1ENCODINGCONVERTER},
     {nls::kMacRomanName, kUCS2Name, "NewMacRomanToUnicodeEncodingConverter",
-     NEWMACROMANTOUNICODEENCODINGCONVERTER},
+     NLS_TABLE_FACTORY(NEWMACROMANTOUNICODEENCODINGCONVERTER)},
     {kUCS2Name, nls::kMacRomanName, "NewUnicodeToMacRomanEncodingConverter",
-     NEWUNICODETOMACROMANENCODINGCONVERTER},
+     NLS_TABLE_FACTORY(NEWUNICODETOMACROMANENCODINGCONVERTER)},
     {nls::kUCS4Name, kUCS2Name, "NewUCS4ToUnicodeEncodingConverter",
      NEWUCS4TOUNICODEENCODINGCONVERTER},
     {kUCS2Name, nls::kUCS4Name, "NewUnicodeToUCS4EncodingConverter",

@@ -31,7 +31,7 @@ int TModifiedUTF7ToUnicodeConverter::Convert(unsigned char* output, size_t* writ
                                              size_t outputSize, const unsigned char* input,
                                              size_t inputLength, size_t* used)
 {
-    return nls::decodeUTF7(nls::modifiedUTF7Alphabet(), fState, false, output, written,
+    return nls::decodeUTF7(nls::modifiedUTF7Alphabet(), fState, output, written,
                            outputSize, input, inputLength, used);
 }
 

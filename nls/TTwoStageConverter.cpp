@@ -1,6 +1,7 @@
 #include "TTwoStageConverter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "ConversionSupport.h"
@@ -11,6 +12,9 @@ TTwoStageConverter::TTwoStageConverter(const char* fromName, const char* toName,
                                        TEncodingConverter* secondStage)
     : TEncodingConverter(fromName, toName, nullptr, nullptr, nullptr, 0, 2, nullptr, 0,
                          kToUnicode),
+      fCapacity(0),
+      fKeptStart(0),
+      fKeptEnd(0),
       fDeferredStatus(NLS_STATUS_OK),
       fSecondStage(secondStage),
       fFirstStage(firstStage)
@@ -27,8 +31,8 @@ TTwoStageConverter::~TTwoStageConverter()
 
 void TTwoStageConverter::Reset()
 {
-    fIntermediate.clear();
-    fIntermediate.shrink_to_fit();
+    fIntermediate.reset();
+    fCapacity = fKeptStart = fKeptEnd = 0;
     fDeferredStatus = NLS_STATUS_OK;
     fFirstStage->Reset();
     fSecondStage->Reset();
@@ -38,20 +42,31 @@ void TTwoStageConverter::TargetBufferSize(const unsigned char* input, size_t len
 {
     size_t intermediateSize = 0;
     fFirstStage->TargetBufferSize(input, length, &intermediateSize);
-    fSecondStage->TargetBufferSize(nullptr, intermediateSize + fIntermediate.size(), size);
+    fSecondStage->TargetBufferSize(nullptr, intermediateSize + keptLength(), size);
 }
 
 int TTwoStageConverter::takeInput(size_t outputSize, const unsigned char* input,
                                   size_t inputLength, size_t* used)
 {
-    // Each input byte gives at most one unit; room for a terminator on top.
+    // Each input byte gives at most one unit; room for a terminator on top. What is kept (a
+    // held-back surrogate at most) moves to the front.
     size_t room = 2 * std::max(outputSize, inputLength) + 4;
-    size_t kept = fIntermediate.size();
-    fIntermediate.resize(kept + room);
+    size_t keptBytes = keptLength();
+    if (fCapacity < keptBytes + room) {
+        std::unique_ptr<unsigned char[]> larger(new unsigned char[keptBytes + room]);
+        if (keptBytes > 0)
+            std::memcpy(larger.get(), kept(), keptBytes);
+        fIntermediate = std::move(larger);
+        fCapacity = keptBytes + room;
+    } else if (keptBytes > 0) {
+        std::memmove(fIntermediate.get(), kept(), keptBytes);
+    }
+    fKeptStart = 0;
+    fKeptEnd = keptBytes;
     size_t produced = 0;
-    int status = fFirstStage->Convert(fIntermediate.data() + kept, &produced, room, input,
+    int status = fFirstStage->Convert(fIntermediate.get() + keptBytes, &produced, room, input,
                                       inputLength, used);
-    fIntermediate.resize(kept + std::min(produced, room));
+    fKeptEnd = keptBytes + std::min(produced, room);
     *used = std::min(*used, inputLength);
     // Output room and a character cut by the end of the input are ordinary in a stream.
     if (status != NLS_STATUS_OK && status != NLS_STATUS_PARTIAL &&
@@ -69,31 +84,27 @@ int TTwoStageConverter::Convert(unsigned char* output, size_t* written, size_t o
     *used = 0;
 
     // New input waits until the kept text is delivered (apart from a held-back surrogate).
-    bool onlyHeldBack = fIntermediate.empty() ||
-                        (fIntermediate.size() == 2 &&
-                         nls::isHighSurrogate(nls::loadUnit(fIntermediate.data())));
+    bool onlyHeldBack = keptLength() == 0 ||
+                        (keptLength() == 2 && nls::isHighSurrogate(nls::loadUnit(kept())));
     int firstStatus = NLS_STATUS_OK;
     if (inputLength > 0 && onlyHeldBack) {
         try {
             firstStatus = takeInput(outputSize, input, inputLength, used);
         } catch (const std::bad_alloc&) {
             NLS_SOFT_ASSERT();
-            fIntermediate.clear();
+            fKeptStart = fKeptEnd = 0;
             return NLS_STATUS_NO_MEMORY;
         }
     }
 
-    size_t deliverable = fIntermediate.size() & ~size_t(1);
-    bool heldBack = deliverable >= 2 &&
-                    nls::isHighSurrogate(nls::loadUnit(fIntermediate.data() + deliverable - 2));
+    size_t deliverable = keptLength() & ~size_t(1);
+    bool heldBack = deliverable >= 2 && nls::isHighSurrogate(nls::loadUnit(kept() + deliverable - 2));
     if (heldBack)
         deliverable -= 2;
     if (deliverable > 0) {
         size_t taken = 0;
-        fSecondStage->Convert(output, written, outputSize, fIntermediate.data(), deliverable,
-                              &taken);
-        fIntermediate.erase(fIntermediate.begin(),
-                            fIntermediate.begin() + std::min(taken, deliverable));
+        fSecondStage->Convert(output, written, outputSize, kept(), deliverable, &taken);
+        fKeptStart += std::min(taken, deliverable);
         if (taken < deliverable) {
             if (firstStatus < 0)
                 fDeferredStatus = firstStatus;

@@ -1,7 +1,7 @@
 #ifndef NLS_TTWOSTAGECONVERTER_H
 #define NLS_TTWOSTAGECONVERTER_H
 
-#include <vector>
+#include <memory>
 
 #include "TEncodingConverter.h"
 
@@ -28,8 +28,14 @@ public:
 
 private:
     int takeInput(size_t outputSize, const unsigned char* input, size_t inputLength, size_t* used);
+    size_t keptLength() const { return fKeptEnd - fKeptStart; }
+    const unsigned char* kept() const { return fIntermediate.get() + fKeptStart; }
 
-    std::vector<unsigned char> fIntermediate;  /* UCS-2 not yet taken by the second stage */
+    /* UCS-2 not yet taken by the second stage: fIntermediate[fKeptStart..fKeptEnd). */
+    std::unique_ptr<unsigned char[]> fIntermediate;
+    size_t fCapacity;
+    size_t fKeptStart;
+    size_t fKeptEnd;
     int fDeferredStatus;  /* a first-stage failure, reported once its text is delivered */
     TEncodingConverter* fSecondStage;
     TEncodingConverter* fFirstStage;

@@ -29,7 +29,7 @@ int TUTF7ToUnicodeConverter::Convert(unsigned char* output, size_t* written, siz
                                      const unsigned char* input, size_t inputLength,
                                      size_t* used)
 {
-    return nls::decodeUTF7(nls::standardUTF7Alphabet(), fState, true, output, written,
+    return nls::decodeUTF7(nls::standardUTF7Alphabet(), fState, output, written,
                            outputSize, input, inputLength, used);
 }
 

@@ -6,9 +6,9 @@
 
 /*
  * UTF-7 ("UNICODE-1-1-UTF-7") to UCS-2. "+-" is '+'; a run ends at '-' (absorbed) or any
- * other character outside the base64 alphabet, and at the end of the input. Invalid input
- * gives -1302 after the whole input was converted. When the output fills inside a run, the
- * run goes on with the next call (the rest of the input); Reset forgets it.
+ * other character outside the base64 alphabet. Invalid input gives -1302 after the whole
+ * input was converted. A run open when a call ends (input used up or output full) goes on
+ * with the next call; Reset forgets it.
  */
 class TUTF7ToUnicodeConverter : public TEncodingConverter {
 public:

@@ -90,11 +90,11 @@ int TUnicodeToUTF7Converter::Convert(unsigned char* output, size_t* written, siz
         }
         out.putByte(static_cast<unsigned char>(unit));
     }
+    // A run is closed with '-' at the end of every call: what the next call writes might
+    // otherwise be read as part of it.
     if (shifted) {
         run.flush(out);
-        // Units follow in a later call: the run must not run into them.
-        if (stopped)
-            out.putByte('-');
+        out.putByte('-');
     }
     *written = out.written();
     *used = in;

@@ -7,8 +7,9 @@
  * UCS-2 to UTF-7 ("UNICODE-1-1-UTF-7"). The directly encoded and the optionally direct
  * characters are written as themselves; '+' as "+-"; every other unit in a base64 run opened
  * by '+'. A run is closed before a direct character with '-' only when that character is a
- * base64 character or '-'; at the end of the input it is closed without '-'. When the output
- * fills, the run is closed with '-' and the conversion stops (2, no NUL); else 1 and a NUL.
+ * base64 character or '-', and always with '-' at the end of a call, so that the outputs of
+ * successive calls can be joined. When the output fills, the run is closed and the conversion
+ * stops (2, no NUL); else 1 and a NUL.
  */
 class TUnicodeToUTF7Converter : public TEncodingConverter {
 public:

@@ -64,32 +64,32 @@ int TUnicodeToUTF8Converter::Convert(unsigned char* output, size_t* written, siz
         } else if (nls::isLowSurrogate(value)) {
             value = nls::kReplacementUnit;
         }
-        unsigned char bytes[4];
-        size_t count;
-        if (value < 0x80) {
-            bytes[0] = static_cast<unsigned char>(value);
-            count = 1;
-        } else if (value < 0x800) {
-            bytes[0] = static_cast<unsigned char>(0xC0 | (value >> 6));
-            bytes[1] = static_cast<unsigned char>(0x80 | (value & 0x3F));
-            count = 2;
-        } else if (value < 0x10000) {
-            bytes[0] = static_cast<unsigned char>(0xE0 | (value >> 12));
-            bytes[1] = static_cast<unsigned char>(0x80 | ((value >> 6) & 0x3F));
-            bytes[2] = static_cast<unsigned char>(0x80 | (value & 0x3F));
-            count = 3;
-        } else {
-            bytes[0] = static_cast<unsigned char>(0xF0 | (value >> 18));
-            bytes[1] = static_cast<unsigned char>(0x80 | ((value >> 12) & 0x3F));
-            bytes[2] = static_cast<unsigned char>(0x80 | ((value >> 6) & 0x3F));
-            bytes[3] = static_cast<unsigned char>(0x80 | (value & 0x3F));
-            count = 4;
-        }
+        size_t count = value < 0x80 ? 1 : value < 0x800 ? 2 : value < 0x10000 ? 3 : 4;
         if (outputSize - out < count) {
             status = NLS_STATUS_PARTIAL;
             break;
         }
-        std::memcpy(output + out, bytes, count);
+        unsigned char* bytes = output + out;
+        switch (count) {
+        case 1:
+            bytes[0] = static_cast<unsigned char>(value);
+            break;
+        case 2:
+            bytes[0] = static_cast<unsigned char>(0xC0 | (value >> 6));
+            bytes[1] = static_cast<unsigned char>(0x80 | (value & 0x3F));
+            break;
+        case 3:
+            bytes[0] = static_cast<unsigned char>(0xE0 | (value >> 12));
+            bytes[1] = static_cast<unsigned char>(0x80 | ((value >> 6) & 0x3F));
+            bytes[2] = static_cast<unsigned char>(0x80 | (value & 0x3F));
+            break;
+        default:
+            bytes[0] = static_cast<unsigned char>(0xF0 | (value >> 18));
+            bytes[1] = static_cast<unsigned char>(0x80 | ((value >> 12) & 0x3F));
+            bytes[2] = static_cast<unsigned char>(0x80 | ((value >> 6) & 0x3F));
+            bytes[3] = static_cast<unsigned char>(0x80 | (value & 0x3F));
+            break;
+        }
         out += count;
         in += taken;
     }

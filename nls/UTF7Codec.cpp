@@ -62,7 +62,7 @@ bool endRun(UTF7DecoderState& state)
 
 }  // namespace
 
-int decodeUTF7(const UTF7Alphabet& alphabet, UTF7DecoderState& state, bool endRunAtInputEnd,
+int decodeUTF7(const UTF7Alphabet& alphabet, UTF7DecoderState& state,
                unsigned char* output, size_t* written, size_t outputSize,
                const unsigned char* input, size_t inputLength, size_t* used)
 {
@@ -118,8 +118,6 @@ int decodeUTF7(const UTF7Alphabet& alphabet, UTF7DecoderState& state, bool endRu
         if (byte == '-')
             ++in;
     }
-    if (in == inputLength && state.shifted && endRunAtInputEnd && !endRun(state))
-        illegal = true;
     *written = out.written();
     *used = in;
     if (!out.fits(2))

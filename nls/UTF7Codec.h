@@ -40,12 +40,12 @@ struct UTF7DecoderState {
 
 /*
  * Decodes input[0..inputLength) into output[0..outputSize) from `state`. A run still open at
- * the end of the input is ended there when `endRunAtInputEnd` is set, else it stays open in
- * the state. Invalid input (a byte above 0x7F, a run that gives no unit, leftover bits that
- * are not zero) is converted all the same and gives -1302. Fewer than 2 bytes of room at the
- * end give 2 without the 0 unit; otherwise 1, -1302, or 2 when input remains.
+ * the end of the input stays open in the state and goes on with the next call. Invalid input
+ * (a byte above 0x7F, a run that gives no unit, leftover bits that are not zero) is converted
+ * all the same and gives -1302. Fewer than 2 bytes of room at the end give 2 without the 0
+ * unit; otherwise 1, -1302, or 2 when input remains.
  */
-int decodeUTF7(const UTF7Alphabet& alphabet, UTF7DecoderState& state, bool endRunAtInputEnd,
+int decodeUTF7(const UTF7Alphabet& alphabet, UTF7DecoderState& state,
                unsigned char* output, size_t* written, size_t outputSize,
                const unsigned char* input, size_t inputLength, size_t* used);
 

@@ -20,6 +20,14 @@ icu::UnicodeString widened(const char* text)
     return string;
 }
 
+/* Without a converter: the bytes widened, marked failed. */
+icu::UnicodeString widenedFailed(const char* text, bool* failed)
+{
+    if (failed)
+        *failed = true;
+    return widened(text);
+}
+
 icu::UnicodeString failedEmpty(bool* failed)
 {
     icu::UnicodeString string;
@@ -42,12 +50,11 @@ icu::UnicodeString makeUnicodeString(const char* text, const char* encoding, boo
         *failed = false;
     if (!text)
         return failedEmpty(failed);
-    EncodingConverter converter(encoding ? encoding : "", kUCS2Name);
-    if (!encoding || converter.status() != NLS_STATUS_OK) {
-        if (failed)
-            *failed = true;
-        return widened(text);
-    }
+    if (!encoding)
+        return widenedFailed(text, failed);
+    EncodingConverter converter(encoding, kUCS2Name);
+    if (converter.status() != NLS_STATUS_OK)
+        return widenedFailed(text, failed);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     size_t length = std::strlen(text);
     size_t size = EncodingConverter::resultBufferSize(bytes, length, encoding, kUCS2Name);

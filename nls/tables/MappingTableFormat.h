@@ -18,12 +18,18 @@
  *   2  x == a       gives c
  * No hit, or a result of kUnmappedUnit, means the key is not mapped by the table.
  *
+ * Beside each generated table the generator writes a dense index that gives the same result
+ * for every key without the cell search; the converters read it where a table has one.
+ *
  * Shared by the converters and by the build-time generator that writes the tables.
  */
 namespace nls {
 
 constexpr uint16_t kUnmappedUnit = 0xFFFD;
 constexpr size_t kMappingTableHeaderWords = 4;
+/* Keys per page of a dense index, and pages per index (one per high byte of the key). */
+constexpr size_t kIndexPageKeys = 256;
+constexpr size_t kIndexPages = 256;
 
 enum MappingCellFormat : unsigned {
     kCellRangeOffset = 0,
@@ -64,6 +70,23 @@ inline uint16_t lookUpMappingTable(const uint16_t* words, uint16_t key,
         }
     }
     return kUnmappedUnit;
+}
+
+/*
+ * A dense index of one mapping table: `pages` holds kIndexPages page numbers, one per high
+ * byte of the key; page p is units[p * kIndexPageKeys .. +kIndexPageKeys), the table's result
+ * for each low byte (kUnmappedUnit where the table maps nothing). Pages with the same
+ * results are stored once.
+ */
+struct MappingTableIndex {
+    const uint16_t* pages;
+    const uint16_t* units;
+};
+
+/* The result the index gives for `key`: always the cell search's result for that key. */
+inline uint16_t lookUpMappingIndex(const MappingTableIndex& index, uint16_t key)
+{
+    return index.units[size_t{index.pages[key >> 8]} * kIndexPageKeys + (key & 0xFF)];
 }
 
 }  // namespace nls

@@ -3,11 +3,17 @@
 
 #include <cstdint>
 
+#include "MappingTableFormat.h"
 #include "UnicodeTables.h"
 
-/* A mapping table: the address of its words in the format of MappingTableFormat.h. */
+/*
+ * A mapping table: the address of its words in the format of MappingTableFormat.h, which
+ * are the data of record, and for generated tables a dense index giving the same results
+ * (null for a table built by hand).
+ */
 struct UnicodeMappingTable {
     const uint16_t* words;
+    const nls::MappingTableIndex* index = nullptr;
 };
 
 /*
@@ -38,6 +44,19 @@ extern const UnicodeMappingTable iso88598ToTbl, iso88598FromTbl;      /* 0x13 */
 extern const UnicodeMappingTable iso88599ToTbl, iso88599FromTbl;      /* 0x14 */
 extern const UnicodeMappingTable SymbolToTbl, SymbolFromTbl;          /* 0x15 */
 extern const UnicodeMappingTable DingbatsToTbl, DingbatsFromTbl;      /* 0x16 */
+
+/*
+ * Maps `key` through `table`: through its index when it has one, else by the cell search,
+ * which calls `badFormat` (when given) for a cell of an unknown format. The result, or
+ * kUnmappedUnit.
+ */
+inline uint16_t mapThroughTable(const UnicodeMappingTable& table, uint16_t key,
+                                void (*badFormat)() = nullptr)
+{
+    if (table.index)
+        return lookUpMappingIndex(*table.index, key);
+    return lookUpMappingTable(table.words, key, badFormat);
+}
 
 }  // namespace nls
 

@@ -11,8 +11,6 @@ using namespace nls::iso2022jp;
 
 namespace {
 
-/* Intermediate Shift_JIS bytes translated per round. */
-constexpr size_t kChunk = 512;
 /* One unit and the terminating 0 unit. */
 constexpr size_t kUnitRoom = 4;
 
@@ -64,12 +62,22 @@ void jisToShiftJis(unsigned char j1, unsigned char j2, unsigned char* out)
     out[1] = static_cast<unsigned char>(j2 + ((j1 & 1) ? (j2 < 0x60 ? 0x1F : 0x20) : 0x7E));
 }
 
+/* A kana byte as Shift_JIS. Bytes outside the kana range must not become lead bytes that
+ * would take the next character with them: controls stay, the rest reads as unmapped. */
+unsigned char kanaToShiftJis(unsigned char b)
+{
+    constexpr unsigned char kNoCharacter = 0xFF;
+    if (b < 0x21)
+        return b;
+    return b <= 0x5F ? static_cast<unsigned char>(b + 0x80) : kNoCharacter;
+}
+
 uint16_t jis0212Unit(unsigned char j1, unsigned char j2)
 {
     if (j1 < 0x21 || j1 > 0x7E || j2 < 0x21 || j2 > 0x7E)
         return nls::kReplacementUnit;
-    uint16_t unit = nls::lookUpMappingTable(nls::JIS0212ToTbl.words,
-                                            static_cast<uint16_t>(j1 << 8 | j2));
+    uint16_t unit =
+        nls::mapThroughTable(nls::JIS0212ToTbl, static_cast<uint16_t>(j1 << 8 | j2));
     return unit == nls::kUnmappedUnit ? nls::kReplacementUnit : unit;
 }
 
@@ -99,6 +107,57 @@ void TISO2022JPToUnicodeEncodingConverter::TargetBufferSize(const unsigned char*
         *size = length * kCharacterSize + 2;
 }
 
+/*
+ * Translates input[pos..) in the current state into Shift_JIS until the end of the input, a
+ * JIS X 0212 pair, an escape that ends the conversion, or a full segment; moves the state on.
+ */
+void TISO2022JPToUnicodeEncodingConverter::Translate(const unsigned char* input, size_t length,
+                                                     size_t pos, Segment& segment)
+{
+    segment.length = 0;
+    segment.stop = Segment::kNone;
+    while (pos < length && segment.length + 2 <= Segment::kCapacity) {
+        const unsigned char b = input[pos];
+        if (b == kEscape) {
+            uint16_t state = fState;
+            size_t escapeLength = 0;
+            Escape kind = readEscape(input + pos, length - pos, &state, &escapeLength);
+            if (kind == Escape::kCut || kind == Escape::kUnknown) {
+                segment.stop = kind == Escape::kCut ? Segment::kCut : Segment::kUnknownEscape;
+                segment.stopLength = escapeLength;
+                break;
+            }
+            if (kind == Escape::kDropEscape) {
+                ++pos;
+                continue;
+            }
+            fState = state;
+            pos += escapeLength;
+            continue;
+        }
+        if (b == kLineFeed || b == kDataLinkEscape)
+            fState = kAscii;
+        if (fState == kJis0212) {
+            segment.stop = Segment::kPair0212;
+            break;
+        }
+        if (fState == kJis0208) {
+            if (length - pos < 2) {
+                segment.stop = Segment::kCut;
+                break;
+            }
+            jisToShiftJis(b, input[pos + 1], segment.bytes + segment.length);
+            pos += 2;
+            segment.add(pos, fState);
+            segment.add(pos, fState);
+            continue;
+        }
+        segment.bytes[segment.length] = fState == kKana ? kanaToShiftJis(b) : b;
+        segment.add(++pos, fState);
+    }
+    segment.end = pos;
+}
+
 int TISO2022JPToUnicodeEncodingConverter::Convert(unsigned char* output, size_t* written,
                                                   size_t outputSize, const unsigned char* input,
                                                   size_t inputLength, size_t* used)
@@ -113,95 +172,40 @@ int TISO2022JPToUnicodeEncodingConverter::Convert(unsigned char* output, size_t*
     if (!output || !written || !input || !used || outputSize == 0 || inputLength == 0)
         return NLS_STATUS_NULL_ARGUMENT;
 
-    unsigned char mid[kChunk];
-    size_t midEnd[kChunk];      // input position behind the character of each byte
-    uint16_t midState[kChunk];  // state after that character
+    Segment segment;
     size_t produced = 0;
     size_t pos = 0;
     int status = NLS_STATUS_OK;
-    bool stopped = false;
-
-    while (!stopped && pos < inputLength) {
+    while (status == NLS_STATUS_OK && pos < inputLength) {
         const size_t segmentStart = pos;
         const uint16_t segmentState = fState;
-        size_t midLength = 0;
-        enum { kNone, kPair0212, kCut, kUnknownEscape } reason = kNone;
-        size_t unknownLength = 0;
+        Translate(input, inputLength, pos, segment);
+        pos = segment.end;
 
-        while (pos < inputLength && midLength + 2 <= kChunk) {
-            const unsigned char b = input[pos];
-            if (b == kEscape) {
-                uint16_t state = fState;
-                size_t length = 0;
-                Escape kind = readEscape(input + pos, inputLength - pos, &state, &length);
-                if (kind == Escape::kCut) {
-                    reason = kCut;
-                    break;
-                }
-                if (kind == Escape::kUnknown) {
-                    reason = kUnknownEscape;
-                    unknownLength = length;
-                    break;
-                }
-                if (kind == Escape::kDropEscape) {
-                    ++pos;
-                    continue;
-                }
-                fState = state;
-                pos += length;
-                continue;
-            }
-            if (b == kLineFeed || b == kDataLinkEscape)
-                fState = kAscii;
-            if (fState == kJis0212) {
-                reason = kPair0212;
-                break;
-            }
-            if (fState == kJis0208 && b != kLineFeed && b != kDataLinkEscape) {
-                if (inputLength - pos < 2) {
-                    reason = kCut;
-                    break;
-                }
-                jisToShiftJis(b, input[pos + 1], mid + midLength);
-                pos += 2;
-                for (int i = 0; i < 2; ++i, ++midLength) {
-                    midEnd[midLength] = pos;
-                    midState[midLength] = fState;
-                }
-                continue;
-            }
-            mid[midLength] = fState == kKana ? static_cast<unsigned char>(b + 0x80) : b;
-            midEnd[midLength] = ++pos;
-            midState[midLength] = fState;
-            ++midLength;
-        }
-
-        if (midLength > 0) {
+        if (segment.length > 0) {
             size_t innerWritten = 0, innerUsed = 0;
             if (outputSize - produced >= kUnitRoom)
-                fInner->Convert(output + produced, &innerWritten, outputSize - produced, mid,
-                                midLength, &innerUsed);
+                fInner->Convert(output + produced, &innerWritten, outputSize - produced,
+                                segment.bytes, segment.length, &innerUsed);
             produced += innerWritten;
-            if (innerUsed < midLength) {
+            if (innerUsed < segment.length) {
                 // Output full or a 0 byte: give back what was not converted.
-                pos = innerUsed == 0 ? segmentStart : midEnd[innerUsed - 1];
-                fState = innerUsed == 0 ? segmentState : midState[innerUsed - 1];
+                pos = innerUsed == 0 ? segmentStart : segment.ends[innerUsed - 1];
+                fState = innerUsed == 0 ? segmentState : segment.states[innerUsed - 1];
                 status = NLS_STATUS_PARTIAL;
                 break;
             }
         }
 
-        switch (reason) {
-        case kNone:
+        switch (segment.stop) {
+        case Segment::kNone:
             break;
-        case kPair0212:
+        case Segment::kPair0212:
             if (inputLength - pos < 2) {
                 NLS_SOFT_ASSERT();
                 status = NLS_STATUS_ILLEGAL_INPUT;
-                stopped = true;
             } else if (outputSize - produced < kUnitRoom) {
                 status = NLS_STATUS_PARTIAL;
-                stopped = true;
             } else {
                 uint16_t unit = jis0212Unit(input[pos], input[pos + 1]);
                 std::memcpy(output + produced, &unit, sizeof unit);
@@ -209,15 +213,13 @@ int TISO2022JPToUnicodeEncodingConverter::Convert(unsigned char* output, size_t*
                 pos += 2;
             }
             break;
-        case kCut:
+        case Segment::kCut:
             NLS_SOFT_ASSERT();
             status = NLS_STATUS_ILLEGAL_INPUT;
-            stopped = true;
             break;
-        case kUnknownEscape:
-            pos += unknownLength;
+        case Segment::kUnknownEscape:
+            pos += segment.stopLength;
             status = NLS_STATUS_ILLEGAL_INPUT;
-            stopped = true;
             break;
         }
     }

@@ -29,6 +29,30 @@ public:
                 const unsigned char* input, size_t inputLength, size_t* used) override;
 
 private:
+    /* Input translated into Shift_JIS for the inner converter, and why the translation
+     * stopped; for each byte the input position behind its character and the state after it,
+     * so that a conversion stopped inside the segment can give the rest back. */
+    struct Segment {
+        static constexpr size_t kCapacity = 512;
+        enum Stop { kNone, kPair0212, kCut, kUnknownEscape };
+        unsigned char bytes[kCapacity];
+        size_t ends[kCapacity];
+        uint16_t states[kCapacity];
+        size_t length;
+        Stop stop;
+        size_t stopLength;  // of an unknown escape
+        size_t end;         // input position where the translation stopped
+
+        void add(size_t inputEnd, uint16_t state)
+        {
+            ends[length] = inputEnd;
+            states[length] = state;
+            ++length;
+        }
+    };
+
+    void Translate(const unsigned char* input, size_t length, size_t pos, Segment& segment);
+
     uint16_t fState;
     TEncodingConverter* fInner;
 };

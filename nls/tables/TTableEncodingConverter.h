@@ -1,6 +1,7 @@
 #ifndef NLS_TABLES_TTABLEENCODINGCONVERTER_H
 #define NLS_TABLES_TTABLEENCODINGCONVERTER_H
 
+#include "ShiftRules.h"
 #include "TEncodingConverter.h"
 
 /*
@@ -53,6 +54,16 @@ public:
     /* Per-table unload steps: the tables are constant, nothing to do. */
     void UnloadFromUCS2Table(uint16_t tableId);
     void UnloadToUCS2Table(uint16_t tableId);
+
+    static constexpr int kMaxTables = 4;
+
+private:
+    /* Works out the shift-table rules of every table loaded for `direction`. */
+    void prepareRules(char direction);
+
+    /* By table, then by first byte (to UCS-2) or by the key's high byte (from UCS-2). */
+    nls::ScanRule fScanRules[kMaxTables][256];
+    nls::FillRule fFillRules[kMaxTables][256];
 };
 
 #endif

@@ -20,7 +20,7 @@ struct TableEncoding {
     const resourceMapTable* resourceMap;
     std::atomic<unsigned>* tablesReady;
     uint16_t charsetId;
-    uint16_t singleByteSize;  /* output bytes per input byte from UCS-2 */
+    uint16_t fromUnicodeSize;  /* output bytes per input byte from UCS-2 */
 };
 
 /* The once-flags of the built-in libraries: set by their first factory call, otherwise unused. */
@@ -77,7 +77,7 @@ TEncodingConverter* fromUnicode(const TableEncoding& e)
 {
     unsigned ready = e.tablesReady->exchange(1);
     return new (std::nothrow) TTableEncodingConverter(nls::kUCS2Name, e.name, e.tableSet,
-        e.fromUnicodeList, e.toUnicodeList, e.charsetId, e.singleByteSize, e.resourceMap, ready,
+        e.fromUnicodeList, e.toUnicodeList, e.charsetId, e.fromUnicodeSize, e.resourceMap, ready,
         TEncodingConverter::kFromUnicode);
 }
 

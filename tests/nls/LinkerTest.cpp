@@ -189,6 +189,7 @@ TEST_F(Linker, FilesAndFoldersOthersCanWriteAreRefused)
         unsigned directoryMode;
         unsigned fileMode;
         bool link;
+        unsigned parentMode = 0700;
     };
     const Case cases[] = {
         {"group-writable folder", 0775, 0644, false},
@@ -196,6 +197,7 @@ TEST_F(Linker, FilesAndFoldersOthersCanWriteAreRefused)
         {"group-writable file", 0755, 0664, false},
         {"world-writable file", 0755, 0646, false},
         {"symbolic link", 0755, 0644, true},
+        {"world-writable parent folder", 0755, 0644, false, 0777},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,6 +211,7 @@ TEST_F(Linker, FilesAndFoldersOthersCanWriteAreRefused)
         chmod(plugin.c_str(), c.fileMode);
         writeFile(converterDirectory() + "encreg.txt", kPluginRecord);
         chmod(converterDirectory().c_str(), c.directoryMode);
+        chmod(fData.path().c_str(), c.parentMode);
         NLS_EncInitialize(nullptr, fData.path().c_str());
         testing::internal::CaptureStderr();
         EXPECT_EQ(upper("a").status, -1014);
@@ -216,8 +219,16 @@ TEST_F(Linker, FilesAndFoldersOthersCanWriteAreRefused)
         EXPECT_EQ(linker().GetStatus(), -1300);
         EXPECT_FALSE(loadedNow(plugin));
         chmod(converterDirectory().c_str(), 0755);
+        chmod(fData.path().c_str(), 0700);
         std::filesystem::remove(plugin);
     }
+    // A parent that others may write but with the sticky bit (as /tmp) is accepted.
+    NLS_EncTerminate();
+    installPlugin(converterDirectory(), kPluginName);
+    chmod(fData.path().c_str(), 01777);
+    NLS_EncInitialize(nullptr, fData.path().c_str());
+    EXPECT_EQ(upper("a").status, 1);
+    chmod(fData.path().c_str(), 0700);
 }
 
 TEST_F(Linker, FilesOfAnotherOwnerAreRefused)
@@ -237,12 +248,13 @@ TEST_F(Linker, AConverterMayBeDeletedAfterTermination)
     usePlugin(kPluginName, kPluginRecord);
     EncodingConverter* converter = nullptr;
     ASSERT_EQ(NLS_NewEncodingConverter("x-test-upper", "UTF-8", &converter), 1);
-    auto liveConverters = reinterpret_cast<int (*)()>(
-        dlsym(dlopen(fPlugin.c_str(), RTLD_LAZY | RTLD_NOLOAD), "TestConverterLibraryLiveConverters"));
+    void* handle = dlopen(fPlugin.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    auto liveConverters =
+        reinterpret_cast<int (*)()>(dlsym(handle, "TestConverterLibraryLiveConverters"));
     ASSERT_NE(liveConverters, nullptr);
     EXPECT_EQ(liveConverters(), 1);
-    dlclose(dlopen(fPlugin.c_str(), RTLD_LAZY | RTLD_NOLOAD));  // drop the test's extra use
-    dlclose(dlopen(fPlugin.c_str(), RTLD_LAZY | RTLD_NOLOAD));
+    dlclose(handle);
 
     NLS_EncTerminate();
     // The library stays loaded while its converter lives, and the converter still works.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "EncodingConverter.h"
@@ -148,6 +149,15 @@ TEST_F(NlsArguments, NullHandlesAndArgumentsAreRefused)
     EncodingConverter* converter = reinterpret_cast<EncodingConverter*>(&value);
     EXPECT_EQ(NLS_NewEncodingConverter(nullptr, "UTF-8", &converter), -1009);
     EXPECT_EQ(converter, nullptr);
+
+    // Negative lengths and sizes never reach a converter.
+    ASSERT_EQ(NLS_NewEncodingConverter("UTF-8", "latin1", &converter), 1);
+    EXPECT_EQ(NLS_ConvertStreamBuffer(converter, "a", -1, buffer, 8, &value), -1009);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(NLS_ConvertStreamBuffer(converter, "a", 1, buffer, -8, &value), -1009);
+    EXPECT_EQ(NLS_ConverterGetOverflow(converter, buffer, -1, &value), -1009);
+    EXPECT_EQ(NLS_GetResultBufferSize("a", -1, "UTF-8", "latin1"), 0);
+    NLS_DeleteEncodingConverter(converter);
 }
 
 TEST_F(NlsArguments, ConvertBufferChecksItsArguments)

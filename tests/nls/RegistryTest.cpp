@@ -191,3 +191,30 @@ TEST_F(Registry, PatternsAndLists)
     EXPECT_EQ(count, 14);
     EXPECT_EQ(registry().EnumerateEncodingConverters("*", "UTF-8"), 1);
 }
+
+TEST_F(Registry, TheBuiltInTablesRegisterEveryPair)
+{
+    for (const NLS_StaticConverterEntry* table : {_STATICLINK_VTJPN_, _STATICLINK_VTCCK_, _STATICLINK_VTSB_})
+        EXPECT_EQ(NLS_RegisterStaticLibrary(table), 1);
+    EXPECT_EQ(registry().EncodingCount(), 14 + 6 + 8 + 20);
+    testing::internal::CaptureStderr();
+    for (const NLS_StaticConverterEntry* table : {_STATICLINK_VTJPN_, _STATICLINK_VTCCK_, _STATICLINK_VTSB_}) {
+        for (const NLS_StaticConverterEntry* record = table; record->symbol; ++record) {
+            EXPECT_EQ(NLS_EncodingConverterExists(record->fromName, record->toName), 1) << record->symbol;
+            // A table converter that is not built yet says so with -1301; nothing else.
+            EncodingConverter* converter = nullptr;
+            int status = NLS_NewEncodingConverter(record->fromName, record->toName, &converter);
+            EXPECT_TRUE(status == 1 || status == -1301) << record->symbol << ": " << status;
+            EXPECT_EQ(converter != nullptr, status == 1);
+            NLS_DeleteEncodingConverter(converter);
+        }
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Registry, DetectorsAreNotReachableThroughEntries)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(registry().CreateEncodingDetector("UTF-8"), nullptr);
+    testing::internal::GetCapturedStderr();
+}

@@ -1,8 +1,9 @@
 // Build-time generator: reads the mapping lists and patches.txt of the data folder and writes
 // the constant mapping tables of the table-driven converters as C++ source, in the 16-bit-word
-// mapping-table format the converters read (see MappingTableFormat.h). It checks that every
-// table stays inside the format's 16-bit limits and that each generated table maps exactly
-// the codes its list and patches say.
+// mapping-table format the converters read (see MappingTableFormat.h), each with the dense
+// index the converters use on their hot path. It checks that every table stays inside the
+// format's 16-bit limits, that each generated table maps exactly the codes its list and
+// patches say, and that its index gives the cell search's result for every key.
 //
 // Usage: GenerateMappingTables DATA_DIR OUTPUT_FILE [--ksc-hangul-unicode11]
 
@@ -216,12 +217,12 @@ struct Cell {
     size_t entries;
 };
 
-// Cuts the sorted entries into cells: long runs of consecutive keys with consecutive units
-// become format-0 cells, single keys format-2 cells, and the rest format-1 cells over keys no
-// more than `gap` apart. Cells never overlap, so their order does not change any result.
-std::vector<Cell> cutCells(const Map& map, uint32_t gap)
+// Cuts the sorted entries into cells: runs of at least `minRun` consecutive keys with
+// consecutive units become format-0 cells, single keys format-2 cells, and the rest format-1
+// cells over keys no more than `gap` apart. Cells never overlap, so their order does not
+// change any result.
+std::vector<Cell> cutCells(const Map& map, uint32_t gap, size_t minRun)
 {
-    constexpr size_t kMinRun = 32;
     std::vector<std::pair<uint32_t, uint32_t>> e(map.begin(), map.end());
     size_t n = e.size();
     std::vector<size_t> run(n + 1, 0);
@@ -233,14 +234,14 @@ std::vector<Cell> cutCells(const Map& map, uint32_t gap)
     std::vector<Cell> cells;
     size_t i = 0;
     while (i < n) {
-        if (run[i] >= kMinRun) {
+        if (run[i] >= minRun) {
             size_t last = i + run[i] - 1;
             cells.push_back({0, e[i].first, e[last].first, e[i].second, {}, run[i]});
             i = last + 1;
             continue;
         }
         size_t last = i;
-        while (last + 1 < n && e[last + 1].first - e[last].first <= gap && run[last + 1] < kMinRun)
+        while (last + 1 < n && e[last + 1].first - e[last].first <= gap && run[last + 1] < minRun)
             ++last;
         if (last == i) {
             cells.push_back({2, e[i].first, e[i].first, e[i].second, {}, 1});
@@ -298,8 +299,10 @@ std::vector<uint16_t> buildTable(const std::string& name, const Map& map)
     for (const auto& [key, value] : map)
         if (key > 0xFFFF || value > 0xFFFF || value == nls::kUnmappedUnit)
             fail(name + ": key or value outside the table format");
+    // Few cells make look-ups fast and holes cost words: the widest gap that fits is taken.
+    constexpr size_t kMinRun = 32;
     for (uint32_t gap = 256; gap >= 1; gap /= 2) {
-        std::vector<uint16_t> words = layOut(cutCells(map, gap));
+        std::vector<uint16_t> words = layOut(cutCells(map, gap, kMinRun));
         if (words.empty())
             continue;
         // The table must read back as exactly the map.
@@ -315,9 +318,48 @@ std::vector<uint16_t> buildTable(const std::string& name, const Map& map)
     fail(name + ": does not fit the 16-bit table format");
 }
 
-void emitTable(std::ostream& out, const std::string& name, const std::vector<uint16_t>& words)
+// A dense index of a table: page numbers by the key's high byte, and the pages, each the
+// results for the 256 low bytes. Page 0 is the page that maps nothing; equal pages are kept
+// once.
+struct Index {
+    std::vector<uint16_t> pages;
+    std::vector<uint16_t> units;
+};
+
+[[noreturn]] void failOnBadFormat()
 {
-    out << "\nconst uint16_t k" << name << "Words[" << words.size() << "] = {";
+    fail("a generated table holds a cell of an unknown format");
+}
+
+// Builds the index from the table's own cell search and checks it against that search for
+// all 65,536 keys.
+Index buildIndex(const std::string& name, const std::vector<uint16_t>& words)
+{
+    Index index;
+    index.units.assign(nls::kIndexPageKeys, nls::kUnmappedUnit);
+    std::map<std::vector<uint16_t>, uint16_t> known{{index.units, 0}};
+    for (size_t high = 0; high < nls::kIndexPages; ++high) {
+        std::vector<uint16_t> page(nls::kIndexPageKeys);
+        for (size_t low = 0; low < nls::kIndexPageKeys; ++low)
+            page[low] = nls::lookUpMappingTable(
+                words.data(), static_cast<uint16_t>(high * nls::kIndexPageKeys + low),
+                failOnBadFormat);
+        auto found = known.emplace(page, static_cast<uint16_t>(known.size()));
+        if (found.second)
+            index.units.insert(index.units.end(), page.begin(), page.end());
+        index.pages.push_back(found.first->second);
+    }
+    nls::MappingTableIndex view{index.pages.data(), index.units.data()};
+    for (uint32_t key = 0; key <= 0xFFFF; ++key)
+        if (nls::lookUpMappingIndex(view, static_cast<uint16_t>(key)) !=
+            nls::lookUpMappingTable(words.data(), static_cast<uint16_t>(key), failOnBadFormat))
+            fail(name + ": index does not agree with the cells at key " + std::to_string(key));
+    return index;
+}
+
+void emitWords(std::ostream& out, const std::string& array, const std::vector<uint16_t>& words)
+{
+    out << "\nconst uint16_t " << array << "[" << words.size() << "] = {";
     for (size_t i = 0; i < words.size(); ++i) {
         if (i % 12 == 0)
             out << "\n   ";
@@ -326,6 +368,16 @@ void emitTable(std::ostream& out, const std::string& name, const std::vector<uin
         out << text << (i + 1 < words.size() ? "," : "");
     }
     out << "\n};\n";
+}
+
+void emitTable(std::ostream& out, const std::string& name, const std::vector<uint16_t>& words)
+{
+    emitWords(out, "k" + name + "Words", words);
+    Index index = buildIndex(name, words);
+    emitWords(out, "k" + name + "IndexPages", index.pages);
+    emitWords(out, "k" + name + "IndexUnits", index.units);
+    out << "const MappingTableIndex k" << name << "Index = {k" << name << "IndexPages, k" << name
+        << "IndexUnits};\n";
 }
 
 }  // namespace
@@ -356,10 +408,12 @@ int main(int argc, char** argv)
     }
     mappings["SJIS"] = shiftJis(mappings["JIS0201"], mappings["JIS0208"]);
     order.push_back("SJIS");
-    for (const auto& [list, unused] : patches)
+    for (const auto& patched : patches) {
+        const std::string& list = patched.first;
         if (std::none_of(catalogue.begin(), catalogue.end(),
-                         [&](const auto& entry) { return entry.second == list; }))
+                         [&list](const auto& entry) { return entry.second == list; }))
             fail("patches.txt names an unknown list " + list);
+    }
 
     std::ostringstream out;
     out << "// Generated by GenerateMappingTables from the lists of nls/tables/data; do not edit.\n"
@@ -369,13 +423,17 @@ int main(int argc, char** argv)
         emitTable(out, name + "From", buildTable(name + "From", mappings[name].from));
     }
     out << "\n}  // namespace\n\n";
+    auto define = [&out](const std::string& table, const std::string& data) {
+        out << "const UnicodeMappingTable " << table << " = {k" << data << "Words, &k" << data
+            << "Index};\n";
+    };
     for (const std::string& name : order) {
-        out << "const UnicodeMappingTable " << name << "ToTbl = {k" << name << "ToWords};\n";
-        out << "const UnicodeMappingTable " << name << "FromTbl = {k" << name << "FromWords};\n";
+        define(name + "ToTbl", name + "To");
+        define(name + "FromTbl", name + "From");
     }
     // The Chinese/Korean library's own entries for the Latin-1 tables.
-    out << "const UnicodeMappingTable _cck_iso88591ToTbl = {kiso88591ToWords};\n"
-        << "const UnicodeMappingTable _cck_iso88591FromTbl = {kiso88591FromWords};\n";
+    define("_cck_iso88591ToTbl", "iso88591To");
+    define("_cck_iso88591FromTbl", "iso88591From");
     out << "\n}  // namespace nls\n";
 
     std::string text = out.str();

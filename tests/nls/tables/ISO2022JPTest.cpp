@@ -54,6 +54,9 @@ const DecodeCase kDecodeCases[] = {
     {"OldJis", "\x1B$@$\"", u"\u3042", 1, 5},
     {"RomanIsAscii", "\x1B(J\\~", u"\\~", 1, 5},
     {"Kana", "\x1B(I\x31\x1B(B", u"\uFF71", 1, 7},
+    // A byte outside the kana range does not take the next character with it.
+    {"BadKanaByte", "\x1B(I`\x1B(BA", u"\uFFFDA", 1, 8},
+    {"KanaThenControl", "\x1B(I1\r\n", u"\uFF71\r\n", 1, 6},
     // JIS X 0212 pairs read through the JIS X 0212 table.
     {"Jis0212", "\x1B$(D\x22\x37\x22\x43", u"~\u00A6", 1, 8},
     {"Jis0212Unassigned", "\x1B$(D\x21\x21", u"\uFFFD", 1, 6},
@@ -186,6 +189,29 @@ TEST(ISO2022JPReferences, AsciiAndJis0208TextMatchesIconvAndIcu)
         ASSERT_TRUE(iconv->decode(ours.bytes, &back));
         EXPECT_EQ(back, ours16);
     }
+}
+
+// Where this encoder writes on purpose what the references do not: half-width kana in the
+// JIS X 0201 kana set (both references refuse them), and the yen sign as the ASCII backslash
+// (glibc and ICU write it in JIS X 0201 Roman, ESC ( J 5C).
+TEST(ISO2022JPReferences, IntendedDifferencesFromIconvAndIcu)
+{
+    auto iconv = iconvReference("ISO-2022-JP");
+    auto icu = icuReference("ISO-2022-JP");
+    ConverterPtr encoder(NEWUNICODETOISO2022JPENCODINGCONVERTER());
+    std::string bytes;
+    EXPECT_EQ(encode(*encoder, u"\uFF71").bytes, "\x1B(I1\x1B(B");
+    EXPECT_FALSE(iconv->encode(u"\uFF71", &bytes));
+    EXPECT_FALSE(icu->encode(u"\uFF71", &bytes));
+    EXPECT_EQ(encode(*encoder, u"\u00A5").bytes, "\\");
+    ASSERT_TRUE(iconv->encode(u"\u00A5", &bytes));
+    EXPECT_EQ(bytes, "\x1B(J\\\x1B(B");
+    // Read back, ESC ( J is ASCII here and JIS X 0201 Roman there.
+    ConverterPtr decoder(NEWISO2022JPTOUNICODEENCODINGCONVERTER());
+    EXPECT_EQ(decode(*decoder, bytes).units, u"\\");
+    std::u16string text;
+    ASSERT_TRUE(iconv->decode(bytes, &text));
+    EXPECT_EQ(text, u"\u00A5");
 }
 
 }  // namespace

@@ -50,6 +50,20 @@ const CodeSpace kPrintable = {"", 0x20, 0xFF, {}};
 const Difference kDeleteUnmapped = {0x7F, 0x7F, kUnmapped, "0x7F is not mapped"};
 const Difference kC1Unmapped = {0x80, 0x9F, kUnmapped, "the C1 controls are not mapped"};
 
+/* ISO 8859-2 to 8859-9, in order. */
+const char* const kLatinNames[] = {"Latin2", "Latin3", "Latin4", "Latin5",
+                                   "Latin6", "Latin7", "Latin8", "Latin9"};
+const NLS_ConverterFactory kLatinDecoders[] = {
+    NEWLATIN2TOUNICODEENCODINGCONVERTER, NEWLATIN3TOUNICODEENCODINGCONVERTER,
+    NEWLATIN4TOUNICODEENCODINGCONVERTER, NEWLATIN5TOUNICODEENCODINGCONVERTER,
+    NEWLATIN6TOUNICODEENCODINGCONVERTER, NEWLATIN7TOUNICODEENCODINGCONVERTER,
+    NEWLATIN8TOUNICODEENCODINGCONVERTER, NEWLATIN9TOUNICODEENCODINGCONVERTER};
+const NLS_ConverterFactory kLatinEncoders[] = {
+    NEWUNICODETOLATIN2ENCODINGCONVERTER, NEWUNICODETOLATIN3ENCODINGCONVERTER,
+    NEWUNICODETOLATIN4ENCODINGCONVERTER, NEWUNICODETOLATIN5ENCODINGCONVERTER,
+    NEWUNICODETOLATIN6ENCODINGCONVERTER, NEWUNICODETOLATIN7ENCODINGCONVERTER,
+    NEWUNICODETOLATIN8ENCODINGCONVERTER, NEWUNICODETOLATIN9ENCODINGCONVERTER};
+
 std::vector<ReferenceCase> cases()
 {
     std::vector<ReferenceCase> all;
@@ -112,15 +126,8 @@ std::vector<ReferenceCase> cases()
          {0xA7A1, 0xA9FE, kNotCompared, "glibc's plane 1 holds the radical rows in part"}}});
     const char* latin[] = {"ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5",
                            "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9"};
-    NLS_ConverterFactory latinDecoders[] = {
-        NEWLATIN2TOUNICODEENCODINGCONVERTER, NEWLATIN3TOUNICODEENCODINGCONVERTER,
-        NEWLATIN4TOUNICODEENCODINGCONVERTER, NEWLATIN5TOUNICODEENCODINGCONVERTER,
-        NEWLATIN6TOUNICODEENCODINGCONVERTER, NEWLATIN7TOUNICODEENCODINGCONVERTER,
-        NEWLATIN8TOUNICODEENCODINGCONVERTER, NEWLATIN9TOUNICODEENCODINGCONVERTER};
-    const char* latinNames[] = {"Latin2", "Latin3", "Latin4", "Latin5",
-                                "Latin6", "Latin7", "Latin8", "Latin9"};
     for (int i = 0; i < 8; ++i) {
-        ReferenceCase c{latinNames[i], latinDecoders[i], false, latin[i], {kPrintable},
+        ReferenceCase c{kLatinNames[i], kLatinDecoders[i], false, latin[i], {kPrintable},
                         {kDeleteUnmapped, kC1Unmapped}};
         if (i == 4)
             c.differences.push_back({0x30, 0x39, 0x0660, "Arabic-Indic digits"});
@@ -275,20 +282,8 @@ std::vector<RoundTripCase> roundTripCases()
         {"Dingbats", NEWDINGBATTOUNICODEENCODINGCONVERTER, NEWUNICODETODINGBATENCODINGCONVERTER,
          {kPrintable}, {}, {}},
     };
-    NLS_ConverterFactory latinDecoders[] = {
-        NEWLATIN2TOUNICODEENCODINGCONVERTER, NEWLATIN3TOUNICODEENCODINGCONVERTER,
-        NEWLATIN4TOUNICODEENCODINGCONVERTER, NEWLATIN5TOUNICODEENCODINGCONVERTER,
-        NEWLATIN6TOUNICODEENCODINGCONVERTER, NEWLATIN7TOUNICODEENCODINGCONVERTER,
-        NEWLATIN8TOUNICODEENCODINGCONVERTER, NEWLATIN9TOUNICODEENCODINGCONVERTER};
-    NLS_ConverterFactory latinEncoders[] = {
-        NEWUNICODETOLATIN2ENCODINGCONVERTER, NEWUNICODETOLATIN3ENCODINGCONVERTER,
-        NEWUNICODETOLATIN4ENCODINGCONVERTER, NEWUNICODETOLATIN5ENCODINGCONVERTER,
-        NEWUNICODETOLATIN6ENCODINGCONVERTER, NEWUNICODETOLATIN7ENCODINGCONVERTER,
-        NEWUNICODETOLATIN8ENCODINGCONVERTER, NEWUNICODETOLATIN9ENCODINGCONVERTER};
-    const char* latinNames[] = {"Latin2", "Latin3", "Latin4", "Latin5",
-                                "Latin6", "Latin7", "Latin8", "Latin9"};
     for (int i = 0; i < 8; ++i)
-        all.push_back({latinNames[i], latinDecoders[i], latinEncoders[i], {kPrintable}, {}, {}});
+        all.push_back({kLatinNames[i], kLatinDecoders[i], kLatinEncoders[i], {kPrintable}, {}, {}});
     return all;
 }
 

@@ -7,6 +7,7 @@
 
 #include "tables/MappingTableFormat.h"
 #include "tables/MappingTables.h"
+#include "tables/ShiftTables.h"
 #include "tables/TTableEncodingConverter.h"
 #include "tables/TableSets.h"
 #include "TableTestSupport.h"
@@ -90,6 +91,73 @@ TEST(MappingTableEngine, ListsFindTablesById)
     EXPECT_EQ(nls::FindUTable(0x203, nls::gJPNUnicodeToTableList), nullptr);
     EXPECT_EQ(nls::FindUTableName(0x104, nls::resourceTableJPN, true), std::string());
     EXPECT_EQ(nls::FindUTableName(0x2, nls::resourceTableJPN, true), nullptr);
+}
+
+struct ShiftCase {
+    uint16_t tableId;
+    std::string bytes;  // the character, maybe followed by more input
+    bool scans;
+    uint16_t key;
+    size_t length;
+};
+
+// Each byte-sequence class reads its key and writes it back as the same bytes; bad trail
+// bytes, keys outside a cell's range and cut characters do not scan.
+TEST(ShiftTables, EveryClassScansAndFillsItsCharacters)
+{
+    const ShiftCase cases[] = {
+        {0x2, "A", true, 0x41, 1},
+        {0x11A, "\xB0\xA1", true, 0x3021, 2},         // class 3
+        {0x11A, "\xB0\x21", false, 0, 0},             // trail without the high bit
+        {0x11A, "\xB0", false, 0, 0},                  // cut
+        {0x11E, "\x8F\xA2\xB7", true, 0x2237, 3},     // class 4
+        {0x11E, "\x8F\xA2\xFF", false, 0, 0},
+        {0x119, "\x8E\xA2\xA1\xA1", true, 0x2121, 4}, // class 5
+        {0x119, "\x8E\xA3\xA1\xA1", false, 0, 0},
+        {0x104, "\x82\xA0", true, 0x82A0, 2},          // Shift_JIS cells
+        {0x104, "\xB1", true, 0xB1, 1},
+        {0x104, "\x82\x3F", false, 0, 0},              // trail below the cell's keys
+        {0x104, "\xA0", false, 0, 0},                  // no cell takes 0xA0
+        {0x107, "\xA1\x45", true, 0xA145, 2},          // Big5 cells
+        {0x107, "\xA1\xFF", false, 0, 0},
+        {0x1B, "\x8E\xB1", true, 0xB1, 2},             // EUC-JP kana cell
+        {0x1B, "\x8E\x41", false, 0, 0},
+        {34, "\xC3\xA9", true, 0xE9, 2},               // UTF-8 cells
+        {34, "\xE3\x81\x82", true, 0x3042, 3},
+        {34, "\xE3\x41\x82", false, 0, 0},
+        {34, "\xE3\x81", false, 0, 0},
+    };
+    for (const ShiftCase& c : cases) {
+        const UnicodeShiftTable* table = nls::shiftTableForId(c.tableId);
+        ASSERT_NE(table, nullptr) << std::hex << c.tableId;
+        uint16_t key = 0;
+        size_t length = 0;
+        const auto* in = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        EXPECT_EQ(nls::scanCharacter(table, in, c.bytes.size(), &key, &length), c.scans)
+            << std::hex << c.tableId << " " << c.bytes;
+        if (!c.scans)
+            continue;
+        EXPECT_EQ(key, c.key);
+        EXPECT_EQ(length, c.length);
+        unsigned char out[nls::kMaxCharacterBytes];
+        ASSERT_EQ(nls::fillCharacter(table, key, out), length);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), length), c.bytes.substr(0, length));
+    }
+    EXPECT_EQ(nls::shiftTableForId(3), nullptr);
+}
+
+TEST(ShiftTables, AnUnknownClassFailsWithASoftAssertion)
+{
+    const UnicodeShiftTable odd = {0, 9, nullptr};
+    uint16_t key = 0;
+    size_t length = 0;
+    unsigned char out[nls::kMaxCharacterBytes];
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(nls::scanCharacter(&odd, reinterpret_cast<const unsigned char*>("A"), 1, &key,
+                                    &length));
+    EXPECT_EQ(nls::fillCharacter(&odd, 0x41, out), 0u);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("assert: line "), std::string::npos);
 }
 
 }  // namespace

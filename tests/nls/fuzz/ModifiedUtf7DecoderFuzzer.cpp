@@ -1,0 +1,9 @@
+// Fuzz target: bytes through the ModifiedUtf7 decoder.
+#include "AlgorithmicFactories.h"
+#include "ConverterFuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    nlsfuzz::fuzzConverter(NEWMODIFIEDUTF7TOUNICODEENCODINGCONVERTER, data, size);
+    return 0;
+}
