@@ -1,0 +1,80 @@
+#include "JXDBSybCtLibData.h"
+
+namespace {
+
+// The element length as bound: the storage length, except where the element is larger.
+int32_t boundLength(JXDBValue::ValueType type, unsigned storageLength)
+{
+    switch (type) {
+    case JXDBValue::Decimal:
+        return 35;
+    case JXDBValue::String:
+    case JXDBValue::Duration:
+    case JXDBValue::NoType:
+        return static_cast<int32_t>(storageLength) + 1;
+    default:
+        return static_cast<int32_t>(storageLength);
+    }
+}
+
+}  // namespace
+
+long JXDBSybCtLibData::elementBytes(JXDBValue::ValueType type, unsigned storageLength)
+{
+    switch (type) {
+    case JXDBValue::Char:
+    case JXDBValue::UnsignedChar:
+    case JXDBValue::Tiny:
+    case JXDBValue::UnsignedTiny:
+    case JXDBValue::Short:
+    case JXDBValue::UnsignedShort:
+        return 2;
+    case JXDBValue::Int:
+    case JXDBValue::UnsignedInt:
+    case JXDBValue::Long:
+    case JXDBValue::UnsignedLong:
+    case JXDBValue::Float:
+        return 4;
+    case JXDBValue::Double:
+    case JXDBValue::Date:
+    case JXDBValue::DateTime:
+        return 8;
+    case JXDBValue::Decimal:
+        return 35;
+    case JXDBValue::Blob:
+        return static_cast<long>(storageLength);
+    default:
+        return static_cast<long>(storageLength) + 1;
+    }
+}
+
+JXDBSybCtLibData::JXDBSybCtLibData(const JXDBColumn& column, long arraySize)
+    : column_(column),
+      elementLength_(boundLength(column.type(), column.storageLength())),
+      appBound_(0),
+      appType_(JXDBValue::NoType),
+      appAddress_(nullptr),
+      scratch_(column.type())
+{
+    size_t rows = arraySize < 1 ? 1 : static_cast<size_t>(arraySize);
+    size_t bytes = static_cast<size_t>(elementBytes(column.type(), column.storageLength())) * rows;
+    lengths_.reset(new CS_INT[rows]());
+    buffer_.reset(new char[bytes > 0 ? bytes : 1]());
+    indicators_.reset(new CS_SMALLINT[rows]());
+}
+
+JXDBSybCtLibData::~JXDBSybCtLibData() = default;
+
+void JXDBSybCtLibData::bindApp(JXDBValue::ValueType type, void* address) noexcept
+{
+    appBound_ = 1;
+    appType_ = type;
+    appAddress_ = address;
+}
+
+void JXDBSybCtLibData::unbindApp() noexcept
+{
+    appBound_ = 0;
+    appType_ = JXDBValue::NoType;
+    appAddress_ = nullptr;
+}

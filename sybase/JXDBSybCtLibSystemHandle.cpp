@@ -1,0 +1,175 @@
+#include "JXDBSybCtLibSystemHandle.h"
+
+#include "JXDBRecursiveLock.h"
+#include "JXDBSqlName.h"
+#include "JXDBSybCtLibCommand.h"
+
+JXDBRecursiveLock jxdbSYSDBCTLIBLock;
+
+namespace {
+
+JXDBRecursiveLockLifetime sysdbLockLifetime(jxdbSYSDBCTLIBLock);
+
+}  // namespace
+
+JXDBSybCtLibSystemHandle::JXDBSybCtLibSystemHandle(const JXCString& userName, const JXCString& passWord,
+                                                   const JXCString& serverName, const JXCString& dbName,
+                                                   CS_CONTEXT* context)
+    : connection_(nullptr),
+      command_(nullptr),
+      context_(context),
+      serverName_(serverName),
+      dbName_(dbName),
+      userName_(userName),
+      passWord_(passWord),
+      rowsPerFetch_(10),
+      rowsPerCursorFetch_(10),
+      textThreshold_(102400),
+      logTextUpdates_(1),
+      statement_(0)
+{
+}
+
+JXDBSybCtLibSystemHandle::~JXDBSybCtLibSystemHandle()
+{
+    close();
+}
+
+int JXDBSybCtLibSystemHandle::open(JXDBStatus* status)
+{
+    close();
+    if (!dbName_.isEmpty()) {
+        JXDBStatus name = jxdbCheckSqlName(dbName_, JXDBSimpleName);
+        if (!name.isValid()) {
+            if (status)
+                status->changeError(name.errorCode(), 0, name.message(), 0, 0);
+            return 0;
+        }
+    }
+    if (ct_con_alloc(context_, &connection_) != CS_SUCCEED) {
+        connection_ = nullptr;
+        return 0;
+    }
+    if (ct_con_props(connection_, CS_SET, CS_USERNAME, const_cast<char*>(userName_.data()), CS_NULLTERM, nullptr) !=
+        CS_SUCCEED)
+        return 0;
+    if (ct_con_props(connection_, CS_SET, CS_PASSWORD, const_cast<char*>(passWord_.data()), CS_NULLTERM, nullptr) !=
+        CS_SUCCEED)
+        return 0;
+    if (ct_connect(connection_, const_cast<char*>(serverName_.data()), CS_NULLTERM) != CS_SUCCEED) {
+        ct_con_drop(connection_);
+        connection_ = nullptr;
+        return 0;
+    }
+    if (ct_cmd_alloc(connection_, &command_) != CS_SUCCEED) {
+        command_ = nullptr;
+        close();
+        return 0;
+    }
+    if (dbName_.isEmpty()) {
+        readLoginDatabase();
+        return 1;
+    }
+    return changeDb(0);
+}
+
+void JXDBSybCtLibSystemHandle::readLoginDatabase()
+{
+    loginDatabase_.clear();
+    newStatement();
+    static const char query[] = "select db_name()";
+    jxdbStartCommand(command_);
+    if (ct_command(command_, CS_LANG_CMD, const_cast<char*>(query), CS_NULLTERM, CS_UNUSED) != CS_SUCCEED ||
+        ct_send(command_) != CS_SUCCEED)
+        return;
+    CS_INT type = 0;
+    while (ct_results(command_, &type) == CS_SUCCEED) {
+        if (type != CS_ROW_RESULT)
+            continue;
+        char name[CS_MAX_NAME + 1] = {};
+        CS_DATAFMT format = {};
+        format.datatype = CS_CHAR_TYPE;
+        format.format = CS_FMT_NULLTERM;
+        format.maxlength = CS_MAX_NAME;
+        format.count = 1;
+        CS_INT copied = 0;
+        CS_SMALLINT indicator = 0;
+        if (ct_bind(command_, 1, &format, name, &copied, &indicator) == CS_SUCCEED &&
+            ct_fetch(command_, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr) == CS_SUCCEED && indicator == 0 &&
+            jxdbIsSqlName(name, JXDBSimpleName))
+            loginDatabase_ = name;
+        ct_cancel(nullptr, command_, CS_CANCEL_CURRENT);
+    }
+    jxdbStartCommand(command_);
+}
+
+int JXDBSybCtLibSystemHandle::changeDb(int which)
+{
+    if (!connection_ || !command_)
+        return 0;
+    newStatement();
+    JXCString sql(" use ");
+    if (which != 0)
+        sql.append(" sybsystemprocs ");
+    else if (!dbName_.isEmpty())
+        sql.append(dbName_);
+    else if (!loginDatabase_.isEmpty())
+        sql.append(loginDatabase_);
+    else
+        sql.append(" master ");
+    return jxdbSendAndExecute(command_, sql) == 1 ? 1 : 0;
+}
+
+void JXDBSybCtLibSystemHandle::close()
+{
+    JXDBLockGuard guard(jxdbSYSDBCTLIBLock);
+    if (command_) {
+        ct_cancel(nullptr, command_, CS_CANCEL_ALL);
+        ct_cmd_drop(command_);
+        command_ = nullptr;
+    }
+    if (connection_) {
+        ct_close(connection_, CS_FORCE_CLOSE);
+        ct_con_drop(connection_);
+        connection_ = nullptr;
+    }
+}
+
+JXDBStatus JXDBSybCtLibSystemHandle::rowsPerFetch(long rows)
+{
+    rowsPerFetch_ = rows;
+    return JXDBStatus();
+}
+
+JXDBStatus JXDBSybCtLibSystemHandle::rowsPerCursorFetch(long rows)
+{
+    rowsPerCursorFetch_ = rows;
+    return JXDBStatus();
+}
+
+JXDBStatus JXDBSybCtLibSystemHandle::textThreshold(long bytes)
+{
+    textThreshold_ = bytes;
+    return JXDBStatus();
+}
+
+JXDBStatus JXDBSybCtLibSystemHandle::logTextUpdates(int on)
+{
+    logTextUpdates_ = on;
+    return JXDBStatus();
+}
+
+JXDBSybCtLibSystemHandle::ServerType JXDBSybCtLibSystemHandle::serverType() const
+{
+    if (jxdbConnectionDead(connection_))
+        return UnknownServerType;
+    CS_INT version = CS_VERSION_100;
+    ct_con_props(connection_, CS_GET, CS_TDS_VERSION, &version, CS_UNUSED, nullptr);
+    switch (version) {
+    case CS_TDS_40: return Tds40Server;
+    case CS_TDS_42: return Tds42Server;
+    case CS_TDS_46: return Tds46Server;
+    case CS_TDS_50: return Tds50Server;
+    default: return UnknownServerType;
+    }
+}

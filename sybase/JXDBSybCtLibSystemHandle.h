@@ -1,0 +1,84 @@
+// The per-connection Client-Library record of the Sybase library.
+#ifndef JXDB_SYBCTLIB_SYSTEM_HANDLE_H
+#define JXDB_SYBCTLIB_SYSTEM_HANDLE_H
+
+#include <ctpublic.h>
+
+#include "JXCString.h"
+#include "JXDBStatus.h"
+#include "JXDBSystemHandle.h"
+
+// A connection's Client-Library connection and the one command every statement of it uses, the
+// names it logs in with, and the tuning settings the reader, cursor and inserter read. What the
+// core hands applications as the connection's system handle. One thread at a time.
+class JXDBSybCtLibSystemHandle : public JXDBSystemHandle {
+public:
+    // The kind of server, from the connection's TDS version.
+    enum ServerType { UnknownServerType = 0, Tds40Server = 1, Tds42Server = 2, Tds46Server = 3, Tds50Server = 4 };
+
+    // Allocates nothing; `context` is the shared context (not owned).
+    JXDBSybCtLibSystemHandle(const JXCString& userName, const JXCString& passWord, const JXCString& serverName,
+                             const JXCString& dbName, CS_CONTEXT* context);
+    // Closes the connection.
+    ~JXDBSybCtLibSystemHandle() override;
+
+    // Allocates the connection, logs in, allocates the command and changes to the database (when
+    // a name was given; otherwise remembers the login's database). 1 on success, 0 on failure, the
+    // reason having gone to the bound status; an open handle is closed first. A database name that
+    // is not an SQL name fails with InvalidUsage in `status` (when given), and nothing is sent.
+    int open(JXDBStatus* status = nullptr);
+    // Runs " use " with the database: which 1 the system procedure database, which 0 the handle's
+    // database (or, without one, the login's database; master when that is unknown). 1 when the
+    // statement succeeded; 0 when it failed or the handle is not open.
+    int changeDb(int which);
+    // Cancels and drops the command, then closes (forced) and drops the connection. Safe to call
+    // again.
+    void close();
+
+    long rowsPerFetch() const noexcept { return rowsPerFetch_; }
+    long rowsPerCursorFetch() const noexcept { return rowsPerCursorFetch_; }
+    long textThreshold() const noexcept { return textThreshold_; }
+    int logTextUpdates() const noexcept { return logTextUpdates_; }
+    // Store the value as given; each returns an Ok status.
+    JXDBStatus rowsPerFetch(long rows);
+    JXDBStatus rowsPerCursorFetch(long rows);
+    JXDBStatus textThreshold(long bytes);
+    JXDBStatus logTextUpdates(int on);
+
+    CS_CONTEXT* cscontext() const noexcept { return context_; }
+    // Null while the handle is not open.
+    CS_CONNECTION* csconn() const noexcept { return connection_; }
+    CS_COMMAND* cscommand() const noexcept { return command_; }
+    JXCString serverName() const { return serverName_; }
+    JXCString userName() const { return userName_; }
+    // The database the login started in (read at open when no database name was given).
+    const JXCString& loginDatabase() const noexcept { return loginDatabase_; }
+
+    // Numbers the statements sent on the command: newStatement starts the next one and returns its
+    // number (from 1); statement() is the latest. Results and readers keep the number of theirs, so
+    // that they never read what a later statement left on the command.
+    unsigned long newStatement() noexcept { return ++statement_; }
+    unsigned long statement() const noexcept { return statement_; }
+
+    // UnknownServerType for a dead connection or an unreadable version.
+    ServerType serverType() const;
+
+private:
+    void readLoginDatabase();
+
+    CS_CONNECTION* connection_;
+    CS_COMMAND* command_;
+    CS_CONTEXT* context_;
+    JXCString serverName_;
+    JXCString dbName_;
+    JXCString userName_;
+    JXCString passWord_;
+    long rowsPerFetch_;
+    long rowsPerCursorFetch_;
+    long textThreshold_;
+    int logTextUpdates_;
+    JXCString loginDatabase_;
+    unsigned long statement_;
+};
+
+#endif

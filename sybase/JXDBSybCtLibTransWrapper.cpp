@@ -1,0 +1,4 @@
+#include "JXDBSybCtLibTransWrapper.h"
+
+JXDBSybCtLibTransWrapper::JXDBSybCtLibTransWrapper() = default;
+JXDBSybCtLibTransWrapper::~JXDBSybCtLibTransWrapper() = default;

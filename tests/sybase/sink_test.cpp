@@ -1,0 +1,84 @@
+// The data sink on its own: describing, application bindings and null tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "JXDBResult.h"
+#include "JXDBShiftableRow.h"
+#include "JXDBSybCtLibCallWrapper.h"
+#include "JXDBSybCtLibData.h"
+#include "JXDBSybCtLibDataSink.h"
+#include "JXDBSybCtLibSystemHandle.h"
+#include "sybase_session.h"
+
+namespace {
+
+using SybaseDataSink = SybaseSessionTest;
+
+TEST_F(SybaseDataSink, DescribesBindsAndCopiesIntoApplicationVariables)
+{
+    ASSERT_TRUE(database.executeSql("create table s (i int not null, v varchar(8) null, d float null)", connection)
+                    .isValid());
+    ASSERT_TRUE(database.executeSql("insert into s values (7, null, 2.5)", connection).isValid());
+    JXDBResult result = database.executeSql("select i, v, d from s", connection);
+    ASSERT_TRUE(result.isValid());
+
+    JXDBSybCtLibSystemHandle* handle = SybaseServer::handle(connection);
+    JXDBStatus status;
+    JXDBSybCtLibCallWrapper wrapper(handle->cscontext(), handle->csconn(), &status);
+    JXDBSybCtLibDataSink* made = nullptr;
+    jxdbSetupDataSink(handle->cscommand(), connection, made, JXDBSybCtLibDataSink::CursorOp);
+    std::unique_ptr<JXDBSybCtLibDataSink> sink(made);
+    ASSERT_EQ(sink->entries(), 3u);
+    JXDBSchema schema = sink->schema();
+    EXPECT_EQ(schema[0].nullAllowed(), 0);
+    EXPECT_EQ(schema[1].nullAllowed(), 1);
+    EXPECT_EQ(sink->arraySize(), 1);
+    EXPECT_EQ(sink->data(3), nullptr);
+    EXPECT_EQ(sink->isNull(3), 0);
+    EXPECT_EQ(sink->bind(), 1);
+
+    int32_t id = 0;
+    JXCString text("unchanged");
+    sink->bindApp(0, JXDBValue::Long, &id);
+    sink->bindApp(1, JXDBValue::String, &text);
+    sink->bindApp(3, JXDBValue::Int, &id);  // past the last column: ignored
+    JXDBShiftableRow row;
+    ASSERT_EQ(sink->fetchRow(&row), CS_SUCCEED);
+    EXPECT_EQ(sink->isNull(0), 0);
+    EXPECT_EQ(sink->isNull(1), 1);
+    EXPECT_EQ(sink->fetchRowToApp(&row), 1);
+    EXPECT_EQ(id, 7);
+    EXPECT_EQ(text, "");  // the null text
+    EXPECT_EQ(sink->unbindApp(), 3);
+    EXPECT_EQ(sink->data(0)->appBound(), 0);
+    EXPECT_EQ(sink->fetchRow(&row), CS_END_DATA);
+    EXPECT_TRUE(status.isValid()) << status.message().data();
+}
+
+TEST_F(SybaseDataSink, WideRowsGetFewerRowsPerFetchAndAHugeSettingIsHeld)
+{
+    ASSERT_TRUE(database.executeSql("create table w (i int null, x text null)", connection).isValid());
+    JXDBSybCtLibSystemHandle* handle = SybaseServer::handle(connection);
+    const struct { const char* sql; long setting; int arraySize; } cases[] = {
+        {"select i from w", 100000, 32767},  // held to what a 16-bit count can say
+        {"select i from w", 0, 1},
+        {"select i, x from w", 10000, 511},  // 16 MiB over (4 + 6) + (32769 + 6) bytes a row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        handle->rowsPerFetch(c.setting);
+        JXDBResult result = database.executeSql(c.sql, connection);
+        JXDBStatus status;
+        JXDBSybCtLibCallWrapper wrapper(handle->cscontext(), handle->csconn(), &status);
+        JXDBSybCtLibDataSink* made = nullptr;
+        jxdbSetupDataSink(handle->cscommand(), connection, made, JXDBSybCtLibDataSink::ReaderOp);
+        std::unique_ptr<JXDBSybCtLibDataSink> sink(made);
+        EXPECT_EQ(sink->arraySize(), c.arraySize);
+        EXPECT_EQ(sink->bind(), 1);
+        JXDBShiftableRow row;
+        EXPECT_EQ(sink->fetchRow(&row), CS_END_DATA);
+    }
+}
+
+}  // namespace
