@@ -10,6 +10,12 @@ if(SSJSDB_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(SSJSDB_FUZZ)
+  # Coverage for libFuzzer in every library a fuzz target reaches; executables that are not fuzz
+  # targets link the coverage hooks' stubs.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_link_options(-fsanitize=fuzzer-no-link)
+endif()
 if(SSJSDB_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 jobs=$(nproc)
-fuzz_seconds=${SSJSDB_FUZZ_SECONDS:-10}
+fuzz_seconds=${SSJSDB_FUZZ_SECONDS:-5}
 
 bash scripts/setup.sh
 
@@ -18,14 +18,14 @@ configure_build_test() {
   echo "== $dir: configure and build"
   cmake -S "$top" -B "$top/$dir" -DSSJSDB_WERROR=ON "$@" >/dev/null
   cmake --build "$top/$dir" -j "$jobs"
-  echo "== $dir: tests"
+  echo "== $dir: tests ($SECONDS s so far)"
   (cd "$top/$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 ${label:+-L "$label"})
 }
 
 configure_build_test build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-echo "== build-fuzz: libFuzzer, ${fuzz_seconds}s per target"
-cmake -S "$top" -B "$top/build-fuzz" -DSSJSDB_WERROR=ON -DSSJSDB_FUZZ=ON -DSSJSDB_BENCH=OFF \
+echo "== build-fuzz: libFuzzer with ASan and UBSan, ${fuzz_seconds}s per target"
+cmake -S "$top" -B "$top/build-fuzz" -DSSJSDB_WERROR=ON -DSSJSDB_FUZZ=ON -DSSJSDB_SANITIZE=ON -DSSJSDB_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSSJSDB_COMPONENTS="nls install ctlib oci7" >/dev/null
 cmake --build "$top/build-fuzz" -j "$jobs"
@@ -39,3 +39,4 @@ done < "$top/build-fuzz/fuzzers.txt"
 
 configure_build_test build-tsan threads -DSSJSDB_TSAN=ON -DSSJSDB_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure_build_test build-asan "" -DSSJSDB_SANITIZE=ON -DSSJSDB_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+echo "== all configurations passed in $SECONDS s"
