@@ -22,7 +22,7 @@ public:
     JXDBShiftableRow& operator>>(JXDBValue& value) { shiftOut(value); return *this; }
 
     // Number of values in the row.
-    unsigned entries() const noexcept { return static_cast<unsigned>(values_.size()); }
+    unsigned entries() const noexcept { return count_; }
     // Value i (a null value of no type out of range).
     const JXDBValue& value(unsigned i) const;
 
@@ -35,7 +35,9 @@ public:
     void clear() noexcept;
 
 private:
+    // Slots past count_ are values of earlier rows, kept so that their buffers serve the next one.
     std::vector<JXDBValue> values_;
+    unsigned count_ = 0;
     unsigned in_ = 0;
     unsigned out_ = 0;
 };

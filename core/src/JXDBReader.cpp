@@ -1,5 +1,7 @@
 #include "JXDBReader.h"
 
+#include <optional>
+
 #include "JXDBConnection.h"
 #include "JXDBReaderImp.h"
 #include "JXDBShiftableRow.h"
@@ -28,28 +30,72 @@ JXDBShiftableRow* JXDBReader::currentRow() const
     return imp_ ? imp_->currentRow() : nullptr;
 }
 
+namespace {
+
+// Integer and floating kinds: between these, an accessor gives what a conversion would.
+bool isPlainNumber(JXDBValue::ValueType type)
+{
+    return type >= JXDBValue::Char && type <= JXDBValue::Double;
+}
+
+// The value at the row's shift-out position, which then advances; null past the last value, the
+// status then saying so. The value stays in the row: reading it copies only what the target needs.
+const JXDBValue* takeValue(JXDBReaderImp* imp)
+{
+    JXDBShiftableRow* row = imp->currentRow();
+    unsigned at = row->shiftOutPosition();
+    if (at >= row->entries()) {
+        imp->setError(JXDBStatus::InvalidPosition, 0, JXMessage(JXDB_INVALIDPOSITION, "JXDBReader", "past the last value"),
+                      0, 0);
+        return nullptr;
+    }
+    row->setShiftOutPosition(at + 1);
+    return &row->value(at);
+}
+
+// The next value as a value of `type`: the row's own when it already is one, is null (which
+// every accessor reads as the kind's empty value) or is a plain number read as another; else the
+// conversion, made in `converted`. A value that cannot convert gives a null of `type` and the
+// status says why. Null when there is no next value.
+const JXDBValue* takeValueAs(JXDBReaderImp* imp, JXDBValue::ValueType type, std::optional<JXDBValue>& converted)
+{
+    if (!imp)
+        return nullptr;
+    const JXDBValue* taken = takeValue(imp);
+    if (!taken || taken->isNull() || taken->type() == type ||
+        (isPlainNumber(taken->type()) && isPlainNumber(type)))
+        return taken;
+    if (!taken->canConvert(type)) {
+        imp->setError(JXDBStatus::TypeConversion, 0,
+                      JXMessage(JXDB_TYPECONVERSION, JXDBValue::typeName(taken->type()), JXDBValue::typeName(type)),
+                      0, 0);
+        return &converted.emplace(type);
+    }
+    return &converted.emplace(taken->convertTo(type));
+}
+
+}  // namespace
+
 bool JXDBReader::next(JXDBValue::ValueType type, JXDBValue& value) const
 {
     if (!imp_)
         return false;
-    JXDBValue taken;
-    if (!imp_->currentRow()->shiftOut(taken)) {
-        imp_->setError(JXDBStatus::InvalidPosition, 0, JXMessage(JXDB_INVALIDPOSITION, "JXDBReader", "past the last value"),
-                       0, 0);
-        return false;
-    }
     if (type == JXDBValue::NoType) {
-        value = std::move(taken);
-        return true;
+        const JXDBValue* taken = takeValue(imp_);
+        if (taken)
+            value = *taken;
+        return taken != nullptr;
     }
-    if (!taken.isNull() && !taken.canConvert(type)) {
-        imp_->setError(JXDBStatus::TypeConversion, 0,
-                       JXMessage(JXDB_TYPECONVERSION, JXDBValue::typeName(taken.type()), JXDBValue::typeName(type)),
-                       0, 0);
-        value = JXDBValue(type);
-        return true;
-    }
-    value = taken.convertTo(type);
+    std::optional<JXDBValue> converted;
+    const JXDBValue* taken = takeValueAs(imp_, type, converted);
+    if (!taken)
+        return false;
+    if (converted)
+        value = std::move(*converted);
+    else if (taken->type() == type)
+        value = *taken;
+    else
+        value = taken->convertTo(type);
     return true;
 }
 
@@ -59,18 +105,48 @@ const JXDBReader& JXDBReader::operator>>(JXDBValue& target) const
     return *this;
 }
 
+// Texts and blobs are copied into the target's own buffer, which so serves row after row.
+const JXDBReader& JXDBReader::operator>>(JXCString& target) const
+{
+    std::optional<JXDBValue> converted;
+    const JXDBValue* taken = takeValueAs(imp_, JXDBValue::String, converted);
+    if (!taken)
+        return *this;
+    if (const JXCString* text = taken->stringData())
+        target = *text;
+    else if (converted)
+        target = std::move(*converted).asString();
+    else
+        target = taken->asString();
+    return *this;
+}
+
+const JXDBReader& JXDBReader::operator>>(JXDBBlob& target) const
+{
+    std::optional<JXDBValue> converted;
+    const JXDBValue* taken = takeValueAs(imp_, JXDBValue::Blob, converted);
+    if (!taken)
+        return *this;
+    if (const JXDBBlob* bytes = taken->blobData())
+        target = *bytes;
+    else if (converted)
+        target = std::move(*converted).asBlob();
+    else
+        target = taken->asBlob();
+    return *this;
+}
+
 // Each typed read takes the next value converted to the variable's kind; a null gives the kind's
 // empty value through the accessor.
-#define JXDB_READER_SHIFT(TYPE, KIND, ACCESSOR)                        \
-    const JXDBReader& JXDBReader::operator>>(TYPE& target) const       \
-    {                                                                  \
-        JXDBValue value;                                               \
-        if (next(JXDBValue::KIND, value))                              \
-            target = static_cast<TYPE>(std::move(value).ACCESSOR());   \
-        return *this;                                                  \
+#define JXDB_READER_SHIFT(TYPE, KIND, ACCESSOR)                                       \
+    const JXDBReader& JXDBReader::operator>>(TYPE& target) const                      \
+    {                                                                                 \
+        std::optional<JXDBValue> converted;                                           \
+        if (const JXDBValue* taken = takeValueAs(imp_, JXDBValue::KIND, converted))   \
+            target = static_cast<TYPE>(taken->ACCESSOR());                            \
+        return *this;                                                                 \
     }
 
-JXDB_READER_SHIFT(JXCString, String, asString)
 JXDB_READER_SHIFT(char, Char, asChar)
 JXDB_READER_SHIFT(unsigned char, UnsignedChar, asUnsignedChar)
 JXDB_READER_SHIFT(short, Short, asShort)
@@ -85,6 +161,5 @@ JXDB_READER_SHIFT(JXDecimalPortable, Decimal, asDecimal)
 JXDB_READER_SHIFT(JXDate, Date, asDate)
 JXDB_READER_SHIFT(JXDBDateTime, DateTime, asDateTime)
 JXDB_READER_SHIFT(JXDBDuration, Duration, asDuration)
-JXDB_READER_SHIFT(JXDBBlob, Blob, asBlob)
 
 #undef JXDB_READER_SHIFT

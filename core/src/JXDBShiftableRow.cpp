@@ -4,6 +4,12 @@ JXDBShiftableRow::~JXDBShiftableRow() = default;
 
 void JXDBShiftableRow::shiftIn(const JXDBValue& value)
 {
+    if (in_ >= count_) {
+        // Slots skipped over by a moved shift-in position hold no value of this row.
+        for (unsigned i = count_; i < in_ && i < values_.size(); ++i)
+            values_[i].setNull(JXDBValue::NoType);
+        count_ = in_ + 1;
+    }
     if (in_ < values_.size())
         values_[in_] = value;
     else {
@@ -15,7 +21,7 @@ void JXDBShiftableRow::shiftIn(const JXDBValue& value)
 
 bool JXDBShiftableRow::shiftOut(JXDBValue& value)
 {
-    if (out_ >= values_.size())
+    if (out_ >= count_)
         return false;
     value = values_[out_++];
     return true;
@@ -24,12 +30,12 @@ bool JXDBShiftableRow::shiftOut(JXDBValue& value)
 const JXDBValue& JXDBShiftableRow::value(unsigned i) const
 {
     static const JXDBValue none;
-    return i < values_.size() ? values_[i] : none;
+    return i < count_ ? values_[i] : none;
 }
 
 void JXDBShiftableRow::clear() noexcept
 {
-    values_.clear();
+    count_ = 0;
     in_ = 0;
     out_ = 0;
 }

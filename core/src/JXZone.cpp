@@ -1,6 +1,7 @@
 #include "JXZone.h"
 
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -15,29 +16,84 @@ long libraryOffset(int64_t t) noexcept {
     return tm.tm_gmtoff;
 }
 
-// Reading many rows converts many instants of nearby hours; asking the C library each time costs a
-// lock and a table walk, so each thread remembers one hour that has a single offset throughout.
-// The C library's zone settings are part of the key, so that a tzset() to another zone is seen.
-struct OffsetCache {
-    int64_t hour = INT64_MIN;
-    long offset = 0;
-    long zone = 0;
-    const char* name = nullptr;
+// Reading many rows converts many instants; asking the C library each time costs a lock and a
+// table walk. So each thread remembers, for about two thousand days, the offset of each day that
+// keeps one offset throughout (checked at four points of the day, since no zone changes its clock
+// twice within hours), and for a day with a clock change the one hour around the last instant
+// asked for. The C library's zone settings are part of the key, so that a tzset() to another zone
+// is seen.
+constexpr int64_t kDaySeconds = 86400;
+constexpr unsigned kDaySets = 1024;
+
+// Two days per set, the one used last first.
+struct DaySet {
+    int32_t day[2] = {INT32_MIN, INT32_MIN};
+    int32_t offset[2] = {0, 0};
 };
 
-long localOffset(int64_t t) noexcept {
+struct OffsetCache {
+    long zone = 0;
+    const char* name = nullptr;
+    int64_t hour = INT64_MIN;
+    long hourOffset = 0;
+    DaySet days[kDaySets];
+};
+
+// The cache, emptied first when the C library's zone is no longer the one it was filled in.
+OffsetCache& offsetCache() noexcept {
     thread_local OffsetCache cache;
+    if (cache.zone != ::timezone || cache.name != ::tzname[0]) {
+        cache.hour = INT64_MIN;
+        for (DaySet& set : cache.days) set = DaySet();
+        cache.zone = ::timezone;
+        cache.name = ::tzname[0];
+    }
+    return cache;
+}
+
+// The offset of a whole day when it keeps one throughout; false for a day with a clock change.
+bool dayOffset(int64_t day, long& offset) noexcept {
+    const int64_t dayStart = day * kDaySeconds;
+    offset = libraryOffset(dayStart);
+    return libraryOffset(dayStart + 8 * 3600) == offset && libraryOffset(dayStart + 16 * 3600) == offset &&
+           libraryOffset(dayStart + kDaySeconds - 1) == offset;
+}
+
+long localOffset(OffsetCache& cache, int64_t t) noexcept {
+    const int64_t day = floorDiv(t, kDaySeconds);
+    // Days that do not fit the cache's 32 bits (and the one it uses for an empty slot) are not kept.
+    const bool cacheable = day > INT32_MIN && day <= INT32_MAX;
+    DaySet& set = cache.days[static_cast<uint64_t>(day) % kDaySets];
+    if (cacheable) {
+        const auto key = static_cast<int32_t>(day);
+        if (set.day[0] == key) return set.offset[0];
+        if (set.day[1] == key) {
+            std::swap(set.day[0], set.day[1]);
+            std::swap(set.offset[0], set.offset[1]);
+            return set.offset[0];
+        }
+    }
     const int64_t hour = floorDiv(t, 3600);
-    if (cache.hour == hour && cache.zone == ::timezone && cache.name == ::tzname[0]) return cache.offset;
+    if (cache.hour == hour) return cache.hourOffset;
+    long offset = 0;
+    if (dayOffset(day, offset)) {
+        if (cacheable) {
+            set.day[1] = set.day[0];
+            set.offset[1] = set.offset[0];
+            set.day[0] = static_cast<int32_t>(day);
+            set.offset[0] = static_cast<int32_t>(offset);
+        }
+        return offset;
+    }
     long atStart = libraryOffset(hour * 3600);
     long atEnd = libraryOffset(hour * 3600 + 3599);
     if (atStart != atEnd) return libraryOffset(t);
     cache.hour = hour;
-    cache.offset = atStart;
-    cache.zone = ::timezone;
-    cache.name = ::tzname[0];
+    cache.hourOffset = atStart;
     return atStart;
 }
+
+long localOffset(int64_t t) noexcept { return localOffset(offsetCache(), t); }
 
 // Local offsets lie within a day of UTC; a reading beyond what the C library can convert gets 0.
 constexpr int64_t kSecondsLimit = INT64_C(1) << 55;
@@ -110,9 +166,12 @@ int64_t JXZone::toMillis(const JXCivilTime& civil) const {
                       static_cast<int64_t>(civil.minute) * 60 + static_cast<int64_t>(civil.second);
     if (kind_ == Local && seconds > -kSecondsLimit && seconds < kSecondsLimit) {
         // The reading's own offset: take the offset near it, then check it against the instant it gives.
-        long offset = localOffset(seconds - localOffset(seconds));
-        long check = localOffset(seconds - offset);
-        if (check != offset) offset = check;  // a skipped reading: the offset after the change
+        OffsetCache& cache = offsetCache();
+        long offset = localOffset(cache, seconds - localOffset(cache, seconds));
+        long check = localOffset(cache, seconds - offset);
+        // A skipped reading: the two offsets are those before and after a forward change; the one
+        // before is the smaller, whichever side of the change the first guess fell on.
+        if (check != offset) offset = check < offset ? check : offset;
         seconds -= offset;
     }
     return seconds * 1000 + static_cast<int64_t>(civil.millisecond);

@@ -188,6 +188,43 @@ TEST(JXZoneTest, LocalZoneFollowsTheCLibraryAcrossClockChanges) {
     EXPECT_EQ(skipped.hour(), 3u);
 }
 
+// Rows come in any order of dates: readings of instants scattered over three years, days with a
+// clock change among them, agree with the C library however often a day is met again.
+TEST(JXZoneTest, ScatteredInstantsAgreeWithTheCLibraryAroundClockChanges) {
+    LocalZone zone("Europe/Berlin");
+    const int64_t from = JXDBDateTime(2019, 1, 1, 0, 0, 0, 0, JXZone::utc()).millis() / 1000;
+    const int64_t span = 3 * 366 * 86400;
+    for (int round = 0; round < 2; ++round) {
+        for (int64_t k = 0; k < 20000; ++k) {
+            // A stride prime to the span visits its seconds in a scrambled order.
+            int64_t seconds = from + (k * 7777777 + round * 1800) % span;
+            std::time_t t = static_cast<std::time_t>(seconds);
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            JXCivilTime c = JXZone::local().toCivil(seconds * 1000);
+            ASSERT_EQ(c.year, tm.tm_year + 1900) << seconds;
+            ASSERT_EQ(c.month, static_cast<unsigned>(tm.tm_mon + 1)) << seconds;
+            ASSERT_EQ(c.day, static_cast<unsigned>(tm.tm_mday)) << seconds;
+            ASSERT_EQ(c.hour, static_cast<unsigned>(tm.tm_hour)) << seconds;
+            ASSERT_EQ(c.minute, static_cast<unsigned>(tm.tm_min)) << seconds;
+            int64_t back = JXZone::local().toMillis(c) / 1000;
+            if (back != seconds) {
+                ASSERT_EQ(std::abs(back - seconds), 3600) << seconds;
+                ASSERT_EQ(tm.tm_isdst, 1) << seconds;
+            }
+        }
+    }
+    // The switch nights, after their neighbours have been cached.
+    for (int day = 25; day <= 31; ++day) {
+        EXPECT_EQ(JXDBDateTime(2020, 3, day, 12, 0).hour(), 12u);
+        EXPECT_EQ(JXDBDateTime(2020, 10, day, 12, 0).hour(), 12u);
+    }
+    EXPECT_EQ(JXDBDateTime(2020, 3, 29, 2, 30).hour(), 3u);
+    EXPECT_EQ(JXDBDateTime(2020, 3, 29, 1, 59).hour(), 1u);
+    EXPECT_EQ(JXDBDateTime(2020, 3, 29, 3, 0).millis() - JXDBDateTime(2020, 3, 29, 1, 0).millis(), 3600 * 1000);
+    EXPECT_EQ(JXDBDateTime(2020, 10, 25, 4, 0).millis() - JXDBDateTime(2020, 10, 25, 1, 0).millis(), 4 * 3600 * 1000);
+}
+
 TEST(JXZoneTest, ChangingTheZoneAtRunTimeIsSeen) {
     JXDBDateTime noon = JXDBDateTime(2020, 6, 1, 12, 0, 0, 0, JXZone::utc());
     {

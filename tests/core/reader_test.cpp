@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "JXDBConnection.h"
 #include "JXDBDatabase.h"
 #include "JXDBReader.h"
@@ -129,6 +131,34 @@ TEST(ShiftableRow, ValuesComeOutInTheOrderTheyWentIn)
     EXPECT_EQ(row.entries(), 2u);
     row.clear();
     EXPECT_EQ(row.entries(), 0u);
+}
+
+// Reading many rows: a cleared row keeps its values' buffers for the next row, yet shows none of
+// the old values, and slots skipped by a moved shift-in position are empty.
+TEST(ShiftableRow, ClearKeepsBuffersButNoValues)
+{
+    const std::string first(100, 'a'), second(90, 'b');
+    JXDBShiftableRow row;
+    row << JXDBValue(first.c_str()) << JXDBValue(7);
+    const char* buffer = row.value(0).stringData()->data();
+    row.clear();
+    EXPECT_EQ(row.entries(), 0u);
+    JXDBValue out;
+    EXPECT_FALSE(row.shiftOut(out));
+    EXPECT_TRUE(row.value(0).isNull());
+    EXPECT_EQ(row.value(0).type(), JXDBValue::NoType);
+    row << JXDBValue(second.c_str());
+    EXPECT_EQ(row.entries(), 1u);
+    EXPECT_EQ(row.value(0).stringData()->data(), buffer);
+    EXPECT_EQ(row.value(0).asString(), second.c_str());
+    row.clear();
+    row.setShiftInPosition(2);
+    row << JXDBValue(3);
+    ASSERT_EQ(row.entries(), 3u);
+    EXPECT_EQ(row.value(0).type(), JXDBValue::NoType);
+    EXPECT_TRUE(row.value(0).isNull());
+    EXPECT_EQ(row.value(1).type(), JXDBValue::NoType);
+    EXPECT_EQ(row.value(2).asInt(), 3);
 }
 
 } // namespace

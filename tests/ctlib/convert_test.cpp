@@ -76,6 +76,30 @@ TEST_F(ConvertTest, DateTimesBothWaysAndCracked) {
   EXPECT_EQ(rec.datedyear, 15);
 }
 
+// The form the server stores date-times in has a quick reader of its own: it must take and refuse
+// exactly what the general one does.
+TEST_F(ConvertTest, StoredDateTimeFormReadsLikeTheOtherForms) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"2001-01-15 10:20:30.500", "2001/01/15 10:20:30:500"},
+      {"  2001-01-15 10:20:30.500\t", "2001/01/15 10:20:30:500"},
+      {"2001-01-15T10:20:30.500", "2001/01/15 10:20:30:500"},
+      {"1753-01-01 00:00:00.000", "1753/01/01 00:00:00:000"},
+      {"9999-12-31 23:59:59.996", "9999/12/31 23:59:59:997"},
+      {"1752-12-31 00:00:00.000", "<fail>"},
+      {"2001-02-29 00:00:00.000", "<fail>"},
+      {"2001-13-01 00:00:00.000", "<fail>"},
+      {"2001-01-15 24:00:00.000", "<fail>"},
+      {"2001-01-15 10:60:00.000", "<fail>"},
+      {"2001-01-15 10:20:3a.500", "<fail>"},
+      {"2001-01-15 10:20:30.5/0", "<fail>"},
+      {"2001-01-15 10:20:30,500", "<fail>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(roundTrip(c.in, CS_DATETIME_TYPE, 0, 0), c.out) << c.in;
+}
+
 TEST_F(ConvertTest, FailuresReachTheCsLibraryCallbackAndLeaveTheLengthAlone) {
   struct Case {
     const char* in;

@@ -1,6 +1,7 @@
 // Misuse is answered with client messages and CS_FAIL; calls on dropped or foreign handles are
 // counted, never crash.
 #include <cstring>
+#include <thread>
 
 #include "client_fixture.h"
 
@@ -93,6 +94,20 @@ TEST_F(MisuseTest, DroppedAndForeignHandlesAreCountedNotUsed) {
   EXPECT_EQ(ctlibtest::misuseCount(), 5);
   EXPECT_EQ(ct_cancel(nullptr, nullptr, CS_CANCEL_ALL), CS_FAIL);
   EXPECT_EQ(ctlibtest::nullHandleCount(), 1);
+}
+
+// A thread that has just used a handle still refuses it once another thread has dropped it.
+TEST_F(MisuseTest, AHandleDroppedOnAnotherThreadIsRefusedHere) {
+  CS_CONNECTION* conn = connect();
+  CS_COMMAND* cmd = command(conn);
+  static char sql[] = "select 1";
+  ASSERT_EQ(ct_command(cmd, CS_LANG_CMD, sql, CS_NULLTERM, CS_UNUSED), CS_SUCCEED);
+  ASSERT_EQ(ct_cancel(nullptr, cmd, CS_CANCEL_ALL), CS_SUCCEED);
+  std::thread([cmd] { EXPECT_EQ(ct_cmd_drop(cmd), CS_SUCCEED); }).join();
+  inbox(conn).take();
+  EXPECT_EQ(ct_send(cmd), CS_FAIL);
+  EXPECT_EQ(ctlibtest::misuseCount(), 1);
+  EXPECT_EQ(inbox(conn).take().size(), 1u);
 }
 
 TEST_F(MisuseTest, ConnectionsLeftBehindTheirContextAreSafe) {

@@ -66,27 +66,36 @@ struct Scanner {
   bool atEnd() const { return p == end; }
 };
 
-}  // namespace
-
-DateTime DateTime::fromCivil(int year, int month, int day, int hour, int minute, int second, int ms) {
-  DateTime dt;
-  dt.days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpoch1900;
-  dt.milliseconds = ((static_cast<int64_t>(hour) * 60 + minute) * 60 + second) * 1000 + ms;
-  return dt;
-}
-
-void DateTime::toCivil(int& year, int& month, int& day) const {
-  civilFromDays(days + kEpoch1900, year, month, day);
-}
-
-bool DateTime::parse(const char* text, size_t size, DateTime& out) {
-  while (size > 0 && (*text == ' ' || *text == '\t')) {
-    ++text;
-    --size;
+// The form the server stores, "YYYY-MM-DD HH:MM:SS.mmm", read without the general scanner (rows
+// of date-times meet it once per value); false for any other text.
+bool parseStoredForm(const char* t, size_t size, int& year, int& month, int& day, int& hour, int& minute,
+                     int& second, int& ms) {
+  if (size != 23 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':' || t[19] != '.') {
+    return false;
   }
-  while (size > 0 && (text[size - 1] == ' ' || text[size - 1] == '\t')) --size;
+  unsigned d[23];
+  bool digits = true;
+  static const int digitAt[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22};
+  for (int k : digitAt) {
+    // Characters below '0' wrap around to large numbers.
+    d[k] = static_cast<unsigned>(static_cast<unsigned char>(t[k])) - '0';
+    digits &= d[k] <= 9;
+  }
+  if (!digits) return false;
+  year = static_cast<int>(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]);
+  month = static_cast<int>(d[5] * 10 + d[6]);
+  day = static_cast<int>(d[8] * 10 + d[9]);
+  hour = static_cast<int>(d[11] * 10 + d[12]);
+  minute = static_cast<int>(d[14] * 10 + d[15]);
+  second = static_cast<int>(d[17] * 10 + d[18]);
+  ms = static_cast<int>(d[20] * 100 + d[21] * 10 + d[22]);
+  return true;
+}
+
+// The text forms the server reads, into fields; false for a text of no form.
+bool parseFields(const char* text, size_t size, int& year, int& month, int& day, int& hour, int& minute,
+                 int& second, int& ms) {
   Scanner s{text, text + size};
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
   if (!s.digits(4, year)) return false;
   char separator = 0;
   if (s.accept('-')) {
@@ -124,6 +133,32 @@ bool DateTime::parse(const char* text, size_t size, DateTime& out) {
     }
     if (!s.atEnd()) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+DateTime DateTime::fromCivil(int year, int month, int day, int hour, int minute, int second, int ms) {
+  DateTime dt;
+  dt.days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpoch1900;
+  dt.milliseconds = ((static_cast<int64_t>(hour) * 60 + minute) * 60 + second) * 1000 + ms;
+  return dt;
+}
+
+void DateTime::toCivil(int& year, int& month, int& day) const {
+  civilFromDays(days + kEpoch1900, year, month, day);
+}
+
+bool DateTime::parse(const char* text, size_t size, DateTime& out) {
+  while (size > 0 && (*text == ' ' || *text == '\t')) {
+    ++text;
+    --size;
+  }
+  while (size > 0 && (text[size - 1] == ' ' || text[size - 1] == '\t')) --size;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+  if (!parseStoredForm(text, size, year, month, day, hour, minute, second, ms) &&
+      !parseFields(text, size, year, month, day, hour, minute, second, ms))
+    return false;
   if (year < 1753 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return false;
   if (hour > 23 || minute > 59 || second > 59) return false;
   out = fromCivil(year, month, day, hour, minute, second, 0);

@@ -48,15 +48,51 @@ Registry& Registry::instance() {
   return *registry;
 }
 
+namespace {
+
+// The last few handles a thread found live, each with the registry generation it was found in.
+struct LiveCache {
+  static constexpr unsigned kSlots = 8;
+  struct Slot {
+    const void* handle = nullptr;
+    HandleKind kind = HandleKind::Context;
+    unsigned long generation = 0;
+  };
+  Slot slots[kSlots];
+  unsigned next = 0;
+};
+
+thread_local LiveCache liveCache;
+
+}  // namespace
+
 void Registry::add(const void* handle, HandleKind kind) {
   std::lock_guard<std::mutex> lock(mutex_);
   map_->entries[handle] = Entry{kind, true};
+  generation_.fetch_add(1, std::memory_order_release);
 }
 
 void Registry::drop(const void* handle) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = map_->entries.find(handle);
   if (it != map_->entries.end()) it->second.alive = false;
+  generation_.fetch_add(1, std::memory_order_release);
+}
+
+bool Registry::recentlyLive(const void* handle, HandleKind kind) const {
+  const unsigned long now = generation_.load(std::memory_order_acquire);
+  for (const LiveCache::Slot& slot : liveCache.slots) {
+    if (slot.handle == handle && slot.kind == kind && slot.generation == now) return true;
+  }
+  return false;
+}
+
+void Registry::rememberLive(const void* handle, HandleKind kind) {
+  // Called under the lock, so the generation read is the one the lookup saw.
+  LiveCache::Slot& slot = liveCache.slots[liveCache.next++ % LiveCache::kSlots];
+  slot.handle = handle;
+  slot.kind = kind;
+  slot.generation = generation_.load(std::memory_order_relaxed);
 }
 
 bool Registry::check(const void* handle, HandleKind kind) {
@@ -64,12 +100,14 @@ bool Registry::check(const void* handle, HandleKind kind) {
     ++nullCalls_;
     return false;
   }
+  if (recentlyLive(handle, kind)) return true;
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = map_->entries.find(handle);
   if (it == map_->entries.end() || !it->second.alive || it->second.kind != kind) {
     ++misuse_;
     return false;
   }
+  rememberLive(handle, kind);
   return true;
 }
 

@@ -104,7 +104,12 @@ class Registry {
     HandleKind kind;
     bool alive;
   };
+  // A handle this thread found live, trusted without the lock while no handle was added or dropped.
+  bool recentlyLive(const void* handle, HandleKind kind) const;
+  void rememberLive(const void* handle, HandleKind kind);
   std::mutex mutex_;
+  // Advanced under the lock by every add and drop.
+  std::atomic<unsigned long> generation_{0};
   std::atomic<long> misuse_{0};
   std::atomic<long> nullCalls_{0};
   struct Map;

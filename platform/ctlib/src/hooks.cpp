@@ -1,5 +1,7 @@
 #include "hooks.h"
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -20,11 +22,16 @@ struct InjectedFailure {
 
 struct HookState {
   std::mutex mutex;
-  std::map<std::string, long> counts;
+  // Nodes are never erased (a reset sets them to 0), so a thread may keep a pointer to one.
+  std::map<std::string, std::atomic<long>> counts;
   bool logOn = false;
   std::deque<std::string> log;
   std::vector<InjectedFailure> failures;
   std::vector<InjectedMessage> messages;
+  // Set under the lock whenever the log is on or anything is injected: until then a call only
+  // counts itself, without the lock.
+  std::atomic<bool> steered{false};
+  void noteSteering() { steered.store(logOn || !failures.empty() || !messages.empty(), std::memory_order_release); }
 };
 
 HookState& state() {
@@ -33,6 +40,29 @@ HookState& state() {
 }
 
 constexpr size_t kLogLimit = 200000;
+
+std::atomic<long>& counter(HookState& s, const std::string& key) {
+  return s.counts.try_emplace(key, 0).first->second;
+}
+
+// The counters of the calls this thread made last, by the address of the call's name.
+struct CounterCache {
+  static constexpr unsigned kSlots = 16;
+  const char* call[kSlots] = {};
+  std::atomic<long>* count[kSlots] = {};
+};
+
+thread_local CounterCache counterCache;
+
+std::atomic<long>& callCounter(HookState& s, const char* call) {
+  unsigned slot = static_cast<unsigned>(reinterpret_cast<uintptr_t>(call) >> 3) % CounterCache::kSlots;
+  if (counterCache.call[slot] != call) {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    counterCache.count[slot] = &counter(s, call);
+    counterCache.call[slot] = call;
+  }
+  return *counterCache.count[slot];
+}
 
 void appendLog(HookState& s, std::string line) {
   s.log.push_back(std::move(line));
@@ -43,17 +73,19 @@ void appendLog(HookState& s, std::string line) {
 
 bool enterCall(const char* call, CS_CONTEXT* context, CS_CONNECTION* connection, bool deliverInjected) {
   HookState& s = state();
+  callCounter(s, call).fetch_add(1, std::memory_order_relaxed);
+  if (!s.steered.load(std::memory_order_acquire)) return true;
   std::vector<InjectedMessage> deliver;
   bool fail = false, withMessage = false;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    ++s.counts[call];
     if (s.logOn) appendLog(s, call);
     for (auto it = s.failures.begin(); it != s.failures.end(); ++it) {
       if (it->call == call && (it->connection == nullptr || it->connection == connection)) {
         fail = true;
         withMessage = it->withMessage;
         s.failures.erase(it);
+        s.noteSteering();
         break;
       }
     }
@@ -63,6 +95,7 @@ bool enterCall(const char* call, CS_CONTEXT* context, CS_CONNECTION* connection,
       if (mine) {
         deliver.push_back(*it);
         it = s.messages.erase(it);
+        s.noteSteering();
       } else {
         ++it;
       }
@@ -88,7 +121,7 @@ bool enterCall(const char* call, CS_CONTEXT* context, CS_CONNECTION* connection,
 void countCall(const char* call, CS_INT argument) {
   HookState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  ++s.counts[std::string(call) + "(" + std::to_string(argument) + ")"];
+  ++counter(s, std::string(call) + "(" + std::to_string(argument) + ")");
 }
 
 void logCall(const std::string& line) {
@@ -116,12 +149,14 @@ void injectMessage(const InjectedMessage& message) {
   HookState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.messages.push_back(message);
+  s.noteSteering();
 }
 
 void injectFailure(const std::string& call, CS_CONNECTION* connection, bool withMessage) {
   HookState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.failures.push_back(InjectedFailure{call, connection, withMessage});
+  s.noteSteering();
 }
 
 void clearInjections() {
@@ -129,19 +164,21 @@ void clearInjections() {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.failures.clear();
   s.messages.clear();
+  s.noteSteering();
 }
 
 long callCount(const std::string& key) {
   HookState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   auto it = s.counts.find(key);
-  return it == s.counts.end() ? 0 : it->second;
+  return it == s.counts.end() ? 0 : it->second.load();
 }
 
 void setCallLog(bool on) {
   HookState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.logOn = on;
+  s.noteSteering();
   if (!on) s.log.clear();
 }
 
@@ -154,7 +191,7 @@ std::vector<std::string> callLog() {
 void resetCallCounters() {
   HookState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  s.counts.clear();
+  for (auto& entry : s.counts) entry.second.store(0);
   s.log.clear();
 }
 
