@@ -1,5 +1,6 @@
 // Shift_JIS and EUC-JP through the table converters beside glibc iconv and ICU: about 2 MB of
-// Japanese text (kana, kanji, ASCII) decoded to UCS-2 and encoded back, per direction.
+// Japanese text (kana, kanji, ASCII) decoded to UCS-2 and encoded back, per direction; and
+// what making a table converter costs.
 
 #include <iconv.h>
 #include <unicode/ucnv.h>
@@ -164,6 +165,15 @@ std::string ucs2Bytes()
     return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
+/* What a conversion of a short text pays before its first character: making the converter. */
+void tablesCreate(benchmark::State& state, NLS_ConverterFactory factory)
+{
+    for (auto _ : state) {
+        Converter converter(factory());
+        benchmark::DoNotOptimize(converter.get());
+    }
+}
+
 void BM_ShiftJisDecode_Tables(benchmark::State& s) { tablesDecode(s, NEWSJISTOUNICODEENCODINGCONVERTER, shiftJisText()); }
 void BM_ShiftJisDecode_Iconv(benchmark::State& s) { iconvRun(s, "UTF-16LE", "SHIFT_JIS", shiftJisText()); }
 void BM_ShiftJisDecode_Icu(benchmark::State& s) { icuDecode(s, "Shift_JIS", shiftJisText()); }
@@ -176,6 +186,9 @@ void BM_EucJpDecode_Icu(benchmark::State& s) { icuDecode(s, "EUC-JP", eucJpText(
 void BM_EucJpEncode_Tables(benchmark::State& s) { tablesEncode(s, NEWUNICODETOEUCJPENCODINGCONVERTER); }
 void BM_EucJpEncode_Iconv(benchmark::State& s) { iconvRun(s, "EUC-JP", "UTF-16LE", ucs2Bytes()); }
 void BM_EucJpEncode_Icu(benchmark::State& s) { icuEncode(s, "EUC-JP"); }
+
+void BM_ShiftJisCreateDecoder_Tables(benchmark::State& s) { tablesCreate(s, NEWSJISTOUNICODEENCODINGCONVERTER); }
+void BM_EucJpCreateEncoder_Tables(benchmark::State& s) { tablesCreate(s, NEWUNICODETOEUCJPENCODINGCONVERTER); }
 
 }  // namespace
 
@@ -191,5 +204,7 @@ BENCHMARK(BM_EucJpDecode_Icu);
 BENCHMARK(BM_EucJpEncode_Tables);
 BENCHMARK(BM_EucJpEncode_Iconv);
 BENCHMARK(BM_EucJpEncode_Icu);
+BENCHMARK(BM_ShiftJisCreateDecoder_Tables);
+BENCHMARK(BM_EucJpCreateEncoder_Tables);
 
 BENCHMARK_MAIN();

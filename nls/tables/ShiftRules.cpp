@@ -1,5 +1,7 @@
 #include "ShiftRules.h"
 
+#include <algorithm>
+
 namespace nls {
 
 namespace {
@@ -55,18 +57,81 @@ ScanRule scanRuleForCell(const UnicodeShiftCell& cell, unsigned char lead)
     }
 }
 
-FillRule fillOne(uint8_t kind)
+constexpr uint8_t kUnused = FillCandidate::kUnusedShift;
+
+/* What each way of writing a key of high byte `high` puts out, for keys with the low byte in
+ * [lowest, highest]. */
+FillCandidate writesLow(unsigned lowest, unsigned highest)
 {
-    FillRule rule{};
-    rule.count = 1;
-    rule.candidates[0] = {kind, 0x00, 0xFF};
-    return rule;
+    return {uint8_t(lowest), uint8_t(highest), 1, 0, 0};
+}
+FillCandidate writesTwo(unsigned high, unsigned lowest, unsigned highest)
+{
+    return {uint8_t(lowest), uint8_t(highest), 2, 8, high};
+}
+FillCandidate writesEuc(unsigned high, unsigned lowest, unsigned highest)
+{
+    return {uint8_t(lowest), uint8_t(highest), 2, 8, 0x8080u | high};
+}
+FillCandidate writesEucKana(unsigned lowest, unsigned highest)
+{
+    return {uint8_t(lowest), uint8_t(highest), 2, 8, kSingleShift2};
+}
+FillCandidate writesEucG3(unsigned high)
+{
+    return {0x00, 0xFF, 3, 16, 0x808000u | high << 8 | kSingleShift3};
+}
+FillCandidate writesEucPlane2(unsigned high)
+{
+    return {0x00, 0xFF, 4, 24, 0x80800000u | high << 16 | kCnsPlane2 << 8 | kSingleShift2};
+}
+
+/* A rule that writes nothing for keys no candidate takes: an empty low-byte range. */
+constexpr FillCandidate kNoCandidate = {0xFF, 0x00, 0, kUnused, 0};
+
+FillRule fillRule(FillCandidate first, FillCandidate second = kNoCandidate)
+{
+    return FillRule{{first, second}};
 }
 
 FillRule fillByTable()
 {
-    FillRule rule{};
-    rule.count = FillRule::kByTable;
+    return fillRule({0x00, 0xFF, FillCandidate::kByTable, kUnused, 0});
+}
+
+bool overlaps(const FillCandidate& c, unsigned lowest, unsigned highest)
+{
+    return c.length != 0 && lowest <= highest && c.lowestLow <= highest && lowest <= c.highestLow;
+}
+
+/*
+ * Makes every candidate write only bytes led by a byte in [lowestByte, highestByte]: one whose
+ * first byte is fixed and outside writes nothing; one whose first byte is the low byte keeps
+ * only those low bytes, provided the keys it gives up fall to no later candidate (else the
+ * rule goes through the shift table).
+ */
+FillRule confine(FillRule rule, unsigned lowestByte, unsigned highestByte)
+{
+    if (rule.candidates[0].length == FillCandidate::kByTable)
+        return rule;
+    for (int i = 0; i < 2; ++i) {
+        FillCandidate& c = rule.candidates[i];
+        if (c.length == 0)
+            continue;
+        if (c.lowShift != 0) {
+            unsigned first = c.pattern & 0xFF;
+            if (first < lowestByte || first > highestByte)
+                c.length = 0;
+            continue;
+        }
+        for (int later = i + 1; later < 2; ++later)
+            if ((lowestByte > 0 && overlaps(rule.candidates[later], c.lowestLow, lowestByte - 1)) ||
+                (highestByte < 0xFF &&
+                 overlaps(rule.candidates[later], highestByte + 1, c.highestLow)))
+                return fillByTable();
+        c.lowestLow = static_cast<uint8_t>(std::max<unsigned>(c.lowestLow, lowestByte));
+        c.highestLow = static_cast<uint8_t>(std::min<unsigned>(c.highestLow, highestByte));
+    }
     return rule;
 }
 
@@ -98,58 +163,98 @@ ScanRule scanRuleFor(const UnicodeShiftTable* table, unsigned char lead, unsigne
     }
 }
 
-FillRule fillRuleFor(const UnicodeShiftTable* table, unsigned char high, unsigned char lowestByte,
-                     unsigned char highestByte)
+namespace {
+
+FillRule unconfinedFillRule(const UnicodeShiftTable* table, unsigned char high)
 {
     if (!table)
-        return FillRule{};
-    // Bytes led by a byte outside the record's range are no result of this table.
-    auto led = [&](unsigned first, uint8_t kind) {
-        return inRange(first, lowestByte, highestByte) ? kind : uint8_t{kFillNone};
-    };
+        return FillRule{{kNoCandidate, kNoCandidate}};
     switch (table->tableClass) {
     case kClassOneByte:
-        return fillOne(kFillLow);
+        return fillRule(writesLow(0x00, 0xFF));
     case kClassTwoBytes:
-        return fillOne(led(high, kFillTwo));
+        return fillRule(writesTwo(high, 0x00, 0xFF));
     case kClassByCell: {
-        FillRule rule{};
+        // The cells that keys of this high byte may fall in, in order; a key goes to the
+        // first whose low-byte range holds it.
+        FillCandidate found[2] = {kNoCandidate, kNoCandidate};
+        int count = 0;
         for (int16_t i = 0; i < table->cellCount; ++i) {
             const UnicodeShiftCell& cell = table->cells[i];
             if (!inRange(high, cell.lowestKeyHigh, cell.highestKeyHigh))
                 continue;
-            uint8_t kind;
+            if (count == 2)
+                return fillByTable();
+            const unsigned lowest = cell.lowestKeyLow, highest = cell.highestKeyLow;
             switch (cell.cellClass) {
             case kCellOneByte:
-                kind = kFillLow;
+                found[count++] = writesLow(lowest, highest);
                 break;
             case kCellTwoBytes:
-                kind = led(high, kFillTwo);
+                found[count++] = writesTwo(high, lowest, highest);
                 break;
             case kCellEuc:
-                kind = led(high | 0x80u, kFillEuc);
+                found[count++] = writesEuc(high, lowest, highest);
                 break;
             case kCellEucKana:
-                kind = led(kSingleShift2, kFillEucKana);
+                found[count++] = writesEucKana(lowest, highest);
                 break;
             default:
                 return fillByTable();
             }
-            if (rule.count == FillRule::kMaxCandidates)
-                return fillByTable();
-            rule.candidates[rule.count++] = {kind, cell.lowestKeyLow, cell.highestKeyLow};
         }
-        return rule;
+        return fillRule(found[0], found[1]);
     }
     case kClassEuc:
-        return fillOne(led(high | 0x80u, kFillEuc));
+        return fillRule(writesEuc(high, 0x00, 0xFF));
     case kClassEucG3:
-        return fillOne(led(kSingleShift3, kFillEucG3));
+        return fillRule(writesEucG3(high));
     case kClassEucPlane2:
-        return fillOne(led(kSingleShift2, kFillEucPlane2));
+        return fillRule(writesEucPlane2(high));
     default:
         return fillByTable();
     }
+}
+
+}  // namespace
+
+FillRule fillRuleFor(const UnicodeShiftTable* table, unsigned char high, unsigned char lowestByte,
+                     unsigned char highestByte)
+{
+    return confine(unconfinedFillRule(table, high), lowestByte, highestByte);
+}
+
+void scanRulesFor(const UnicodeShiftTable* table, unsigned char lowestByte,
+                  unsigned char highestByte, ScanRule rules[256])
+{
+    for (unsigned byte = 0; byte < 256; ++byte)
+        rules[byte] = scanRuleFor(table, static_cast<unsigned char>(byte), lowestByte, highestByte);
+}
+
+void fillRulesFor(const UnicodeShiftTable* table, unsigned char lowestByte,
+                  unsigned char highestByte, FillRule rules[256])
+{
+    for (unsigned high = 0; high < 256; ++high)
+        rules[high] = fillRuleFor(table, static_cast<unsigned char>(high), lowestByte, highestByte);
+}
+
+bool scanThroughTable(const UnicodeShiftTable* table, const unsigned char* in, size_t remaining,
+                      uint16_t* key, size_t* length)
+{
+    return scanCharacter(table, in, remaining, key, length);
+}
+
+FilledBytes fillThroughTable(const UnicodeShiftTable* table, uint16_t key,
+                             unsigned char lowestByte, unsigned char highestByte)
+{
+    unsigned char out[kMaxCharacterBytes];
+    size_t length = fillCharacter(table, key, out);
+    if (length == 0 || out[0] < lowestByte || out[0] > highestByte)
+        return {0, 0};
+    FilledBytes filled = {0, static_cast<uint32_t>(length)};
+    for (size_t i = 0; i < length; ++i)
+        filled.bytes |= uint32_t{out[i]} << (8 * i);
+    return filled;
 }
 
 }  // namespace nls

@@ -39,125 +39,113 @@ struct ScanRule {
 ScanRule scanRuleFor(const UnicodeShiftTable* table, unsigned char lead, unsigned char lowestByte,
                      unsigned char highestByte);
 
+/* The rules of `table` for every first byte, rules[byte], within that range. */
+void scanRulesFor(const UnicodeShiftTable* table, unsigned char lowestByte,
+                  unsigned char highestByte, ScanRule rules[256]);
+
+/* scanCharacter, kept out of line so that the conversion loops stay small. */
+bool scanThroughTable(const UnicodeShiftTable* table, const unsigned char* in, size_t remaining,
+                      uint16_t* key, size_t* length);
+
 /* As scanCharacter(table, input, remaining, key, length) for an input starting with the
  * rule's byte; `table` is the one the rule was made from. */
 inline bool scanByRule(const ScanRule& rule, const UnicodeShiftTable* table,
                        const unsigned char* in, size_t remaining, uint16_t* key, size_t* length)
 {
-    switch (rule.kind) {
-    case kScanOne:
-        *key = in[0];
-        *length = 1;
-        return true;
-    case kScanTwo:
+    // Most likely kinds first: tests in this order predict better than a jump table.
+    if (rule.kind == kScanTwo) {
         if (remaining < 2 || in[1] < rule.lowestTrail || in[1] > rule.highestTrail)
             return false;
         *key = static_cast<uint16_t>((in[0] << 8 | in[1]) & rule.keyMask);
         *length = 2;
         return true;
-    case kScanEucG3:
+    }
+    if (rule.kind == kScanOne) {
+        *key = in[0];
+        *length = 1;
+        return true;
+    }
+    if (rule.kind == kScanNone)
+        return false;
+    if (rule.kind == kScanEucG3) {
         if (remaining < 3 || !shift::isEucByte(in[1]) || !shift::isEucByte(in[2]))
             return false;
         *key = shift::maskedKey(in[1], in[2]);
         *length = 3;
         return true;
-    case kScanEucPlane2:
+    }
+    if (rule.kind == kScanEucPlane2) {
         if (remaining < 4 || in[1] != shift::kCnsPlane2 || !shift::isEucByte(in[2]) ||
             !shift::isEucByte(in[3]))
             return false;
         *key = shift::maskedKey(in[2], in[3]);
         *length = 4;
         return true;
-    case kScanByTable:
-        return scanCharacter(table, in, remaining, key, length);
-    default:
-        return false;
     }
+    return scanThroughTable(table, in, remaining, key, length);
 }
 
-enum FillKind : uint8_t {
-    kFillNone,       /* no bytes: the table gives no result for the key */
-    kFillLow,        /* the low byte, when it lies in the set's byte range */
-    kFillTwo,        /* high byte, low byte */
-    kFillEuc,        /* high and low byte with the high bit set */
-    kFillEucKana,    /* 0x8E, low byte */
-    kFillEucG3,      /* 0x8F, high and low byte with the high bit set */
-    kFillEucPlane2,  /* 0x8E 0xA2, high and low byte with the high bit set */
-};
-
-/* One cell a key of the rule's high byte may fall in, tested by the key's low byte. */
+/*
+ * One cell that keys of the rule's high byte may fall in, chosen by the key's low byte, with
+ * the bytes it writes: the pattern (which holds the high byte where it is written) OR the low
+ * byte shifted by lowShift (kUnusedShift leaves it out), `length` bytes from the lowest end.
+ */
 struct FillCandidate {
-    uint8_t kind;
+    static constexpr uint8_t kByTable = 0xFF;  /* length: through fillCharacter */
+    static constexpr uint8_t kUnusedShift = 40;
     uint8_t lowestLow;
     uint8_t highestLow;
+    uint8_t length;  /* 0: the table gives no result for these keys */
+    uint8_t lowShift;
+    uint32_t pattern;
 };
 
 /* How one table writes the keys of one high byte: the first candidate whose low-byte range
- * holds the key's low byte writes it; none gives no bytes. */
+ * holds the key's low byte writes it; none gives no bytes. A zeroed rule writes nothing. */
 struct FillRule {
-    static constexpr uint8_t kMaxCandidates = 2;
-    static constexpr uint8_t kByTable = 0xFF;  /* count: through fillCharacter */
-    uint8_t count;
-    FillCandidate candidates[kMaxCandidates];
+    FillCandidate candidates[2];
 };
 
-/* The rule of `table` for keys whose high byte is `high`, for a table set record whose
- * first bytes lie in [lowestByte, highestByte]. */
+/* The rule of `table` for keys whose high byte is `high`, for a table set record whose first
+ * bytes lie in [lowestByte, highestByte]: it writes no bytes led by a byte outside. */
 FillRule fillRuleFor(const UnicodeShiftTable* table, unsigned char high, unsigned char lowestByte,
                      unsigned char highestByte);
 
+/* The bytes of one character, packed with the first in the lowest eight bits; length 0
+ * when there are none. */
+struct FilledBytes {
+    uint32_t bytes;
+    uint32_t length;
+};
+
+/* The rules of `table` for every high byte of a key, rules[high], for that range. */
+void fillRulesFor(const UnicodeShiftTable* table, unsigned char lowestByte,
+                  unsigned char highestByte, FillRule rules[256]);
+
+/* fillByRule for a rule of kByTable, through fillCharacter; out of line. */
+FilledBytes fillThroughTable(const UnicodeShiftTable* table, uint16_t key,
+                             unsigned char lowestByte, unsigned char highestByte);
+
 /*
- * As fillCharacter(table, key, out), except that bytes whose first byte lies outside
- * [lowestByte, highestByte] give 0 (they would read back as another character). `rule` is
- * the one made for the key's high byte from `table` and that range.
+ * As fillCharacter(table, key, ...), except that bytes whose first byte lies outside
+ * [lowestByte, highestByte] give none (they would read back as another character), and that
+ * the bytes come packed. `rule` is the one made for the key's high byte from `table` and
+ * that range.
  */
-inline size_t fillByRule(const FillRule& rule, const UnicodeShiftTable* table, uint16_t key,
-                         unsigned char* out, unsigned char lowestByte, unsigned char highestByte)
+inline FilledBytes fillByRule(const FillRule& rule, const UnicodeShiftTable* table, uint16_t key,
+                              unsigned char lowestByte, unsigned char highestByte)
 {
-    const unsigned char high = static_cast<unsigned char>(key >> 8);
-    const unsigned char low = static_cast<unsigned char>(key);
-    if (rule.count == FillRule::kByTable) {
-        size_t length = fillCharacter(table, key, out);
-        return length != 0 && out[0] >= lowestByte && out[0] <= highestByte ? length : 0;
+    const unsigned low = key & 0xFF;
+    const FillCandidate* cell = &rule.candidates[0];
+    if (low < cell->lowestLow || low > cell->highestLow) {
+        cell = &rule.candidates[1];
+        if (low < cell->lowestLow || low > cell->highestLow)
+            return {0, 0};
     }
-    for (uint8_t i = 0; i < rule.count; ++i) {
-        const FillCandidate& candidate = rule.candidates[i];
-        if (low < candidate.lowestLow || low > candidate.highestLow)
-            continue;
-        switch (candidate.kind) {
-        case kFillLow:
-            if (low < lowestByte || low > highestByte)
-                return 0;
-            out[0] = low;
-            return 1;
-        case kFillTwo:
-            out[0] = high;
-            out[1] = low;
-            return 2;
-        case kFillEuc:
-            out[0] = high | 0x80;
-            out[1] = low | 0x80;
-            return 2;
-        case kFillEucKana:
-            out[0] = shift::kSingleShift2;
-            out[1] = low;
-            return 2;
-        case kFillEucG3:
-            out[0] = shift::kSingleShift3;
-            out[1] = high | 0x80;
-            out[2] = low | 0x80;
-            return 3;
-        case kFillEucPlane2:
-            out[0] = shift::kSingleShift2;
-            out[1] = shift::kCnsPlane2;
-            out[2] = high | 0x80;
-            out[3] = low | 0x80;
-            return 4;
-        default:
-            return 0;
-        }
-    }
-    return 0;
+    if (cell->length == FillCandidate::kByTable)
+        return fillThroughTable(table, key, lowestByte, highestByte);
+    const uint64_t packed = cell->pattern | uint64_t{low} << cell->lowShift;
+    return {static_cast<uint32_t>(packed), cell->length};
 }
 
 }  // namespace nls

@@ -1,5 +1,7 @@
 #include "TTableEncodingConverter.h"
 
+#include <cstring>
+
 #include "ConversionSupport.h"
 #include "MappingTableFormat.h"
 #include "MappingTables.h"
@@ -16,6 +18,8 @@ constexpr size_t kUnitRoom = 4;
 constexpr size_t kByteRoom = 2;
 /* Units up to this one are written as their low byte when no table has them. */
 constexpr uint16_t kHighestControlPassed = 0x20;
+/* Units whose first-table keys are looked up ahead while encoding. */
+constexpr size_t kLookAheadUnits = 64;
 constexpr unsigned char kFirstPrintable = 0x20;
 
 void reportBadCellFormat()
@@ -23,38 +27,98 @@ void reportBadCellFormat()
     NLS_SOFT_ASSERT();
 }
 
-/* The loaded tables of one direction, copied out of the converter for the conversion loops
- * (stores into the output may alias any member, so the loops keep none of them). A slot
- * without a mapping table is skipped. */
-struct LoadedTables {
-    int count;
-    const UnicodeMappingTable* mapping[kMaxTables];
-    nls::MappingTableIndex index[kMaxTables];  /* pages null: the table has no index */
-    const UnicodeShiftTable* shift[kMaxTables];
-    unsigned char lowest[kMaxTables];
-    unsigned char highest[kMaxTables];
+/* The cell search, for tables without an index; out of line to keep the loops small. */
+[[gnu::noinline]] uint16_t mapByCells(const UnicodeMappingTable* table, uint16_t key)
+{
+    return nls::lookUpMappingTable(table->words, key, reportBadCellFormat);
+}
 
-    LoadedTables(const uTableSet& set, int tableCount)
-        : count(tableCount < kMaxTables ? tableCount : kMaxTables)
+/* The index of a slot without a table: every key unmapped. */
+struct UnmappedPage {
+    uint16_t units[nls::kIndexPageKeys];
+    constexpr UnmappedPage() : units()
     {
-        for (int i = 0; i < count; ++i) {
-            mapping[i] = set.mappingTables[i];
-            index[i] = mapping[i] && mapping[i]->index ? *mapping[i]->index
-                                                       : nls::MappingTableIndex{nullptr, nullptr};
-            shift[i] = set.shiftTables[i];
-            lowest[i] = set.ranges[i].lowestByte;
-            highest[i] = set.ranges[i].highestByte;
-        }
-    }
-
-    /* `key` through the table of slot i: by its index, else by the cell search. */
-    uint16_t map(int i, uint16_t key) const
-    {
-        if (index[i].pages)
-            return nls::lookUpMappingIndex(index[i], key);
-        return nls::lookUpMappingTable(mapping[i]->words, key, reportBadCellFormat);
+        for (uint16_t& unit : units)
+            unit = nls::kUnmappedUnit;
     }
 };
+constexpr UnmappedPage kUnmappedPage;
+constexpr uint16_t kNoTablePages[nls::kIndexPages] = {};
+constexpr nls::MappingTableIndex kNoTableIndex = {kNoTablePages, kUnmappedPage.units};
+
+/* Rules that take nothing, for a slot without a table. */
+constexpr nls::ScanRule kNoScanRules[256] = {};
+
+/* One loaded table as the conversion loops use it. */
+struct Slot {
+    nls::MappingTableIndex index;  /* pages null: the table has no index */
+    const UnicodeMappingTable* mapping;
+    const UnicodeShiftTable* shift;
+    const nls::ScanRule* scanRules;  /* by first byte */
+    const nls::FillRule* fillRules;  /* by the key's high byte */
+    unsigned char lowest;
+    unsigned char highest;
+
+    /* `key` through the table: by its index, else by the cell search. */
+    uint16_t map(uint16_t key) const
+    {
+        if (index.pages)
+            return nls::lookUpMappingIndex(index, key);
+        return mapByCells(mapping, key);
+    }
+};
+
+/* Stores the four bytes packed in `bytes`, the lowest first. */
+inline void storeBytes(unsigned char* to, uint32_t bytes)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    bytes = __builtin_bswap32(bytes);
+#endif
+    std::memcpy(to, &bytes, sizeof bytes);
+}
+
+/* The loaded tables of one direction, copied out of the converter for the conversion loops
+ * (stores into the output may alias any member, so the loops keep none of them). A slot
+ * without a mapping table scans and maps nothing. */
+struct LoadedTables {
+    Slot slots[kMaxTables];
+    const Slot* end;
+
+    LoadedTables(const uTableSet& set, int tableCount, const nls::ScanRule (*scanRules)[256],
+                 const nls::FillRule (*fillRules)[256])
+    {
+        const int count = tableCount < kMaxTables ? tableCount : kMaxTables;
+        for (int i = 0; i < count; ++i) {
+            Slot& slot = slots[i];
+            slot.mapping = set.mappingTables[i];
+            slot.shift = set.shiftTables[i];
+            slot.scanRules = scanRules[i];
+            slot.fillRules = fillRules[i];
+            if (!slot.mapping) {
+                // Scans nothing and maps nothing, so its fill rules are never read.
+                slot.index = kNoTableIndex;
+                slot.scanRules = kNoScanRules;
+            } else if (slot.mapping->index) {
+                slot.index = *slot.mapping->index;
+            } else {
+                slot.index = nls::MappingTableIndex{nullptr, nullptr};
+            }
+            slot.lowest = set.ranges[i].lowestByte;
+            slot.highest = set.ranges[i].highestByte;
+        }
+        end = slots + (count > 0 ? count : 0);
+    }
+};
+
+/* The bytes the table of `slot` writes for its key (none for kUnmappedUnit). Bytes outside
+ * the table's range would read back as another character: the rules write none. */
+nls::FilledBytes fill(const Slot& slot, uint16_t key)
+{
+    if (key == nls::kUnmappedUnit)
+        return {0, 0};
+    return nls::fillByRule(slot.fillRules[key >> 8], slot.shift, key, slot.lowest,
+                           slot.highest);
+}
 
 }  // namespace
 
@@ -64,9 +128,7 @@ TTableEncodingConverter::TTableEncodingConverter(
     uint16_t charsetId, uint16_t characterSize, const resourceMapTable* resourceMap,
     unsigned tablesReady, char direction)
     : TEncodingConverter(fromName, toName, tableSet, fromUnicodeTableList, toUnicodeTableList,
-                         charsetId, characterSize, resourceMap, tablesReady, direction),
-      fScanRules(),
-      fFillRules()
+                         charsetId, characterSize, resourceMap, tablesReady, direction)
 {
     if (resourceMap)
         fStatus = LoadUCS2TableSet(charsetId, tableSet, direction);
@@ -105,19 +167,18 @@ int TTableEncodingConverter::LoadUCS2TableSet(uint16_t, const UnicodeTableSet* t
 
 void TTableEncodingConverter::prepareRules(char direction)
 {
+    // Slots without a table have no rules: the loops never read them.
     const uTableSet& set = direction == kFromUnicode ? fFromUnicodeTables : fToUnicodeTables;
     for (int i = 0; i < kMaxTables; ++i) {
-        const UnicodeShiftTable* shift = set.mappingTables[i] ? set.shiftTables[i] : nullptr;
+        if (!set.mappingTables[i])
+            continue;
         const UnicodeTableRange& range = set.ranges[i];
-        for (unsigned byte = 0; byte < 256; ++byte) {
-            const auto b = static_cast<unsigned char>(byte);
-            if (direction == kFromUnicode)
-                fFillRules[i][byte] =
-                    nls::fillRuleFor(shift, b, range.lowestByte, range.highestByte);
-            else
-                fScanRules[i][byte] =
-                    nls::scanRuleFor(shift, b, range.lowestByte, range.highestByte);
-        }
+        if (direction == kFromUnicode)
+            nls::fillRulesFor(set.shiftTables[i], range.lowestByte, range.highestByte,
+                              fFillRules[i]);
+        else
+            nls::scanRulesFor(set.shiftTables[i], range.lowestByte, range.highestByte,
+                              fScanRules[i]);
     }
 }
 
@@ -150,7 +211,12 @@ int TTableEncodingConverter::ConvertToUnicode(unsigned char* output, size_t* wri
 {
     if (!output || !written || !input || !used || outputSize == 0 || inputLength == 0)
         return NLS_STATUS_NULL_ARGUMENT;
-    const LoadedTables tables(fToUnicodeTables, fTableCount);
+    const LoadedTables tables(fToUnicodeTables, fTableCount, fScanRules, fFillRules);
+    // Two-byte characters of the first table, the common case, are read by a short path
+    // first; anything it does not take goes the whole way, which gives the same for them.
+    const bool shortPath = tables.end != tables.slots && tables.slots[0].index.pages;
+    const nls::ScanRule* const firstRules = shortPath ? tables.slots[0].scanRules : kNoScanRules;
+    const nls::MappingTableIndex firstIndex = shortPath ? tables.slots[0].index : kNoTableIndex;
     nls::OutputBuffer out(output, outputSize);
     size_t pos = 0;
     while (pos < inputLength && input[pos] != 0 && out.fits(kUnitRoom)) {
@@ -160,16 +226,31 @@ int TTableEncodingConverter::ConvertToUnicode(unsigned char* output, size_t* wri
             ++pos;
             continue;
         }
+        if (shortPath) {
+            const nls::ScanRule& rule = firstRules[byte];
+            if (rule.kind == nls::kScanTwo && inputLength - pos >= 2 &&
+                input[pos + 1] >= rule.lowestTrail && input[pos + 1] <= rule.highestTrail) {
+                const auto key = static_cast<uint16_t>((byte << 8 | input[pos + 1]) & rule.keyMask);
+                const uint16_t mapped = nls::lookUpMappingIndex(firstIndex, key);
+                if (mapped != nls::kUnmappedUnit) {
+                    out.putUnit(mapped);
+                    pos += 2;
+                    continue;
+                }
+            }
+        }
         uint16_t unit = nls::kUnmappedUnit;
         size_t length = 1;
-        for (int i = 0; i < tables.count; ++i) {
+        for (const Slot* slot = tables.slots; slot != tables.end; ++slot) {
+            const nls::ScanRule& rule = slot->scanRules[byte];
+            if (rule.kind == nls::kScanNone)
+                continue;
             uint16_t key;
             size_t scanned;
-            if (!tables.mapping[i] ||
-                !nls::scanByRule(fScanRules[i][byte], tables.shift[i], input + pos,
-                                 inputLength - pos, &key, &scanned))
+            if (!nls::scanByRule(rule, slot->shift, input + pos, inputLength - pos, &key,
+                                 &scanned))
                 continue;
-            uint16_t mapped = tables.map(i, key);
+            uint16_t mapped = slot->map(key);
             if (mapped != nls::kUnmappedUnit) {
                 unit = mapped;
                 length = scanned;
@@ -191,37 +272,59 @@ int TTableEncodingConverter::ConvertFromUnicode(unsigned char* output, size_t* w
 {
     if (!nls::conversionArgumentsValid(output, written, input, inputLength, used))
         return NLS_STATUS_NULL_ARGUMENT;
-    const LoadedTables tables(fFromUnicodeTables, fTableCount);
-    nls::OutputBuffer out(output, outputSize);
+    const LoadedTables tables(fFromUnicodeTables, fTableCount, fScanRules, fFillRules);
+    const Slot* const first = tables.slots;
+    // The first table's keys of a run of units are looked up ahead, all at once, so that the
+    // index reads overlap; only through an index, which has no side effects.
+    const bool lookAhead = first != tables.end && first->index.pages;
+    uint16_t firstKeys[kLookAheadUnits];
+    // The bytes of a run are gathered here four at a time, then copied out as they stand.
+    unsigned char staged[kLookAheadUnits * nls::kMaxCharacterBytes];
     const size_t units = inputLength / 2;
     size_t done = 0;
-    while (done < units && out.fits(kByteRoom)) {
-        const uint16_t unit = nls::loadUnit(input + 2 * done);
-        unsigned char bytes[nls::kMaxCharacterBytes];
-        size_t length = 0;
-        for (int i = 0; i < tables.count && length == 0; ++i) {
-            if (!tables.mapping[i])
-                continue;
-            uint16_t key = tables.map(i, unit);
-            if (key == nls::kUnmappedUnit)
-                continue;
-            // Bytes outside the table's range would read back as another character.
-            length = nls::fillByRule(fFillRules[i][key >> 8], tables.shift[i], key, bytes,
-                                     tables.lowest[i], tables.highest[i]);
+    size_t put = 0;
+    bool room = true;
+    while (room && done < units) {
+        const size_t run = units - done < kLookAheadUnits ? units - done : kLookAheadUnits;
+        if (lookAhead)
+            for (size_t k = 0; k < run; ++k)
+                firstKeys[k] = nls::lookUpMappingIndex(first->index,
+                                                       nls::loadUnit(input + 2 * (done + k)));
+        size_t gathered = 0;
+        for (size_t k = 0; k < run; ++k) {
+            const size_t left = outputSize - put - gathered;
+            if (left < kByteRoom) {
+                room = false;
+                break;
+            }
+            nls::FilledBytes filled =
+                lookAhead ? fill(*first, firstKeys[k]) : nls::FilledBytes{0, 0};
+            if (filled.length == 0) {
+                const uint16_t unit = nls::loadUnit(input + 2 * done);
+                for (const Slot* slot = lookAhead ? first + 1 : first;
+                     filled.length == 0 && slot != tables.end; ++slot)
+                    filled = fill(*slot, slot->map(unit));
+                if (filled.length == 0)
+                    filled = {unit > kHighestControlPassed ? uint32_t{nls::kSubstituteByte}
+                                                           : uint32_t{unit},
+                              1};
+            }
+            // Room for the character and the NUL, else it waits for the next call.
+            if (left < filled.length + 1) {
+                room = false;
+                break;
+            }
+            storeBytes(staged + gathered, filled.bytes);
+            gathered += filled.length;
+            ++done;
         }
-        if (length == 0) {
-            bytes[0] = unit > kHighestControlPassed ? nls::kSubstituteByte
-                                                    : static_cast<unsigned char>(unit);
-            length = 1;
-        }
-        // Room for the character and the NUL, else it waits for the next call.
-        if (!out.fits(length + 1))
-            break;
-        out.putBytes(bytes, length);
-        ++done;
+        std::memcpy(output + put, staged, gathered);
+        put += gathered;
     }
-    out.terminateBytes();
-    *written = out.written();
+    // The NUL behind the output; never counted.
+    if (put < outputSize)
+        output[put] = 0;
+    *written = put;
     *used = 2 * done;
     return nls::completionStatus(*used, inputLength);
 }
