@@ -5,7 +5,6 @@
 #include <mutex>
 #include <new>
 
-#include "EncodingNames.h"
 #include "NLSAssert.h"
 #include "TEncodingRegistry.h"
 #include "TTwoStageConverter.h"
@@ -25,6 +24,12 @@ std::vector<std::shared_ptr<TEncodingRegistry>> gReplacedRegistries;
 std::mutex gInitializationMutex;
 
 const char kEnvironmentVariable[] = "VT_NLS_DATADIRECTORY";
+
+/* The canonical name in a registry already at hand; "*" for null. */
+const char* normalizedIn(TEncodingRegistry& registry, const char* name)
+{
+    return name ? registry.NormalizeEncodingName(name) : "*";
+}
 
 }  // namespace
 
@@ -143,7 +148,7 @@ const char* EncodingConverter::normalizedEncodingName(const char* name)
     if (!name)
         return "*";
     auto registry = registryInitializingLazily();
-    return registry ? registry->NormalizeEncodingName(name) : "";
+    return registry ? normalizedIn(*registry, name) : "";
 }
 
 const char* EncodingConverter::normalizedJavaName(const char* javaName)
@@ -169,8 +174,8 @@ int EncodingConverter::exists(const char* fromName, const char* toName)
         NLS_SOFT_ASSERT();
         return 0;
     }
-    const char* from = normalizedEncodingName(fromName);
-    const char* to = normalizedEncodingName(toName);
+    const char* from = normalizedIn(*registry, fromName);
+    const char* to = normalizedIn(*registry, toName);
     return registry->EnumerateEncodingConverters(from, to) != 0 ? 1 : 0;
 }
 
@@ -186,9 +191,7 @@ size_t EncodingConverter::resultBufferSize(const unsigned char* input, size_t le
         NLS_SOFT_ASSERT();
         return 0;
     }
-    size_t size = 0;
-    if (converter->fConverter)
-        converter->fConverter->TargetBufferSize(input, length, &size);
+    size_t size = converter->targetBufferSize(input, length);
     delete converter;
     return size;
 }
@@ -226,8 +229,9 @@ EncodingConverter::EncodingConverter(const char* fromName, const char* toName)
         fStatus = NLS_STATUS_NO_CONVERTER;
         return;
     }
-    fFromName = normalizedEncodingName(fromName);
-    fToName = normalizedEncodingName(toName);
+    // Named by the registry kept, which owns the names.
+    fFromName = normalizedIn(*fRegistry, fromName);
+    fToName = normalizedIn(*fRegistry, toName);
     fConverter = createConverter(*fRegistry);
     if (!fConverter) {
         if (fStatus == NLS_STATUS_OK)
@@ -242,9 +246,9 @@ TEncodingConverter* EncodingConverter::createConverter(TEncodingRegistry& regist
 {
     if (TEncodingConverter* direct = registry.CreateEncodingConverter(fFromName, fToName))
         return direct;
-    const TEncodingEntry* firstEntry = registry.FindEncodingEntry(fFromName, nls::kUCS2Name);
-    const TEncodingEntry* secondEntry = registry.FindEncodingEntry(nls::kUCS2Name, fToName);
-    if (!firstEntry || !secondEntry)
+    const TEncodingEntry* firstEntry = nullptr;
+    const TEncodingEntry* secondEntry = nullptr;
+    if (!registry.FindTwoStageRoute(fFromName, fToName, &firstEntry, &secondEntry))
         return nullptr;
     TEncodingConverter* first = registry.CreateEncodingConverter(firstEntry);
     if (!first) {
@@ -329,6 +333,14 @@ size_t EncodingConverter::convert(const unsigned char* input, size_t length, uns
         fRemainderStart = 0;
     }
     return written;
+}
+
+size_t EncodingConverter::targetBufferSize(const unsigned char* input, size_t length) const
+{
+    size_t size = 0;
+    if (fConverter)
+        fConverter->TargetBufferSize(input, length, &size);
+    return size;
 }
 
 size_t EncodingConverter::nextBuffer(unsigned char* output, size_t size)

@@ -42,6 +42,8 @@ public:
      * is kept. Without a converter: status -1014, 0.
      */
     size_t convert(const unsigned char* input, size_t length, unsigned char* output, size_t size);
+    /* The output size this converter asks for the input, or 0 without a converter. */
+    size_t targetBufferSize(const unsigned char* input, size_t length) const;
     /* Converts the kept input only. Null output or size 0: status -1009, 0. */
     size_t nextBuffer(unsigned char* output, size_t size);
     /* Drops the kept input and resets the converter. Status 1. */

@@ -69,7 +69,6 @@ int detectEncodingForBuffer(const unsigned char* buffer, int length,
 {
     if (!buffer || length < 0)
         length = 0;
-    int charsetId = detect_JCSID(NLS_CSID_EUC_JP, buffer, length);
     _NLS_AUTO_DETECT_RESULT utf8{};
     AutoDetect_UTF8(buffer, length, &utf8);
     const char* name = nullptr;
@@ -77,12 +76,14 @@ int detectEncodingForBuffer(const unsigned char* buffer, int length,
     if (!utf8.invalid && utf8.count > 0) {
         name = kUTF8Name;
         count = utf8.count;
-    } else if (charsetId == NLS_CSID_SHIFT_JIS) {
-        name = kShiftJISName;
-    } else if (charsetId == NLS_CSID_EUC_JP) {
-        name = kEUCJPName;
-    } else if (charsetId == NLS_CSID_ISO_2022_JP) {
-        name = kISO2022JPName;
+    } else {
+        int charsetId = detect_JCSID(NLS_CSID_EUC_JP, buffer, length);
+        if (charsetId == NLS_CSID_SHIFT_JIS)
+            name = kShiftJISName;
+        else if (charsetId == NLS_CSID_EUC_JP)
+            name = kEUCJPName;
+        else if (charsetId == NLS_CSID_ISO_2022_JP)
+            name = kISO2022JPName;
     }
     if (!name) {
         if (found)

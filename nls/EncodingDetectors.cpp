@@ -27,6 +27,16 @@ void setAnswer(_NLS_AUTO_DETECT_RESULT* result, const char* name, int count)
     result->invalid = 0;
 }
 
+/* The answer of a detector that names its encoding without counting anything. */
+int answerWithoutCounting(const unsigned char* buffer, int length,
+                          _NLS_AUTO_DETECT_RESULT* result, const char* name)
+{
+    if (!argumentsValid(buffer, length, result))
+        return NLS_STATUS_NULL_ARGUMENT;
+    setAnswer(result, name, 0);
+    return NLS_STATUS_OK;
+}
+
 }  // namespace
 
 void TUTF8Detector::DetectorEncoding(char* name)
@@ -54,10 +64,7 @@ void TEUCDetector::DetectorEncoding(char* name)
 int TEUCDetector::DetectBufferEncoding(const unsigned char* buffer, int length,
                                        _NLS_AUTO_DETECT_RESULT* result)
 {
-    if (!argumentsValid(buffer, length, result))
-        return NLS_STATUS_NULL_ARGUMENT;
-    setAnswer(result, "EUC_JP", 0);
-    return NLS_STATUS_OK;
+    return answerWithoutCounting(buffer, length, result, "EUC_JP");
 }
 
 void TSJISDetector::DetectorEncoding(char* name)
@@ -68,10 +75,7 @@ void TSJISDetector::DetectorEncoding(char* name)
 int TSJISDetector::DetectBufferEncoding(const unsigned char* buffer, int length,
                                         _NLS_AUTO_DETECT_RESULT* result)
 {
-    if (!argumentsValid(buffer, length, result))
-        return NLS_STATUS_NULL_ARGUMENT;
-    setAnswer(result, "SHIFT_JIS", 0);
-    return NLS_STATUS_OK;
+    return answerWithoutCounting(buffer, length, result, "SHIFT_JIS");
 }
 
 void TJISDetector::DetectorEncoding(char* name)

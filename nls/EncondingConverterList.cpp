@@ -5,17 +5,11 @@
 #include <new>
 
 #include "EncodingConverter.h"
-#include "EncodingNames.h"
 #include "NLSAssert.h"
 #include "NLSStatus.h"
 #include "TEncodingRegistry.h"
 
 namespace {
-
-bool startsWithStar(const char* name)
-{
-    return name && name[0] == '*';
-}
 
 void copyName(char* buffer, const char* name)
 {
@@ -51,10 +45,11 @@ EncondingConverterList::EncondingConverterList(const char* fromName, const char*
     fRegistry->ListEncodingConverters(fFromName, fToName, fFromNames.data(), fToNames.data(),
                                       slots, &matches);
     fCount = std::min(matches, slots);
-    if (fCount == 0 && !startsWithStar(fFromName) && !startsWithStar(fToName) && slots > 0) {
-        const TEncodingEntry* first = fRegistry->FindEncodingEntry(fFromName, nls::kUCS2Name);
-        const TEncodingEntry* second = fRegistry->FindEncodingEntry(nls::kUCS2Name, fToName);
-        if (first && second) {
+    if (fCount == 0 && !TEncodingRegistry::IsPattern(fFromName) &&
+        !TEncodingRegistry::IsPattern(fToName) && slots > 0) {
+        const TEncodingEntry* first = nullptr;
+        const TEncodingEntry* second = nullptr;
+        if (fRegistry->FindTwoStageRoute(fFromName, fToName, &first, &second)) {
             fFromNames[0] = first->FromName();
             fToNames[0] = second->ToName();
             fCount = 1;

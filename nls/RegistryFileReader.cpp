@@ -1,7 +1,5 @@
 #include "RegistryFileReader.h"
 
-#include <cctype>
-
 #include "NLSAssert.h"
 
 namespace nls {

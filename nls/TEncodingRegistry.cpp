@@ -91,11 +91,6 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-bool startsWithStar(const char* name)
-{
-    return name && name[0] == '*';
-}
-
 bool patternMatches(const char* pattern, const char* name)
 {
     return !pattern || pattern[0] == '*' || TRegistry::keysEqual(pattern, name);
@@ -325,6 +320,21 @@ const TEncodingEntry* TEncodingRegistry::FindEncodingEntry(const char* from, con
     return static_cast<TEncodingEntry*>(fEncodings.lookup(fromName, toName));
 }
 
+bool TEncodingRegistry::FindTwoStageRoute(const char* from, const char* to,
+                                          const TEncodingEntry** first,
+                                          const TEncodingEntry** second)
+{
+    Guard lock(fMutex);
+    *first = FindEncodingEntry(from, kUCS2Name);
+    *second = FindEncodingEntry(kUCS2Name, to);
+    return *first && *second;
+}
+
+bool TEncodingRegistry::IsPattern(const char* name)
+{
+    return name && name[0] == '*';
+}
+
 NLS_EntryFunction TEncodingRegistry::findFunction(const char* library, const char* symbol)
 {
     if (!fLinker)
@@ -390,7 +400,7 @@ void TEncodingRegistry::ApplyCompare(const char* from, const char* to, const cha
         }
         ++*count;
     };
-    if (startsWithStar(from) || startsWithStar(to)) {
+    if (IsPattern(from) || IsPattern(to)) {
         TRegistryEnumeration entries(fEncodings);
         while (auto* entry = static_cast<TEncodingEntry*>(entries.next())) {
             if (patternMatches(from, entry->FromName()) && patternMatches(to, entry->ToName()))
@@ -407,8 +417,10 @@ int TEncodingRegistry::EnumerateEncodingConverters(const char* from, const char*
     Guard lock(fMutex);
     int count = 0;
     ApplyCompare(from, to, nullptr, nullptr, 0, &count);
-    if (count == 0 && !startsWithStar(from) && !startsWithStar(to)) {
-        return FindEncodingEntry(from, kUCS2Name) && FindEncodingEntry(kUCS2Name, to) ? 1 : 0;
+    if (count == 0 && !IsPattern(from) && !IsPattern(to)) {
+        const TEncodingEntry* first = nullptr;
+        const TEncodingEntry* second = nullptr;
+        return FindTwoStageRoute(from, to, &first, &second) ? 1 : 0;
     }
     return count;
 }

@@ -59,6 +59,12 @@ public:
 
     /* The entry of a pair (names normalised first), or null. */
     const TEncodingEntry* FindEncodingEntry(const char* from, const char* to);
+    /* The two halves of the route from -> "ISO-10646-UCS-2" -> to (names normalised
+     * first): true with both stored when the registry has both entries, else false. */
+    bool FindTwoStageRoute(const char* from, const char* to, const TEncodingEntry** first,
+                           const TEncodingEntry** second);
+    /* A name that matches every name in look-ups of lists and counts: one starting with '*'. */
+    static bool IsPattern(const char* name);
     /* A new converter for a pair or an entry, or null (status -1301, -1300 or -1306). */
     TEncodingConverter* CreateEncodingConverter(const char* from, const char* to);
     TEncodingConverter* CreateEncodingConverter(const TEncodingEntry* entry);

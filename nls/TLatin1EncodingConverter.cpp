@@ -6,12 +6,6 @@
 #include "ConversionSupport.h"
 #include "EncodingNames.h"
 
-namespace {
-
-constexpr uint16_t kLatin1CharsetId = 2;
-
-}  // namespace
-
 TLatin1EncodingConverter::TLatin1EncodingConverter(const char* fromName, const char* toName,
                                                    uint16_t charsetId, uint16_t characterSize,
                                                    char direction)
@@ -65,11 +59,13 @@ int TLatin1EncodingConverter::ConvertFromUnicode(unsigned char* output, size_t* 
 TEncodingConverter* NEWLATIN1TOUNICODEENCODINGCONVERTER()
 {
     return new (std::nothrow) TLatin1EncodingConverter(
-        nls::kLatin1Name, nls::kUCS2Name, kLatin1CharsetId, 2, TEncodingConverter::kToUnicode);
+        nls::kLatin1Name, nls::kUCS2Name, nls::kLatin1CharsetId, 2,
+        TEncodingConverter::kToUnicode);
 }
 
 TEncodingConverter* NEWUNICODETOLATIN1ENCODINGCONVERTER()
 {
     return new (std::nothrow) TLatin1EncodingConverter(
-        nls::kUCS2Name, nls::kLatin1Name, kLatin1CharsetId, 1, TEncodingConverter::kFromUnicode);
+        nls::kUCS2Name, nls::kLatin1Name, nls::kLatin1CharsetId, 1,
+        TEncodingConverter::kFromUnicode);
 }

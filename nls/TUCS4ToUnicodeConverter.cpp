@@ -6,15 +6,9 @@
 #include "ConversionSupport.h"
 #include "EncodingNames.h"
 
-namespace {
-
-constexpr uint16_t kUCS4CharsetId = 801;
-
-}  // namespace
-
 TUCS4ToUnicodeConverter::TUCS4ToUnicodeConverter()
     : TEncodingConverter(nls::kUCS4Name, nls::kUCS2Name, nullptr, nullptr, nullptr,
-                         kUCS4CharsetId, 2, nullptr, 0, kToUnicode)
+                         nls::kUCS4CharsetId, 2, nullptr, 0, kToUnicode)
 {
 }
 

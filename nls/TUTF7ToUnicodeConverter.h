@@ -1,8 +1,7 @@
 #ifndef NLS_TUTF7TOUNICODECONVERTER_H
 #define NLS_TUTF7TOUNICODECONVERTER_H
 
-#include "TEncodingConverter.h"
-#include "UTF7Codec.h"
+#include "UTF7DecodingConverter.h"
 
 /*
  * UTF-7 ("UNICODE-1-1-UTF-7") to UCS-2. "+-" is '+'; a run ends at '-' (absorbed) or any
@@ -10,16 +9,10 @@
  * input was converted. A run open when a call ends (input used up or output full) goes on
  * with the next call; Reset forgets it.
  */
-class TUTF7ToUnicodeConverter : public TEncodingConverter {
+class TUTF7ToUnicodeConverter : public nls::UTF7DecodingConverter {
 public:
     TUTF7ToUnicodeConverter();
     ~TUTF7ToUnicodeConverter() override;
-    void Reset() override;
-    int Convert(unsigned char* output, size_t* written, size_t outputSize,
-                const unsigned char* input, size_t inputLength, size_t* used) override;
-
-private:
-    nls::UTF7DecoderState fState;
 };
 
 #endif

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kUTF8CharsetId = 290;
-
 /* The well-formed sequences (Unicode's table 3-7): the range of the second byte by lead byte;
  * later bytes are always 0x80-0xBF. */
 struct LeadRule {
@@ -50,7 +48,7 @@ bool isContinuation(unsigned char byte)
 
 TUTF8ToUnicodeConverter::TUTF8ToUnicodeConverter()
     : TEncodingConverter(nls::kUTF8Name, nls::kUCS2Name, nullptr, nullptr, nullptr,
-                         kUTF8CharsetId, 2, nullptr, 0, kToUnicode)
+                         nls::kUTF8CharsetId, 2, nullptr, 0, kToUnicode)
 {
 }
 

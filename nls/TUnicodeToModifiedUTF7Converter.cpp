@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint16_t kModifiedUTF7CharsetId = 290;
 
 /* Units written in a run; '&' is written as "&-" outside one. */
 bool goesInRun(uint16_t unit)
@@ -24,7 +23,7 @@ constexpr size_t kRunClosingRoom = 2;
 
 TUnicodeToModifiedUTF7Converter::TUnicodeToModifiedUTF7Converter()
     : TEncodingConverter(nls::kUCS2Name, nls::kModifiedUTF7Name, nullptr, nullptr, nullptr,
-                         kModifiedUTF7CharsetId, 6, nullptr, 0, kFromUnicode),
+                         nls::kModifiedUTF7CharsetId, 6, nullptr, 0, kFromUnicode),
       fShifted(0)
 {
     nls::modifiedUTF7Alphabet();

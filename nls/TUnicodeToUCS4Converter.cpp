@@ -6,15 +6,9 @@
 #include "ConversionSupport.h"
 #include "EncodingNames.h"
 
-namespace {
-
-constexpr uint16_t kUCS4CharsetId = 801;
-
-}  // namespace
-
 TUnicodeToUCS4Converter::TUnicodeToUCS4Converter()
     : TEncodingConverter(nls::kUCS2Name, nls::kUCS4Name, nullptr, nullptr, nullptr,
-                         kUCS4CharsetId, 4, nullptr, 0, kFromUnicode)
+                         nls::kUCS4CharsetId, 4, nullptr, 0, kFromUnicode)
 {
 }
 

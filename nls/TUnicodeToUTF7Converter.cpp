@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint16_t kUTF7EncoderCharsetId = 290;
 
 const char kDirect[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789'(),-./:? \t\r\n";
@@ -31,7 +30,7 @@ constexpr size_t kRunClosingRoom = 2;
 
 TUnicodeToUTF7Converter::TUnicodeToUTF7Converter()
     : TEncodingConverter(nls::kUCS2Name, nls::kUTF7Name, nullptr, nullptr, nullptr,
-                         kUTF7EncoderCharsetId, 6, nullptr, 0, kFromUnicode)
+                         nls::kUTF7EncoderCharsetId, 6, nullptr, 0, kFromUnicode)
 {
     nls::standardUTF7Alphabet();
 }

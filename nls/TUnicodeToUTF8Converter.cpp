@@ -6,15 +6,9 @@
 #include "ConversionSupport.h"
 #include "EncodingNames.h"
 
-namespace {
-
-constexpr uint16_t kUTF8CharsetId = 290;
-
-}  // namespace
-
 TUnicodeToUTF8Converter::TUnicodeToUTF8Converter()
     : TEncodingConverter(nls::kUCS2Name, nls::kUTF8Name, nullptr, nullptr, nullptr,
-                         kUTF8CharsetId, 4, nullptr, 0, kFromUnicode)
+                         nls::kUTF8CharsetId, 4, nullptr, 0, kFromUnicode)
 {
 }
 

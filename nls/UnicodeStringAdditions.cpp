@@ -57,7 +57,7 @@ icu::UnicodeString makeUnicodeString(const char* text, const char* encoding, boo
         return widenedFailed(text, failed);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     size_t length = std::strlen(text);
-    size_t size = EncodingConverter::resultBufferSize(bytes, length, encoding, kUCS2Name);
+    size_t size = converter.targetBufferSize(bytes, length);
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size + 2]);
     if (!buffer)
         return failedEmpty(failed);
@@ -94,7 +94,7 @@ char* toCString(const icu::UnicodeString& string, const char* encoding)
         return toCStringTruncate(string);
     const unsigned char* units = string.length() > 0 ? unitBytes(string) : nullptr;
     size_t length = static_cast<size_t>(string.length()) * 2;
-    size_t size = EncodingConverter::resultBufferSize(units, length, kUCS2Name, encoding) + 1;
+    size_t size = converter.targetBufferSize(units, length) + 1;
     char* bytes = static_cast<char*>(std::malloc(size));
     if (!bytes)
         return toCStringTruncate(string);

@@ -20,6 +20,14 @@ unsigned char* bytes(char* text)
     return reinterpret_cast<unsigned char*>(text);
 }
 
+/* -1009 for missing or negative arguments, with nothing reported written. */
+int refuseArguments(int* written)
+{
+    if (written)
+        *written = 0;
+    return NLS_STATUS_NULL_ARGUMENT;
+}
+
 }  // namespace
 
 extern "C" {
@@ -54,9 +62,7 @@ int NLS_ConvertBuffer(const char* fromName, const char* toName, const char* inpu
 {
     if (!fromName || !toName || !input || !output || !written || size <= 0 || length < 0) {
         NLS_SOFT_ASSERT();
-        if (written)
-            *written = 0;
-        return NLS_STATUS_NULL_ARGUMENT;
+        return refuseArguments(written);
     }
     EncodingConverter* converter = new (std::nothrow) EncodingConverter(fromName, toName);
     if (!converter) {
@@ -105,11 +111,8 @@ int NLS_DeleteEncodingConverter(EncodingConverter* converter)
 int NLS_ConvertStreamBuffer(EncodingConverter* converter, const char* input, int length,
                             char* output, int size, int* written)
 {
-    if (!converter || !written || length < 0 || size < 0 || (!input && length > 0)) {
-        if (written)
-            *written = 0;
-        return NLS_STATUS_NULL_ARGUMENT;
-    }
+    if (!converter || !written || length < 0 || size < 0 || (!input && length > 0))
+        return refuseArguments(written);
     *written = static_cast<int>(converter->convert(bytes(input), length, bytes(output), size));
     return converter->status();
 }
@@ -124,11 +127,8 @@ int NLS_GetConversionOverflowSize(EncodingConverter* converter, int* size)
 
 int NLS_ConverterGetOverflow(EncodingConverter* converter, char* output, int size, int* written)
 {
-    if (!converter || !written || size < 0) {
-        if (written)
-            *written = 0;
-        return NLS_STATUS_NULL_ARGUMENT;
-    }
+    if (!converter || !written || size < 0)
+        return refuseArguments(written);
     *written = static_cast<int>(converter->nextBuffer(bytes(output), size));
     return converter->status();
 }
@@ -151,11 +151,8 @@ int NLS_GetConversionRemSize(EncodingConverter* converter, int* size)
 
 int NLS_GetConversionRem(EncodingConverter* converter, char* output, int size, int* written)
 {
-    if (!converter || !written || size < 0) {
-        if (written)
-            *written = 0;
-        return NLS_STATUS_NULL_ARGUMENT;
-    }
+    if (!converter || !written || size < 0)
+        return refuseArguments(written);
     *written = static_cast<int>(converter->leftover(bytes(output), size));
     return converter->status();
 }

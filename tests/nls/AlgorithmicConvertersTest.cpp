@@ -313,6 +313,78 @@ TEST_F(Algorithmic, ModifiedUTF7DecoderGoesOnAcrossCalls)
     decoder->ReleaseEncodingConverter();
 }
 
+TEST_F(Algorithmic, UTF7DecodersForgetAnOpenRunOnReset)
+{
+    struct Case {
+        NLS_ConverterFactory factory;
+        const char* opening;  // leaves a run open with bits pending
+        const char* rest;
+    };
+    const Case cases[] = {
+        {NEWUTF7TOUNICODEENCODINGCONVERTER, "+Ze", "Vn"},
+        {NEWMODIFIEDUTF7TOUNICODEENCODINGCONVERTER, "&Ze", "Vn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opening);
+        TEncodingConverter* decoder = c.factory();
+        auto convert = [decoder](const std::string& text) {
+            unsigned char out[16];
+            size_t written = 0;
+            size_t used = 0;
+            decoder->Convert(out, &written, sizeof out,
+                             reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                             &used);
+            return units(std::string(reinterpret_cast<char*>(out), written));
+        };
+        EXPECT_EQ(convert(c.opening), u"");
+        EXPECT_EQ(convert(c.rest), u"\u65E5");  // the run went on
+        convert(c.opening);
+        decoder->Reset();
+        EXPECT_EQ(convert(c.rest), u"Vn");        // read unshifted after the reset
+        decoder->ReleaseEncodingConverter();
+    }
+}
+
+TEST_F(Algorithmic, ConvertersDescribeThemselves)
+{
+    struct Case {
+        NLS_ConverterFactory factory;
+        const char* from;
+        const char* to;
+        uint16_t charsetId;
+        char direction;
+        size_t characterSize;
+    };
+    const char* ucs2Name = "ISO-10646-UCS-2";
+    const Case cases[] = {
+        {NEWLATIN1TOUNICODEENCODINGCONVERTER, "ISO_8859-1:1987", ucs2Name, 2, 0, 2},
+        {NEWUNICODETOLATIN1ENCODINGCONVERTER, ucs2Name, "ISO_8859-1:1987", 2, 1, 1},
+        {NEWUTF8TOUNICODEENCODINGCONVERTER, "UTF-8", ucs2Name, 290, 0, 2},
+        {NEWUNICODETOUTF8ENCODINGCONVERTER, ucs2Name, "UTF-8", 290, 1, 4},
+        {NEWUCS4TOUNICODEENCODINGCONVERTER, "ISO-10646-UCS-4", ucs2Name, 801, 0, 2},
+        {NEWUNICODETOUCS4ENCODINGCONVERTER, ucs2Name, "ISO-10646-UCS-4", 801, 1, 4},
+        {NEWUTF7TOUNICODEENCODINGCONVERTER, "UNICODE-1-1-UTF-7", ucs2Name, 547, 0, 2},
+        {NEWUNICODETOUTF7ENCODINGCONVERTER, ucs2Name, "UNICODE-1-1-UTF-7", 290, 1, 6},
+        {NEWMODIFIEDUTF7TOUNICODEENCODINGCONVERTER, "IMAP-MODIFIED-UTF-7", ucs2Name, 290, 1, 6},
+        {NEWUNICODETOMODIFIEDUTF7ENCODINGCONVERTER, ucs2Name, "IMAP-MODIFIED-UTF-7", 290, 1, 6},
+        {NEWEUCSTOUNICODEENCODINGCONVERTER, "ESCAPED_UNICODE", ucs2Name, 0, 0, 2},
+        {NEWUNICODETOEUCSENCODINGCONVERTER, ucs2Name, "ESCAPED_UNICODE", 0, 1, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        TEncodingConverter* converter = c.factory();
+        EXPECT_STREQ(converter->FromName(), c.from);
+        EXPECT_STREQ(converter->ToName(), c.to);
+        EXPECT_EQ(converter->CharsetId(), c.charsetId);
+        EXPECT_EQ(converter->Direction(), c.direction);
+        EXPECT_EQ(converter->GetStatus(), 1);
+        size_t size = 0;
+        converter->TargetBufferSize(nullptr, 10, &size);
+        EXPECT_EQ(size, 10 * c.characterSize + 2);
+        converter->ReleaseEncodingConverter();
+    }
+}
+
 TEST_F(Algorithmic, EscapedUnicode)
 {
     EXPECT_EQ(run(NEWUNICODETOEUCSENCODINGCONVERTER, ucs2(u"\u00E9")).output, "\\u00E9");

@@ -37,6 +37,16 @@ std::set<std::pair<std::string, std::string>> listPairs(const char* from, const 
     return pairs;
 }
 
+/* Registers the built-in ISO 8859-1 decoder once more, as `from` under `symbol`. */
+int registerLatin1Decoder(const char* from, const char* symbol)
+{
+    const NLS_StaticConverterEntry table[] = {
+        {from, "ISO-10646-UCS-2", symbol, TEncodingRegistry::fStaticEntryList[0].function},
+        {nullptr, nullptr, nullptr, nullptr},
+    };
+    return NLS_RegisterStaticLibrary(table);
+}
+
 }  // namespace
 
 TEST_F(Registry, BuiltInAliases)
@@ -145,12 +155,7 @@ TEST_F(Registry, NewerEntriesShadowOlderOnes)
     EXPECT_EQ(registry().GetStatus(), -1300);
 
     // A table registered later wins over the file.
-    const NLS_StaticConverterEntry table[] = {
-        {"ISO_8859-1:1987", "ISO-10646-UCS-2", "NewLatin1ToUnicodeEncodingConverter",
-         TEncodingRegistry::fStaticEntryList[0].function},
-        {nullptr, nullptr, nullptr, nullptr},
-    };
-    EXPECT_EQ(NLS_RegisterStaticLibrary(table), 1);
+    EXPECT_EQ(registerLatin1Decoder("ISO_8859-1:1987", "NewLatin1ToUnicodeEncodingConverter"), 1);
     Converted registered = convertBuffer("latin1", "ISO-10646-UCS-2", "A");
     EXPECT_EQ(registered.status, 1);
     EXPECT_EQ(units(registered.bytes), u"A");
@@ -158,12 +163,7 @@ TEST_F(Registry, NewerEntriesShadowOlderOnes)
 
 TEST_F(Registry, RegisteredTablesAreFoundInAnyCase)
 {
-    const NLS_StaticConverterEntry table[] = {
-        {"x-test-latin", "ISO-10646-UCS-2", "MyLatinFactory",
-         TEncodingRegistry::fStaticEntryList[0].function},
-        {nullptr, nullptr, nullptr, nullptr},
-    };
-    EXPECT_EQ(NLS_RegisterStaticLibrary(table), 1);
+    EXPECT_EQ(registerLatin1Decoder("x-test-latin", "MyLatinFactory"), 1);
     Converted converted = convertBuffer("X-TEST-LATIN", "ISO-10646-UCS-2", "\xE9");
     EXPECT_EQ(converted.status, 1);
     EXPECT_EQ(units(converted.bytes), u"\u00E9");
