@@ -54,8 +54,13 @@ void JXDBSybCtLibDataSink::initialize()
             rows = LargestArrayBytes / rowBytes > 1 ? LargestArrayBytes / rowBytes : 1;
         arraySize_ = static_cast<int16_t>(rows);
     }
-    for (unsigned i = 0; i < schema_.entries(); ++i)
-        data_.append(new JXDBSybCtLibData(schema_[i], arraySize_));
+    for (unsigned i = 0; i < schema_.entries(); ++i) {
+        JXDBSybCtLibData* column = new JXDBSybCtLibData(schema_[i], arraySize_);
+        data_.append(column);
+        JXDBValue::ValueType type = column->column().type();
+        plans_.push_back(ColumnPlan{column, type, column->column().nativeType(), column->elementLength(),
+                                    JXDBSybCtLibValue::toSybBindType(type) == CS_CHAR_TYPE});
+    }
 }
 
 JXDBSybCtLibData* JXDBSybCtLibDataSink::data(unsigned i) const
@@ -101,18 +106,16 @@ CS_RETCODE JXDBSybCtLibDataSink::fetchRow(JXDBShiftableRow* row)
             return CS_END_DATA;
     }
     int index = currentRow_ + 1;
-    for (unsigned i = 0; i < entries(); ++i) {
-        JXDBSybCtLibData* column = data(i);
-        JXDBValue::ValueType type = column->column().type();
+    for (const ColumnPlan& plan : plans_) {
+        JXDBSybCtLibData* column = plan.data;
         CS_INT& length = column->lengths()[index];
         // The copied length of a null-terminated text counts the terminator; a null has none.
-        if (JXDBSybCtLibValue::toSybBindType(type) == CS_CHAR_TYPE && length > 0)
+        if (plan.terminated && length > 0)
             length -= 1;
         if (column->indicators()[index] == -1)
             length = 0;
         JXDBSybCtLibValue& value = column->scratch();
-        value.assign(context_, type, column->column().nativeType(), column->buffer(), length, index,
-                     column->elementLength());
+        value.assign(context_, plan.type, plan.nativeType, column->buffer(), length, index, plan.elementLength);
         row->shiftIn(value);
     }
     currentRow_ = static_cast<int16_t>(index);

@@ -5,6 +5,8 @@
 
 #include <ctpublic.h>
 
+#include <vector>
+
 #include "JXDBConnection.h"
 #include "JXDBSchema.h"
 #include "JXDBShiftableRow.h"
@@ -53,12 +55,22 @@ public:
     int arraySize() const noexcept { return arraySize_; }
 
 private:
+    // What fetchRow needs of a column for every row, worked out once with the buffers.
+    struct ColumnPlan {
+        JXDBSybCtLibData* data;
+        JXDBValue::ValueType type;
+        int nativeType;
+        int32_t elementLength;
+        bool terminated;  // bound as null-terminated text: the copied length counts the terminator
+    };
+
     void initialize();
 
     opType kind_;
     JXDBSchema schema_;
     JXDBConnection connection_;
     JXOrdered data_;
+    std::vector<ColumnPlan> plans_;
     CS_COMMAND* command_;
     CS_CONTEXT* context_;
     int16_t arraySize_;

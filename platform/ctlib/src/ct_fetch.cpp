@@ -33,6 +33,64 @@ bool validItem(CS_COMMAND* command, ResultSet* rows, CS_INT item, const char* ca
   return false;
 }
 
+bool isIntegralFormat(CS_INT t) {
+  return t == CS_TINYINT_TYPE || t == CS_SMALLINT_TYPE || t == CS_INT_TYPE || t == CS_BIT_TYPE;
+}
+bool isCharFormat(CS_INT t) {
+  return t == CS_CHAR_TYPE || t == CS_VARCHAR_TYPE || t == CS_TEXT_TYPE || t == CS_LONGCHAR_TYPE;
+}
+
+// The direct path for a column bound with this format, where the server's raw value converts as
+// storeDatum would convert the value ResultSet::value makes of it.
+FetchPlan planFor(const ColumnInfo& column, const CS_DATAFMT& format) {
+  // Date-time and decimal columns turn their raw values into other kinds first.
+  const bool rawKept = column.valueClass != ValueClass::DateTime && column.valueClass != ValueClass::Decimal;
+  if (isIntegralFormat(format.datatype) && column.valueClass != ValueClass::Decimal) return FetchPlan::Integer;
+  // Text and image columns are cut at the text size on the general path.
+  if (isCharFormat(format.datatype) && rawKept && column.datatype != CS_TEXT_TYPE && column.datatype != CS_IMAGE_TYPE) {
+    return FetchPlan::Text;
+  }
+  if (format.datatype == CS_DATETIME_TYPE && column.valueClass == ValueClass::DateTime) return FetchPlan::StoredDate;
+  return FetchPlan::General;
+}
+
+// Converts the value of column c by the binding's plan; false when the value needs the general path.
+bool storeDirect(sqlite3_stmt* statement, int c, const Binding& b, char* out, ConvertResult& r) {
+  const int type = sqlite3_column_type(statement, c);
+  if (type == SQLITE_NULL) {
+    std::memset(out, 0, static_cast<size_t>(b.stride));
+    r = ConvertResult();
+    r.status = ConvertStatus::Null;
+    return true;
+  }
+  switch (b.plan) {
+    case FetchPlan::Integer:
+      if (type != SQLITE_INTEGER) return false;
+      r = storeInteger(sqlite3_column_int64(statement, c), b.format.datatype, out);
+      return true;
+    case FetchPlan::Text: {
+      if (type != SQLITE_TEXT) return false;
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+      r = storeChars(text, static_cast<size_t>(sqlite3_column_bytes(statement, c)), b.format, out);
+      return true;
+    }
+    case FetchPlan::StoredDate: {
+      if (type != SQLITE_TEXT) return false;
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+      CS_DATETIME value;
+      if (!DateTime::storedToCsDateTime(text, static_cast<size_t>(sqlite3_column_bytes(statement, c)), value)) {
+        return false;
+      }
+      std::memcpy(out, &value, sizeof value);
+      r = ConvertResult();
+      r.copied = r.fullLength = static_cast<CS_INT>(sizeof value);
+      return true;
+    }
+    case FetchPlan::General: break;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" CS_RETCODE ct_describe(CS_COMMAND* command, CS_INT item, CS_DATAFMT* format) {
@@ -92,6 +150,7 @@ extern "C" CS_RETCODE ct_bind(CS_COMMAND* command, CS_INT item, CS_DATAFMT* form
   next.buffer = static_cast<char*>(buffer);
   next.copied = copied;
   next.indicator = indicator;
+  next.plan = planFor(rows->column(item - 1), next.format);
   binding = next;
   return CS_SUCCEED;
 }
@@ -125,6 +184,8 @@ extern "C" CS_RETCODE ct_fetch(CS_COMMAND* command, CS_INT type, CS_INT offset, 
   bool rowFailed = false;
   std::string failureText;
   ServerMessage stepError;
+  // Rows read whole first have no statement to read in place.
+  sqlite3_stmt* live = rows->liveStatement();
   for (; row < wanted; ++row) {
     ResultSet::Step step = rows->next(stepError);
     if (step == ResultSet::Step::End) break;
@@ -141,7 +202,11 @@ extern "C" CS_RETCODE ct_fetch(CS_COMMAND* command, CS_INT type, CS_INT offset, 
     for (size_t c = 0; c < columns; ++c) {
       Binding& b = bindings[c];
       if (!b.bound) continue;
-      ConvertResult r = storeDatum(rows->value(static_cast<int>(c)), b.format, b.buffer + row * b.stride);
+      char* out = b.buffer + row * b.stride;
+      ConvertResult r;
+      if (live == nullptr || b.plan == FetchPlan::General || !storeDirect(live, static_cast<int>(c), b, out, r)) {
+        r = storeDatum(rows->value(static_cast<int>(c)), b.format, out);
+      }
       CS_INT length = r.copied;
       CS_SMALLINT flag = 0;
       switch (r.status) {

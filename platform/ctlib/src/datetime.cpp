@@ -11,7 +11,7 @@ constexpr int64_t kMsPerDay = 86400000;
 constexpr int64_t kTicksPerDay = 25920000;  // three-hundredths of a second
 
 // Days from 1970-01-01 of a proleptic Gregorian date (after H. Hinnant's civil algorithms).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -35,7 +35,10 @@ void civilFromDays(int64_t z, int& year, int& month, int& day) {
   day = static_cast<int>(d);
 }
 
-const int64_t kEpoch1900 = daysFromCivil(1900, 1, 1);
+constexpr int64_t kEpoch1900 = daysFromCivil(1900, 1, 1);
+// The days since 1900 that crack into the years 1753 to 9999.
+constexpr int64_t kFirstCrackedDay = daysFromCivil(1753, 1, 1) - kEpoch1900;
+constexpr int64_t kLastCrackedDay = daysFromCivil(9999, 12, 31) - kEpoch1900;
 
 bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -73,22 +76,23 @@ bool parseStoredForm(const char* t, size_t size, int& year, int& month, int& day
   if (size != 23 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':' || t[19] != '.') {
     return false;
   }
-  unsigned d[23];
-  bool digits = true;
-  static const int digitAt[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22};
-  for (int k : digitAt) {
-    // Characters below '0' wrap around to large numbers.
-    d[k] = static_cast<unsigned>(static_cast<unsigned char>(t[k])) - '0';
-    digits &= d[k] <= 9;
-  }
+  // Characters below '0' wrap around to large numbers, so one comparison per digit tells a digit.
+  auto digit = [t](int k) { return static_cast<unsigned>(static_cast<unsigned char>(t[k])) - '0'; };
+  const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
+  const unsigned mo0 = digit(5), mo1 = digit(6), d0 = digit(8), d1 = digit(9);
+  const unsigned h0 = digit(11), h1 = digit(12), mi0 = digit(14), mi1 = digit(15);
+  const unsigned s0 = digit(17), s1 = digit(18), f0 = digit(20), f1 = digit(21), f2 = digit(22);
+  const bool digits = (y0 <= 9) & (y1 <= 9) & (y2 <= 9) & (y3 <= 9) & (mo0 <= 9) & (mo1 <= 9) & (d0 <= 9) &
+                      (d1 <= 9) & (h0 <= 9) & (h1 <= 9) & (mi0 <= 9) & (mi1 <= 9) & (s0 <= 9) & (s1 <= 9) &
+                      (f0 <= 9) & (f1 <= 9) & (f2 <= 9);
   if (!digits) return false;
-  year = static_cast<int>(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]);
-  month = static_cast<int>(d[5] * 10 + d[6]);
-  day = static_cast<int>(d[8] * 10 + d[9]);
-  hour = static_cast<int>(d[11] * 10 + d[12]);
-  minute = static_cast<int>(d[14] * 10 + d[15]);
-  second = static_cast<int>(d[17] * 10 + d[18]);
-  ms = static_cast<int>(d[20] * 100 + d[21] * 10 + d[22]);
+  year = static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
+  month = static_cast<int>(mo0 * 10 + mo1);
+  day = static_cast<int>(d0 * 10 + d1);
+  hour = static_cast<int>(h0 * 10 + h1);
+  minute = static_cast<int>(mi0 * 10 + mi1);
+  second = static_cast<int>(s0 * 10 + s1);
+  ms = static_cast<int>(f0 * 100 + f1 * 10 + f2);
   return true;
 }
 
@@ -170,6 +174,30 @@ bool DateTime::parse(const char* text, size_t size, DateTime& out) {
   return true;
 }
 
+bool DateTime::storedToCsDateTime(const char* text, size_t size, CS_DATETIME& out) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+  if (!parseStoredForm(text, size, year, month, day, hour, minute, second, ms)) return false;
+  if (year < 1753 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return false;
+  if (hour > 23 || minute > 59 || second > 59) return false;
+  static const unsigned before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const bool isLeap = leap(year);
+  const unsigned m = static_cast<unsigned>(month) - 1;
+  // Years from 1753 on count in unsigned 32 bits: days from 0001-01-01, less those to 1900-01-01.
+  const unsigned y = static_cast<unsigned>(year) - 1;
+  const unsigned fromYearOne =
+      y * 365 + y / 4 - y / 100 + y / 400 + before[m] + (m > 1 && isLeap ? 1 : 0) + static_cast<unsigned>(day) - 1;
+  int days = static_cast<int>(fromYearOne) - 693595;
+  const int milliseconds = ((hour * 60 + minute) * 60 + second) * 1000 + ms;
+  int ticks = static_cast<int>((static_cast<int64_t>(milliseconds) * 300 + 500) / 1000);
+  if (ticks >= kTicksPerDay) {
+    ticks -= static_cast<int>(kTicksPerDay);
+    ++days;
+  }
+  out.dtdays = days;
+  out.dttime = ticks;
+  return true;
+}
+
 DateTime DateTime::now() {
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
@@ -244,20 +272,30 @@ DateTime DateTime::fromCsDateTime4(const CS_DATETIME4& value) {
 }
 
 bool DateTime::crack(CS_DATEREC& out) const {
-  int year, month, day;
-  toCivil(year, month, day);
-  if (year < 1753 || year > 9999 || milliseconds < 0 || milliseconds >= kMsPerDay) return false;
-  out.dateyear = year;
-  out.datemonth = month - 1;
-  out.datedmonth = day;
-  out.datedyear = static_cast<CS_INT>(days + kEpoch1900 - daysFromCivil(year, 1, 1) + 1);
-  // 1900-01-01 was a Monday.
-  int64_t weekday = (days % 7 + 7 + 1) % 7;
-  out.datedweek = static_cast<CS_INT>(weekday);
-  out.datehour = static_cast<CS_INT>(milliseconds / 3600000);
-  out.dateminute = static_cast<CS_INT>(milliseconds / 60000 % 60);
-  out.datesecond = static_cast<CS_INT>(milliseconds / 1000 % 60);
-  out.datemsecond = static_cast<CS_INT>(milliseconds % 1000);
+  if (milliseconds < 0 || milliseconds >= kMsPerDay || days < kFirstCrackedDay || days > kLastCrackedDay) return false;
+  // civilFromDays for days after 0000-03-01 in unsigned 32 bits, keeping the day of the
+  // March-based year for the day of the year.
+  const unsigned z = static_cast<unsigned>(days + kEpoch1900 + 719468);
+  const unsigned era = z / 146097;
+  const unsigned doe = z - era * 146097;
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  const int y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+  out.dateyear = y;
+  out.datemonth = static_cast<CS_INT>(m) - 1;
+  out.datedmonth = static_cast<CS_INT>(doy - (153 * mp + 2) / 5 + 1);
+  // March 1 is day 60 of a common year and day 61 of a leap year; January and February close
+  // the March-based year.
+  out.datedyear = static_cast<CS_INT>(m <= 2 ? doy - 305 : doy + 60 + (leap(y) ? 1 : 0));
+  // 1900-01-01 was a Monday; days from 1753 on are above -53691.
+  out.datedweek = static_cast<CS_INT>((static_cast<unsigned>(days + 53697) + 1) % 7);
+  const int ms = static_cast<int>(milliseconds);
+  out.datehour = ms / 3600000;
+  out.dateminute = ms / 60000 % 60;
+  out.datesecond = ms / 1000 % 60;
+  out.datemsecond = ms % 1000;
   out.datetzone = 0;
   return true;
 }

@@ -20,6 +20,10 @@ struct DateTime {
   // "YYYYMMDD", with blanks around; years 1753 to 9999.
   static bool parse(const char* text, size_t size, DateTime& out);
   static DateTime now();  // local time
+  // The stored form "YYYY-MM-DD HH:MM:SS.mmm" exactly (no blanks, a valid date from 1753) straight
+  // into a CS_DATETIME, as parse() and toCsDateTime() together give it; false for any other text,
+  // which the caller then reads by the general path.
+  static bool storedToCsDateTime(const char* text, size_t size, CS_DATETIME& out);
 
   // "YYYY-MM-DD HH:MM:SS.mmm": the form stored in the database files (sorts as time does).
   size_t formatStored(char* out, size_t capacity) const;

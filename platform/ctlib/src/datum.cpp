@@ -152,30 +152,6 @@ bool asText(const Datum& d, char* scratch, size_t capacity, const char*& text, s
   return false;
 }
 
-ConvertResult storeChars(const char* text, size_t size, const CS_DATAFMT& f, char* out) {
-  const bool nullTerm = (f.format & CS_FMT_NULLTERM) != 0;
-  CS_INT max = f.maxlength;
-  if (max <= 0 || (nullTerm && max < 1)) return failed("the destination length is not positive");
-  size_t capacity = static_cast<size_t>(nullTerm ? max - 1 : max);
-  size_t copy = size <= capacity ? size : capacity;
-  std::memcpy(out, text, copy);
-  CS_INT copied = static_cast<CS_INT>(copy);
-  if (nullTerm) {
-    out[copy] = '\0';
-    ++copied;
-  } else if ((f.format & CS_FMT_PADBLANK) != 0 && copy < capacity) {
-    std::memset(out + copy, ' ', capacity - copy);
-    copied = max;
-  } else if ((f.format & CS_FMT_PADNULL) != 0 && copy < capacity) {
-    std::memset(out + copy, 0, capacity - copy);
-    copied = max;
-  }
-  ConvertResult r = ok(copied);
-  r.fullLength = static_cast<CS_INT>(size);
-  if (copy < size) r.status = ConvertStatus::Truncated;
-  return r;
-}
-
 ConvertResult storeHex(const char* bytes, size_t size, const CS_DATAFMT& f, char* out) {
   static const char hex[] = "0123456789abcdef";
   const bool nullTerm = (f.format & CS_FMT_NULLTERM) != 0;
@@ -207,18 +183,7 @@ ConvertResult storeFixed(const T& value, void* out) {
 ConvertResult storeIntegral(const Datum& d, CS_INT type, void* out) {
   int64_t v = 0;
   if (!asInteger(d, v)) return failed("the value is not a number");
-  switch (type) {
-    case CS_TINYINT_TYPE:
-      if (v < 0 || v > 255) return failed("the value overflows a tinyint");
-      return storeFixed(static_cast<CS_TINYINT>(v), out);
-    case CS_BIT_TYPE: return storeFixed(static_cast<CS_BIT>(v != 0 ? 1 : 0), out);
-    case CS_SMALLINT_TYPE:
-      if (v < INT16_MIN || v > INT16_MAX) return failed("the value overflows a smallint");
-      return storeFixed(static_cast<CS_SMALLINT>(v), out);
-    default:
-      if (v < INT32_MIN || v > INT32_MAX) return failed("the value overflows an int");
-      return storeFixed(static_cast<CS_INT>(v), out);
-  }
+  return storeInteger(v, type, out);
 }
 
 ConvertResult storeMoney(const Datum& d, CS_INT type, void* out) {
@@ -259,6 +224,45 @@ ConvertResult storeNumeric(const Datum& d, const CS_DATAFMT& f, void* out) {
 }
 
 }  // namespace
+
+ConvertResult storeChars(const char* text, size_t size, const CS_DATAFMT& f, char* out) {
+  const bool nullTerm = (f.format & CS_FMT_NULLTERM) != 0;
+  CS_INT max = f.maxlength;
+  if (max <= 0 || (nullTerm && max < 1)) return failed("the destination length is not positive");
+  size_t capacity = static_cast<size_t>(nullTerm ? max - 1 : max);
+  size_t copy = size <= capacity ? size : capacity;
+  std::memcpy(out, text, copy);
+  CS_INT copied = static_cast<CS_INT>(copy);
+  if (nullTerm) {
+    out[copy] = '\0';
+    ++copied;
+  } else if ((f.format & CS_FMT_PADBLANK) != 0 && copy < capacity) {
+    std::memset(out + copy, ' ', capacity - copy);
+    copied = max;
+  } else if ((f.format & CS_FMT_PADNULL) != 0 && copy < capacity) {
+    std::memset(out + copy, 0, capacity - copy);
+    copied = max;
+  }
+  ConvertResult r = ok(copied);
+  r.fullLength = static_cast<CS_INT>(size);
+  if (copy < size) r.status = ConvertStatus::Truncated;
+  return r;
+}
+
+ConvertResult storeInteger(int64_t v, CS_INT type, void* out) {
+  switch (type) {
+    case CS_TINYINT_TYPE:
+      if (v < 0 || v > 255) return failed("the value overflows a tinyint");
+      return storeFixed(static_cast<CS_TINYINT>(v), out);
+    case CS_BIT_TYPE: return storeFixed(static_cast<CS_BIT>(v != 0 ? 1 : 0), out);
+    case CS_SMALLINT_TYPE:
+      if (v < INT16_MIN || v > INT16_MAX) return failed("the value overflows a smallint");
+      return storeFixed(static_cast<CS_SMALLINT>(v), out);
+    default:
+      if (v < INT32_MIN || v > INT32_MAX) return failed("the value overflows an int");
+      return storeFixed(static_cast<CS_INT>(v), out);
+  }
+}
 
 bool isSupportedType(CS_INT t) { return t >= CS_CHAR_TYPE && t <= CS_VARBINARY_TYPE; }
 

@@ -42,6 +42,11 @@ CS_INT elementSize(const CS_DATAFMT& format);
 bool isSupportedType(CS_INT datatype);
 // Writes the datum as format describes into out (one element). A null datum writes zeros.
 ConvertResult storeDatum(const Datum& datum, const CS_DATAFMT& format, void* out);
+// The two conversions of storeDatum that ct_fetch also makes straight from the server's value:
+// text into a character format (cut to the format's length, terminated or padded as it asks),
+// and an integer into an integral type (failing on overflow as storeDatum does).
+ConvertResult storeChars(const char* text, size_t size, const CS_DATAFMT& format, char* out);
+ConvertResult storeInteger(int64_t value, CS_INT datatype, void* out);
 // Reads a CS value (cs_convert's source). False, with a reason, for an unknown type.
 bool loadCsValue(const CS_DATAFMT& format, const void* data, Datum& out, const char** reason);
 

@@ -24,9 +24,19 @@ struct UserData {
   CS_RETCODE property(CS_INT action, CS_VOID* buffer, CS_INT buflen, CS_INT* outlen);
 };
 
+// How ct_fetch fills one bound column, worked out at ct_bind from the column and the format: a
+// direct path from the server's value where one applies (other values take the general one).
+enum class FetchPlan {
+  General,
+  Integer,     // integers into an integral format
+  Text,        // text into a character format
+  StoredDate,  // stored date-times into CS_DATETIME
+};
+
 // One column binding of the current row result.
 struct Binding {
   bool bound = false;
+  FetchPlan plan = FetchPlan::General;
   CS_DATAFMT format{};
   char* buffer = nullptr;
   CS_INT* copied = nullptr;

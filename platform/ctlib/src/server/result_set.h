@@ -46,6 +46,9 @@ class ResultSet {
   // A value of the current row; text and bytes stay valid until the next call of next().
   Datum value(int column) const;
   CS_INT rowsReturned() const { return rowsReturned_; }
+  // The statement the current row is read from, for reading its values in place; null when the
+  // rows were read whole first (value() is then the only way). Not owned.
+  sqlite3_stmt* liveStatement() const { return materialised_ ? nullptr : statement_.get(); }
 
  private:
   struct Cell {
