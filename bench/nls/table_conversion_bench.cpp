@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TEncodingConverter.h"
+#include "tables/TTableEncodingConverter.h"
 #include "tables/TableFactories.h"
 
 namespace {
@@ -165,13 +166,15 @@ std::string ucs2Bytes()
     return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
-/* What a conversion of a short text pays before its first character: making the converter. */
+/* What a conversion of a short text pays before its first character: making the converter;
+ * and the size of what is made. */
 void tablesCreate(benchmark::State& state, NLS_ConverterFactory factory)
 {
     for (auto _ : state) {
         Converter converter(factory());
         benchmark::DoNotOptimize(converter.get());
     }
+    state.counters["object_bytes"] = sizeof(TTableEncodingConverter);
 }
 
 void BM_ShiftJisDecode_Tables(benchmark::State& s) { tablesDecode(s, NEWSJISTOUNICODEENCODINGCONVERTER, shiftJisText()); }

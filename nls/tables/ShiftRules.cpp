@@ -1,6 +1,9 @@
 #include "ShiftRules.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <new>
 
 namespace nls {
 
@@ -236,6 +239,77 @@ void fillRulesFor(const UnicodeShiftTable* table, unsigned char lowestByte,
 {
     for (unsigned high = 0; high < 256; ++high)
         rules[high] = fillRuleFor(table, static_cast<unsigned char>(high), lowestByte, highestByte);
+}
+
+namespace {
+
+/*
+ * The rules made so far, one entry per table and range, newest first. Entries are complete
+ * before they are published and never change or go away, so finding one takes no lock; only
+ * making one does, so that each is made once.
+ */
+template <typename Rule>
+class SharedRules {
+public:
+    using Make = void (*)(const UnicodeShiftTable*, unsigned char, unsigned char, Rule[256]);
+
+    const Rule* rulesFor(const UnicodeShiftTable* table, unsigned char lowestByte,
+                         unsigned char highestByte, Make make)
+    {
+        if (const Rule* found =
+                find(fNewest.load(std::memory_order_acquire), table, lowestByte, highestByte))
+            return found;
+        std::lock_guard<std::mutex> lock(fMaking);
+        Entry* newest = fNewest.load(std::memory_order_relaxed);
+        if (const Rule* found = find(newest, table, lowestByte, highestByte))
+            return found;
+        auto* entry = new (std::nothrow) Entry{table, lowestByte, highestByte, newest, {}};
+        if (!entry)
+            return nullptr;
+        make(table, lowestByte, highestByte, entry->rules);
+        fNewest.store(entry, std::memory_order_release);
+        return entry->rules;
+    }
+
+private:
+    struct Entry {
+        const UnicodeShiftTable* table;
+        unsigned char lowestByte;
+        unsigned char highestByte;
+        const Entry* older;
+        Rule rules[256];
+    };
+
+    static const Rule* find(const Entry* entry, const UnicodeShiftTable* table,
+                            unsigned char lowestByte, unsigned char highestByte)
+    {
+        for (; entry; entry = entry->older)
+            if (entry->table == table && entry->lowestByte == lowestByte &&
+                entry->highestByte == highestByte)
+                return entry->rules;
+        return nullptr;
+    }
+
+    std::atomic<Entry*> fNewest{nullptr};
+    std::mutex fMaking;
+};
+
+// Constant-initialised, so usable from any static initialiser.
+SharedRules<ScanRule> gScanRules;
+SharedRules<FillRule> gFillRules;
+
+}  // namespace
+
+const ScanRule* sharedScanRules(const UnicodeShiftTable* table, unsigned char lowestByte,
+                                unsigned char highestByte)
+{
+    return gScanRules.rulesFor(table, lowestByte, highestByte, scanRulesFor);
+}
+
+const FillRule* sharedFillRules(const UnicodeShiftTable* table, unsigned char lowestByte,
+                                unsigned char highestByte)
+{
+    return gFillRules.rulesFor(table, lowestByte, highestByte, fillRulesFor);
 }
 
 bool scanThroughTable(const UnicodeShiftTable* table, const unsigned char* in, size_t remaining,

@@ -9,9 +9,10 @@
 /*
  * A shift table worked out per byte, for the conversion loops: what scanCharacter does with
  * a character starting with a given byte, and what fillCharacter does with a key of a given
- * high byte, decided once when a converter loads its tables instead of for every character.
- * Scanning or filling through a rule gives exactly what the shift table gives; what a rule
- * does not cover (UTF-8 cells, unknown classes) goes through the shift table itself.
+ * high byte, decided once per shift table and byte range (sharedScanRules, sharedFillRules)
+ * instead of for every character. Scanning or filling through a rule gives exactly what the
+ * shift table gives; what a rule does not cover (UTF-8 cells, unknown classes) goes through
+ * the shift table itself.
  */
 namespace nls {
 
@@ -42,6 +43,15 @@ ScanRule scanRuleFor(const UnicodeShiftTable* table, unsigned char lead, unsigne
 /* The rules of `table` for every first byte, rules[byte], within that range. */
 void scanRulesFor(const UnicodeShiftTable* table, unsigned char lowestByte,
                   unsigned char highestByte, ScanRule rules[256]);
+
+/*
+ * The rules of scanRulesFor(table, lowestByte, highestByte), worked out on the first call for
+ * that table and range and returned to every later caller, on any thread. The rules are
+ * constant from then on and live as long as the process; `table` must too (the tables of
+ * shiftTableForId, or null). Null only when there was no memory for them.
+ */
+const ScanRule* sharedScanRules(const UnicodeShiftTable* table, unsigned char lowestByte,
+                                unsigned char highestByte);
 
 /* scanCharacter, kept out of line so that the conversion loops stay small. */
 bool scanThroughTable(const UnicodeShiftTable* table, const unsigned char* in, size_t remaining,
@@ -121,6 +131,10 @@ struct FilledBytes {
 /* The rules of `table` for every high byte of a key, rules[high], for that range. */
 void fillRulesFor(const UnicodeShiftTable* table, unsigned char lowestByte,
                   unsigned char highestByte, FillRule rules[256]);
+
+/* As sharedScanRules, for the rules of fillRulesFor(table, lowestByte, highestByte). */
+const FillRule* sharedFillRules(const UnicodeShiftTable* table, unsigned char lowestByte,
+                                unsigned char highestByte);
 
 /* fillByRule for a rule of kByTable, through fillCharacter; out of line. */
 FilledBytes fillThroughTable(const UnicodeShiftTable* table, uint16_t key,

@@ -46,8 +46,9 @@ constexpr UnmappedPage kUnmappedPage;
 constexpr uint16_t kNoTablePages[nls::kIndexPages] = {};
 constexpr nls::MappingTableIndex kNoTableIndex = {kNoTablePages, kUnmappedPage.units};
 
-/* Rules that take nothing, for a slot without a table. */
+/* Rules that take nothing, for a slot without a table or rules. */
 constexpr nls::ScanRule kNoScanRules[256] = {};
+constexpr nls::FillRule kNoFillRules[256] = {};
 
 /* One loaded table as the conversion loops use it. */
 struct Slot {
@@ -84,8 +85,8 @@ struct LoadedTables {
     Slot slots[kMaxTables];
     const Slot* end;
 
-    LoadedTables(const uTableSet& set, int tableCount, const nls::ScanRule (*scanRules)[256],
-                 const nls::FillRule (*fillRules)[256])
+    LoadedTables(const uTableSet& set, int tableCount, const nls::ScanRule* const* scanRules,
+                 const nls::FillRule* const* fillRules)
     {
         const int count = tableCount < kMaxTables ? tableCount : kMaxTables;
         for (int i = 0; i < count; ++i) {
@@ -120,6 +121,16 @@ nls::FilledBytes fill(const Slot& slot, uint16_t key)
                            slot.highest);
 }
 
+/* `rules`, or when there are none (no memory) `none` with the status set to say so. */
+template <typename Rule>
+const Rule* rulesOrNone(const Rule* rules, const Rule* none, int* status)
+{
+    if (rules)
+        return rules;
+    *status = NLS_STATUS_NO_MEMORY;
+    return none;
+}
+
 }  // namespace
 
 TTableEncodingConverter::TTableEncodingConverter(
@@ -130,6 +141,10 @@ TTableEncodingConverter::TTableEncodingConverter(
     : TEncodingConverter(fromName, toName, tableSet, fromUnicodeTableList, toUnicodeTableList,
                          charsetId, characterSize, resourceMap, tablesReady, direction)
 {
+    for (int i = 0; i < kMaxTables; ++i) {
+        fScanRules[i] = kNoScanRules;
+        fFillRules[i] = kNoFillRules;
+    }
     if (resourceMap)
         fStatus = LoadUCS2TableSet(charsetId, tableSet, direction);
 }
@@ -161,25 +176,29 @@ int TTableEncodingConverter::LoadUCS2TableSet(uint16_t, const UnicodeTableSet* t
         set.shiftTables[i] = nls::shiftTableForId(range.tableId);
         fTableCount = static_cast<uint16_t>(i + 1);
     }
-    prepareRules(direction);
-    return status;
+    const int rulesStatus = takeRules(direction);
+    return status == NLS_STATUS_OK ? rulesStatus : status;
 }
 
-void TTableEncodingConverter::prepareRules(char direction)
+int TTableEncodingConverter::takeRules(char direction)
 {
-    // Slots without a table have no rules: the loops never read them.
+    // Slots without a table get the rules that take nothing; the other direction's stay.
     const uTableSet& set = direction == kFromUnicode ? fFromUnicodeTables : fToUnicodeTables;
+    int status = NLS_STATUS_OK;
     for (int i = 0; i < kMaxTables; ++i) {
-        if (!set.mappingTables[i])
-            continue;
-        const UnicodeTableRange& range = set.ranges[i];
+        const bool loaded = set.mappingTables[i] != nullptr;
+        const UnicodeShiftTable* shift = set.shiftTables[i];
+        const unsigned char lowest = set.ranges[i].lowestByte, highest = set.ranges[i].highestByte;
         if (direction == kFromUnicode)
-            nls::fillRulesFor(set.shiftTables[i], range.lowestByte, range.highestByte,
-                              fFillRules[i]);
+            fFillRules[i] = loaded ? rulesOrNone(nls::sharedFillRules(shift, lowest, highest),
+                                                 kNoFillRules, &status)
+                                   : kNoFillRules;
         else
-            nls::scanRulesFor(set.shiftTables[i], range.lowestByte, range.highestByte,
-                              fScanRules[i]);
+            fScanRules[i] = loaded ? rulesOrNone(nls::sharedScanRules(shift, lowest, highest),
+                                                 kNoScanRules, &status)
+                                   : kNoScanRules;
     }
+    return status;
 }
 
 void TTableEncodingConverter::UnloadUCS2TableSet(uTableSet& set)

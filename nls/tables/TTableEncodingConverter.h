@@ -6,9 +6,10 @@
 
 /*
  * The converter of every table-driven encoding, in both directions with UCS-2. It loads the
- * tables of its direction from its table set when it is given a resource map; the tables are
- * constant and shared. It keeps no state between calls: every Convert starts at a character
- * boundary, and a character cut at the end of the input is converted as U+FFFD.
+ * tables of its direction from its table set when it is given a resource map; the tables, and
+ * the per-byte rules of their shift tables (made once per process), are constant and shared.
+ * It keeps no state between calls: every Convert starts at a character boundary, and a
+ * character cut at the end of the input is converted as U+FFFD.
  */
 class TTableEncodingConverter : public TEncodingConverter {
 public:
@@ -44,7 +45,8 @@ public:
                            const unsigned char* input, size_t inputLength,
                            size_t* used) override;
 
-    /* Fills the loaded set of `direction` from the table set; the status (1 or -1010). */
+    /* Fills the loaded set of `direction` from the table set; the status (1, -1010, or -1002
+     * when there was no memory for the rules). */
     int LoadUCS2TableSet(uint16_t charsetId, const UnicodeTableSet* tableSet, char direction);
     /* Clears a loaded set. */
     void UnloadUCS2TableSet(uTableSet& set);
@@ -58,12 +60,14 @@ public:
     static constexpr int kMaxTables = 4;
 
 private:
-    /* Works out the shift-table rules of every table loaded for `direction`. */
-    void prepareRules(char direction);
+    /* Takes the shared shift-table rules of every table loaded for `direction`; the status
+     * (1, or -1002 when there was no memory for them: that table then takes nothing). */
+    int takeRules(char direction);
 
-    /* By table, then by first byte (to UCS-2) or by the key's high byte (from UCS-2). */
-    nls::ScanRule fScanRules[kMaxTables][256];
-    nls::FillRule fFillRules[kMaxTables][256];
+    /* By table: the shared rules by first byte (to UCS-2) or by the key's high byte (from
+     * UCS-2). Slots without rules point at rules that take nothing. */
+    const nls::ScanRule* fScanRules[kMaxTables];
+    const nls::FillRule* fFillRules[kMaxTables];
 };
 
 #endif

@@ -143,6 +143,35 @@ TEST(ShiftRules, AnUnknownClassStillReportsThroughTheRules)
     EXPECT_NE(errors.find("assert: line ", first + 1), std::string::npos) << errors;
 }
 
+// The converters take their rules from the shared ones: those must be the rules of exactly
+// their table and range, made once and handed out again.
+TEST(ShiftRules, SharedRulesAreTheRulesOfTheirTableAndRangeMadeOnce)
+{
+    ::testing::internal::CaptureStderr();
+    for (const UnicodeShiftTable* table : shiftTablesUnderTest()) {
+        for (const Range& range : kRanges) {
+            const nls::ScanRule* scan = nls::sharedScanRules(table, range.lowest, range.highest);
+            const nls::FillRule* fill = nls::sharedFillRules(table, range.lowest, range.highest);
+            ASSERT_NE(scan, nullptr);
+            ASSERT_NE(fill, nullptr);
+            EXPECT_EQ(nls::sharedScanRules(table, range.lowest, range.highest), scan);
+            EXPECT_EQ(nls::sharedFillRules(table, range.lowest, range.highest), fill);
+            for (unsigned byte = 0; byte < 256; ++byte) {
+                const auto b = static_cast<unsigned char>(byte);
+                ASSERT_TRUE(sameRule(scan[byte],
+                                         nls::scanRuleFor(table, b, range.lowest, range.highest)))
+                    << std::hex << unsigned{range.lowest} << "-" << unsigned{range.highest} << " "
+                    << byte;
+                ASSERT_TRUE(sameRule(fill[byte],
+                                         nls::fillRuleFor(table, b, range.lowest, range.highest)))
+                    << std::hex << unsigned{range.lowest} << "-" << unsigned{range.highest} << " "
+                    << byte;
+            }
+        }
+    }
+    ::testing::internal::GetCapturedStderr();
+}
+
 const UnicodeTableList* const kAllLists[] = {
     nls::gStaticUnicodeToTableList, nls::gStaticUnicodeFromTableList,
     nls::gJPNUnicodeToTableList,    nls::gJPNUnicodeFromTableList,

@@ -184,4 +184,21 @@ std::unique_ptr<Reference> icuReference(const char* charset)
     return std::make_unique<IcuReference>(charset);
 }
 
+bool sameRule(const nls::ScanRule& a, const nls::ScanRule& b)
+{
+    return a.kind == b.kind && a.lowestTrail == b.lowestTrail &&
+           a.highestTrail == b.highestTrail && a.keyMask == b.keyMask;
+}
+
+bool sameRule(const nls::FillRule& a, const nls::FillRule& b)
+{
+    for (int i = 0; i < 2; ++i) {
+        const nls::FillCandidate &x = a.candidates[i], &y = b.candidates[i];
+        if (x.lowestLow != y.lowestLow || x.highestLow != y.highestLow || x.length != y.length ||
+            x.lowShift != y.lowShift || x.pattern != y.pattern)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace tabletest

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TEncodingConverter.h"
+#include "tables/ShiftRules.h"
 
 namespace tabletest {
 
@@ -34,6 +35,10 @@ struct Encoded {
  * behind the output are guarded: the call must not touch them. */
 Decoded decode(TEncodingConverter& converter, const std::string& bytes, size_t outputSize = 0);
 Encoded encode(TEncodingConverter& converter, const std::u16string& units, size_t outputSize = 0);
+
+/* Whether two shift-table rules say the same, field by field. */
+bool sameRule(const nls::ScanRule& a, const nls::ScanRule& b);
+bool sameRule(const nls::FillRule& a, const nls::FillRule& b);
 
 /* UCS-2 in machine order as bytes, and back. */
 std::string unitBytes(const std::u16string& units);
