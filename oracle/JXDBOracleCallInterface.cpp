@@ -153,8 +153,8 @@ void JXDBOracleCallInterface::convertError(cda_def* lda, const JXCString& server
     char buffer[1000];
     sword length = oerhms(lda, static_cast<sb2>(returnCode), reinterpret_cast<text*>(buffer), sizeof buffer);
     buffer[sizeof buffer - 1] = '\0';
-    JXCString text = length != 0 ? JXCString(buffer) : JXCString("-no error message available-");
-    status->setError(JXDBStatus::ServerError, 0, JXMessage(JXDB_SERVERERROR, text), serverName, JXCString(),
+    JXCString serverText = length != 0 ? JXCString(buffer) : JXCString("-no error message available-");
+    status->setError(JXDBStatus::ServerError, 0, JXMessage(JXDB_SERVERERROR, serverText), serverName, JXCString(),
                      returnCode, osError);
 }
 

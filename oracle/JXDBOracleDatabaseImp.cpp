@@ -31,7 +31,8 @@ JXCString JXDBOracleDatabaseImp::version() const
 
 JXDBConnectionImp* JXDBOracleDatabaseImp::connectionImp(JXDBDatabaseImp* database)
 {
-    return new (std::nothrow) JXDBOracleConnectionImp(database);
+    // The core passes this object; a connection is never built on no database.
+    return new (std::nothrow) JXDBOracleConnectionImp(database ? database : this);
 }
 
 JXDBTableImp* JXDBOracleDatabaseImp::tableImp(const JXDBDatabase& database, const JXCString& name)

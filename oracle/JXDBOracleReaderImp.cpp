@@ -116,7 +116,13 @@ JXDBOracleColumnData* JXDBOracleReaderImp::columnAt(size_t i) const
 
 bool JXDBOracleReaderImp::queryStillThere()
 {
-    if (procCursor_ || handle_->parseGeneration() == generation_)
+    if (procCursor_)
+        return true;
+    if (!handle_->isOpen()) {
+        setError(JXDBStatus::NotConnected, 0, JXMessage(JXDB_NOTCONNECTED), 0, 0);
+        return false;
+    }
+    if (handle_->parseGeneration() == generation_)
         return true;
     setError(JXDBStatus::InvalidUsage, 0,
              JXMessage(JXDB_INVALIDUSAGE, "JXDBReader", "another statement replaced the query on the connection"), 0,

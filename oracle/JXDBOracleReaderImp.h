@@ -19,7 +19,7 @@ class JXDBOracleSystemHandle;
 //
 // The end is EndOfFetch in the reader's status. A fetch failure after some rows is reported after
 // those rows have been handed out; a query replaced on the connection cursor by another statement
-// stops the reader with InvalidUsage.
+// stops the reader with InvalidUsage, a closed connection with NotConnected.
 class JXDBOracleReaderImp : public JXDBReaderImp {
 public:
     // A reader of `table`'s columns over the query parsed on the connection cursor (or over
@@ -44,7 +44,8 @@ public:
 
 private:
     cda_def* area() const;
-    // False, after recording InvalidUsage, when another statement replaced the query.
+    // False, after recording why, when the connection was closed (NotConnected) or another
+    // statement replaced the query (InvalidUsage).
     bool queryStillThere();
     // Keeps the failure of the last fetch call, to be reported once its rows are handed out.
     void keepFetchError();

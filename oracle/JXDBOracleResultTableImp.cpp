@@ -17,8 +17,10 @@ JXDBOracleResultTableImp::JXDBOracleResultTableImp(const JXDBConnection& connect
     if (!isValid())
         return;
     JXDBOracleSystemHandle* handle = JXDBOracleCallInterface::session(connection);
-    if (!handle)
+    if (!handle || !handle->isOpen()) {
+        setError(JXDBStatus::NotConnected, 0, JXMessage(JXDB_NOTCONNECTED), 0, 0);
         return;
+    }
     if (handle->parseGeneration() != generation_) {
         setError(JXDBStatus::InvalidUsage, 0,
                  JXMessage(JXDB_INVALIDUSAGE, "JXDBResult", "another statement replaced this one on the connection"),

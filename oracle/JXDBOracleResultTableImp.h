@@ -12,7 +12,8 @@ public:
     // Describes the select list into the schema, unless `status` is invalid. `cursor` is the cursor
     // data area the reader is to read instead of the connection cursor, or null. `generation` is
     // the connection cursor's statement count when the statement was parsed: when another
-    // statement has replaced it since, the table records InvalidUsage and describes nothing.
+    // statement has replaced it since, the table records InvalidUsage and describes nothing; on a
+    // connection that is not open, NotConnected.
     JXDBOracleResultTableImp(const JXDBConnection& connection, const JXCString& name, const JXDBStatus& status,
                              cda_def* cursor, unsigned long generation);
     ~JXDBOracleResultTableImp() override;

@@ -60,7 +60,7 @@ public:
     // Writes the value of one buffer element into `target`, as the constructor builds it, reusing
     // the target's string or blob buffer.
     static void assign(JXDBValue& target, JXDBValue::ValueType type, const unsigned char* buffer, int length,
-                     short indicator);
+                       short indicator);
 
     // The 7-byte Oracle DATE of a date-time taken in the local zone, and back.
     static void encodeDate(const JXDBDateTime& value, unsigned char bytes[7]);

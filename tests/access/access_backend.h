@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ struct AccessBackend {
     long logonFailureError;
     long unknownTableError;
 };
+
+// Shown for a failing test's parameter.
+inline void PrintTo(const AccessBackend& backend, std::ostream* out)
+{
+    *out << backend.name;
+}
 
 // The fixture of the scenarios: a fresh server per test. Each backend instantiates the scenarios
 // with INSTANTIATE_TEST_SUITE_P(<Library>, ReadScenario, testing::Values(<its backend>),

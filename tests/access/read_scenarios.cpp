@@ -193,10 +193,10 @@ TEST_P(ReadScenario, UnionOfTwoSelectorsRunsAsOneStatement)
 TEST_P(ReadScenario, EmptyResultEndsAtOnce)
 {
     Session s(*server);
-    s.makeTable("NOTHING", 0);
-    JXDBReader reader = s.selectAll("NOTHING").reader(s.connection);
+    s.makeTable("VACANT", 0);
+    JXDBReader reader = s.selectAll("VACANT").reader(s.connection);
     EXPECT_FALSE(reader());
-    EXPECT_EQ(reader.status().errorCode(), JXDBStatus::EndOfFetch);
+    EXPECT_EQ(reader.status().errorCode(), JXDBStatus::EndOfFetch) << reader.status().message().data();
     EXPECT_FALSE(reader());
 }
 

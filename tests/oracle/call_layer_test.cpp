@@ -117,6 +117,17 @@ TEST_F(OracleCallLayer, LongValuesAreBoundByPlaceholder)
     EXPECT_EQ(rows[0][1].value_or(""), "z");
 }
 
+TEST_F(OracleCallLayer, BindOnAClosedCursorFailsCleanly)
+{
+    auto* handle = static_cast<JXDBOracleSystemHandle*>(connection.systemHandle());
+    connection.close();
+    JXCString value("x");
+    JXDBStatus status;
+    JXDBOracleCallInterface::bindString(&value, 1, handle, &status);
+    EXPECT_EQ(status.errorCode(), JXDBStatus::ServerError);
+    EXPECT_EQ(status.vendorError1(), 1001);
+}
+
 TEST_F(OracleCallLayer, TraceWritesEachStatementWithItsTime)
 {
     std::ostringstream out;

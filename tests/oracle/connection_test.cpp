@@ -220,7 +220,10 @@ TEST_F(OracleConnection, EightThreadsConnectingAtOnceInitialiseOnce)
         t.join();
     EXPECT_EQ(std::count(valid.begin(), valid.end(), 1), 8);
     EXPECT_LE(oci7test::opinitCount() - before, 1u);
-    EXPECT_GE(oci7test::opinitCount(), 1u);
+    // Whoever initialised, later connections do not.
+    unsigned long afterThreads = oci7test::opinitCount();
+    EXPECT_TRUE(database.connection().isValid());
+    EXPECT_EQ(oci7test::opinitCount(), afterThreads);
     // No logon came before the initialisation had returned.
     std::vector<oci7test::JournalEntry> entries = oci7test::journal();
     unsigned long firstInit = 0, firstLogon = 0;

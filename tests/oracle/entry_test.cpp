@@ -3,7 +3,9 @@
 
 #include "JXDBDatabaseImp.h"
 #include "JXDBLoader.h"
+#include "JXDBCursor.h"
 #include "JXDBSelector.h"
+#include "JXDBStoredProc.h"
 #include "JXDBTable.h"
 #include "oracle_session.h"
 

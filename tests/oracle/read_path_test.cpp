@@ -47,7 +47,7 @@ protected:
         std::vector<std::string> out;
         for (const oci7test::JournalEntry& e : oci7test::journal())
             if (e.call == "oexfet" || e.call == "ofen")
-                out.push_back(e.call + " " + e.text);
+                out.push_back(e.call + " " + e.text.substr(0, e.text.find(' ')));
         return out;
     }
 
@@ -172,21 +172,25 @@ TEST_F(OracleReadPath, LongValuesArriveWholeOneRowPerFetch)
 TEST_F(OracleReadPath, IntegerThatDoesNotFitIsReportedAfterTheRowsBeforeIt)
 {
     run(connection, "CREATE TABLE BIG (N NUMBER(12) NOT NULL)");
-    run(connection, "INSERT INTO BIG (N) VALUES (1)");
-    run(connection, "INSERT INTO BIG (N) VALUES (2)");
-    run(connection, "INSERT INTO BIG (N) VALUES (5000000000)");
-    JXDBSelector selector = selectAll("BIG", {"N"});
-    selector.orderBy(1);
-    JXDBReader reader = selector.reader(connection);
-    std::vector<int> seen;
-    while (reader()) {
-        int v;
-        reader >> v;
-        seen.push_back(v);
+    for (const char* n : {"1", "2", "3", "4", "5000000000"})
+        run(connection, std::string("INSERT INTO BIG (N) VALUES (") + n + ")");
+    // In the first batch, and in a later one.
+    for (unsigned long fetchSize : {102400ul, 28ul + 3 * 8}) {
+        SCOPED_TRACE(fetchSize);
+        handle()->fetchSize(fetchSize);
+        JXDBSelector selector = selectAll("BIG", {"N"});
+        selector.orderBy(1);
+        JXDBReader reader = selector.reader(connection);
+        std::vector<int> seen;
+        while (reader()) {
+            int v;
+            reader >> v;
+            seen.push_back(v);
+        }
+        EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_EQ(reader.status().errorCode(), JXDBStatus::ServerError);
+        EXPECT_EQ(reader.status().vendorError1(), 1455);
     }
-    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
-    EXPECT_EQ(reader.status().errorCode(), JXDBStatus::ServerError);
-    EXPECT_EQ(reader.status().vendorError1(), 1455);
 }
 
 TEST_F(OracleReadPath, ReaderWhoseQueryWasReplacedStopsWithInvalidUsage)
@@ -283,6 +287,51 @@ TEST_F(OracleReadPath, MinusOfTwoSelectors)
         seen.push_back(v);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 3, 4}));
+}
+
+
+TEST_F(OracleReadPath, FailingPieceReadIsReportedNotCut)
+{
+    run(connection, "CREATE TABLE DOCS (ID NUMBER(10), BODY LONG NULL)");
+    run(connection, "INSERT INTO DOCS (ID, BODY) VALUES (1, 'a long enough text')");
+    oci7test::injectError("oflng", 1002);
+    JXDBReader reader = selectAll("DOCS", {"ID", "BODY"}).reader(connection);
+    ASSERT_TRUE(reader());
+    EXPECT_FALSE(reader());
+    EXPECT_EQ(reader.status().errorCode(), JXDBStatus::ServerError);
+    EXPECT_EQ(reader.status().vendorError1(), 1002);
+}
+
+TEST_F(OracleReadPath, ResultWhoseStatementWasReplacedDescribesNothing)
+{
+    fillNumbers("NUMS", 2);
+    JXDBResult result = selectAll("NUMS", {"N"}).execute(connection);
+    run(connection, "UPDATE NUMS SET N = N + 10");
+    JXDBTable table = result.table();
+    EXPECT_EQ(table.numberOfColumns(), 0u);
+    EXPECT_EQ(table.status().errorCode(), JXDBStatus::InvalidUsage);
+
+    // Nor does one whose connection was closed since.
+    JXDBResult early = selectAll("NUMS", {"N"}).execute(connection);
+    connection.close();
+    JXDBReader reader = early.table().reader(connection);
+    EXPECT_FALSE(reader());
+    EXPECT_EQ(reader.status().errorCode(), JXDBStatus::NotConnected);
+}
+
+
+TEST_F(OracleReadPath, ReaderOfAClosedConnectionStopsWithNotConnected)
+{
+    fillNumbers("NUMS", 10);
+    handle()->fetchSize(28 + 3 * 8);
+    JXDBReader reader = selectAll("NUMS", {"N"}).reader(connection);
+    ASSERT_TRUE(reader());
+    connection.close();
+    int rows = 1;
+    while (reader())
+        ++rows;
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(reader.status().errorCode(), JXDBStatus::NotConnected);
 }
 
 }  // namespace

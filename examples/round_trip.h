@@ -1,0 +1,21 @@
+// One round trip through an access library: create a table, insert rows, select them with the
+// core's selector and print them. The same for every library; only opening the database differs.
+#ifndef SSJSDB_EXAMPLES_ROUND_TRIP_H
+#define SSJSDB_EXAMPLES_ROUND_TRIP_H
+
+#include <ostream>
+
+#include "JXDBDatabase.h"
+
+// Runs the round trip on `database` and prints what it does to `out`; false (with the reason
+// printed) when a step fails.
+bool runRoundTrip(const JXDBDatabase& database, std::ostream& out);
+
+// The Oracle library at `buildDir`/oracle/liboracle-access.so, on a fresh embedded server in a
+// temporary directory that is removed afterwards.
+bool oracleRoundTrip(const char* buildDir, std::ostream& out);
+
+// The Sybase library at `buildDir`/sybase/libsybase-access.so, the same way.
+bool sybaseRoundTrip(const char* buildDir, std::ostream& out);
+
+#endif
