@@ -7,6 +7,22 @@ namespace {
 
 inline int64_t floorDiv(int64_t a, int64_t b) noexcept { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 inline int64_t floorMod(int64_t a, int64_t b) noexcept { return a - floorDiv(a, b) * b; }
+// floorDiv for a divisor above 0, cheaper for a constant one.
+inline int64_t floorDivByPositive(int64_t a, int64_t b) noexcept { return a / b - (a % b < 0); }
+
+// Days since 1970-01-01 of a date (month 1-12) in a year an int holds, counting eras of 400 years
+// from one far enough before the earliest such year that the arithmetic stays unsigned.
+inline int64_t daysFromCivilInRange(int64_t year, unsigned month, unsigned day) noexcept {
+    // Shifting by whole eras changes nothing in the calendar: 146097 days per 400 years.
+    constexpr uint64_t kEraShift = (uint64_t(1) << 42) / 400;
+    const uint64_t y = static_cast<uint64_t>(year - (month <= 2) + static_cast<int64_t>(kEraShift * 400));
+    const uint64_t era = y / 400;
+    const uint64_t yoe = y - era * 400;
+    const uint64_t mp = month > 2 ? month - 3 : month + 9;
+    const uint64_t doy = (153 * mp + 2) / 5 + day - 1;
+    const uint64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<int64_t>(era * 146097 + doe) - static_cast<int64_t>(kEraShift * 146097) - 719468;
+}
 
 // Offset of local time from UTC, in seconds, at the UTC second `t`, straight from the C library.
 long libraryOffset(int64_t t) noexcept {
@@ -39,9 +55,16 @@ struct OffsetCache {
     DaySet days[kDaySets];
 };
 
+// The thread's cache. Out of line, so that the compiler looks its address up once per use of
+// offsetCache() instead of at each access.
+__attribute__((noinline)) OffsetCache& threadOffsetCache() noexcept {
+    thread_local OffsetCache cache;
+    return cache;
+}
+
 // The cache, emptied first when the C library's zone is no longer the one it was filled in.
 OffsetCache& offsetCache() noexcept {
-    thread_local OffsetCache cache;
+    OffsetCache& cache = threadOffsetCache();
     if (cache.zone != ::timezone || cache.name != ::tzname[0]) {
         cache.hour = INT64_MIN;
         for (DaySet& set : cache.days) set = DaySet();
@@ -59,20 +82,31 @@ bool dayOffset(int64_t day, long& offset) noexcept {
            libraryOffset(dayStart + kDaySeconds - 1) == offset;
 }
 
+// The offset of the UTC day `day` when the cache knows it as one that keeps one offset throughout.
+inline bool cachedDayOffset(OffsetCache& cache, int64_t day, long& offset) noexcept {
+    // Days that do not fit the cache's 32 bits (and the one it uses for an empty slot) are not kept.
+    if (day <= INT32_MIN || day > INT32_MAX) return false;
+    DaySet& set = cache.days[static_cast<uint64_t>(day) % kDaySets];
+    const auto key = static_cast<int32_t>(day);
+    if (set.day[0] == key) {
+        offset = set.offset[0];
+        return true;
+    }
+    if (set.day[1] == key) {
+        std::swap(set.day[0], set.day[1]);
+        std::swap(set.offset[0], set.offset[1]);
+        offset = set.offset[0];
+        return true;
+    }
+    return false;
+}
+
 long localOffset(OffsetCache& cache, int64_t t) noexcept {
     const int64_t day = floorDiv(t, kDaySeconds);
-    // Days that do not fit the cache's 32 bits (and the one it uses for an empty slot) are not kept.
     const bool cacheable = day > INT32_MIN && day <= INT32_MAX;
     DaySet& set = cache.days[static_cast<uint64_t>(day) % kDaySets];
-    if (cacheable) {
-        const auto key = static_cast<int32_t>(day);
-        if (set.day[0] == key) return set.offset[0];
-        if (set.day[1] == key) {
-            std::swap(set.day[0], set.day[1]);
-            std::swap(set.offset[0], set.offset[1]);
-            return set.offset[0];
-        }
-    }
+    long cached = 0;
+    if (cachedDayOffset(cache, day, cached)) return cached;
     const int64_t hour = floorDiv(t, 3600);
     if (cache.hour == hour) return cache.hourOffset;
     long offset = 0;
@@ -158,15 +192,28 @@ JXCivilTime JXZone::toCivil(int64_t millis) const {
 }
 
 int64_t JXZone::toMillis(const JXCivilTime& civil) const {
-    int64_t month0 = static_cast<int64_t>(civil.month) - 1;
-    int64_t year = civil.year + floorDiv(month0, 12);
-    month0 = floorMod(month0, 12);
-    int64_t days = daysFromCivil(year, static_cast<unsigned>(month0 + 1), 1) + static_cast<int64_t>(civil.day) - 1;
+    int64_t days = 0;
+    if (civil.month >= 1 && civil.month <= 12) {
+        // The days of a date are linear in its day of the month, so a day out of range carries over too.
+        days = daysFromCivilInRange(civil.year, civil.month, 1) + static_cast<int64_t>(civil.day) - 1;
+    } else {
+        int64_t month0 = static_cast<int64_t>(civil.month) - 1;
+        int64_t year = civil.year + floorDiv(month0, 12);
+        month0 = floorMod(month0, 12);
+        days = daysFromCivil(year, static_cast<unsigned>(month0 + 1), 1) + static_cast<int64_t>(civil.day) - 1;
+    }
     int64_t seconds = days * 86400 + static_cast<int64_t>(civil.hour) * 3600 +
                       static_cast<int64_t>(civil.minute) * 60 + static_cast<int64_t>(civil.second);
     if (kind_ == Local && seconds > -kSecondsLimit && seconds < kSecondsLimit) {
-        // The reading's own offset: take the offset near it, then check it against the instant it gives.
         OffsetCache& cache = offsetCache();
+        // Mostly the reading and its instant fall on days the cache knows with one offset: that
+        // offset is then the reading's own, as the checks below would find.
+        long near = 0;
+        long own = 0;
+        if (cachedDayOffset(cache, floorDivByPositive(seconds, kDaySeconds), near) &&
+            cachedDayOffset(cache, floorDivByPositive(seconds - near, kDaySeconds), own) && own == near)
+            return (seconds - own) * 1000 + static_cast<int64_t>(civil.millisecond);
+        // The reading's own offset: take the offset near it, then check it against the instant it gives.
         long offset = localOffset(cache, seconds - localOffset(cache, seconds));
         long check = localOffset(cache, seconds - offset);
         // A skipped reading: the two offsets are those before and after a forward change; the one

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -223,6 +224,77 @@ TEST(JXZoneTest, ScatteredInstantsAgreeWithTheCLibraryAroundClockChanges) {
     EXPECT_EQ(JXDBDateTime(2020, 3, 29, 1, 59).hour(), 1u);
     EXPECT_EQ(JXDBDateTime(2020, 3, 29, 3, 0).millis() - JXDBDateTime(2020, 3, 29, 1, 0).millis(), 3600 * 1000);
     EXPECT_EQ(JXDBDateTime(2020, 10, 25, 4, 0).millis() - JXDBDateTime(2020, 10, 25, 1, 0).millis(), 4 * 3600 * 1000);
+}
+
+// The instant of a local reading worked out straight from the C library, with no cache and no
+// shortcut: the offset near the reading, checked against the instant it gives, and on a skipped
+// reading the offset before the change.
+int64_t libraryLocalMillis(const JXCivilTime& c) {
+    auto offsetAt = [](int64_t seconds) {
+        std::time_t t = static_cast<std::time_t>(seconds);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        return static_cast<int64_t>(tm.tm_gmtoff);
+    };
+    int64_t month0 = static_cast<int64_t>(c.month) - 1;
+    int64_t year = c.year + month0 / 12 - (month0 % 12 < 0);
+    month0 -= (month0 / 12 - (month0 % 12 < 0)) * 12;
+    int64_t days = JXZone::daysFromCivil(year, static_cast<unsigned>(month0 + 1), 1) + static_cast<int64_t>(c.day) - 1;
+    int64_t seconds = days * 86400 + static_cast<int64_t>(c.hour) * 3600 + static_cast<int64_t>(c.minute) * 60 +
+                      static_cast<int64_t>(c.second);
+    int64_t offset = offsetAt(seconds - offsetAt(seconds));
+    int64_t check = offsetAt(seconds - offset);
+    if (check != offset) offset = std::min(check, offset);
+    return (seconds - offset) * 1000 + static_cast<int64_t>(c.millisecond);
+}
+
+// Readings of scrambled instants, of every quarter hour of the switch nights and of fields out of
+// range give the instant the C library gives, in zones with whole-hour, half-hour and no changes,
+// whether their days are already cached or not.
+TEST(JXZoneTest, LocalReadingsGiveTheInstantTheCLibraryGives) {
+    for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC"}) {
+        LocalZone zone(name);
+        for (int round = 0; round < 2; ++round) {
+            uint64_t x = 88172645463325252ULL;
+            auto next = [&x](uint64_t range) {
+                x ^= x << 13;
+                x ^= x >> 7;
+                x ^= x << 17;
+                return static_cast<unsigned>(x % range);
+            };
+            for (int k = 0; k < 20000; ++k) {
+                JXCivilTime c;
+                c.year = 1900 + static_cast<int>(next(200));
+                c.month = 1 + next(12);
+                c.day = 1 + next(31);
+                c.hour = next(24);
+                c.minute = next(60);
+                c.second = next(60);
+                c.millisecond = next(1000);
+                if (k % 4 == 1) {
+                    // Out of range: carried over.
+                    c.month = next(40);
+                    c.day = next(80);
+                    c.hour = next(60);
+                    c.minute = next(200);
+                }
+                ASSERT_EQ(JXZone::local().toMillis(c), libraryLocalMillis(c))
+                    << name << " " << c.year << "/" << c.month << "/" << c.day << " " << c.hour << ":" << c.minute;
+            }
+            for (int year = 2018; year <= 2022; ++year) {
+                for (unsigned month : {3u, 4u, 10u, 11u}) {
+                    for (unsigned day = 1; day <= 31; ++day) {
+                        for (unsigned quarter = 0; quarter < 24 * 4; ++quarter) {
+                            JXCivilTime c{year, month, day, quarter / 4, quarter % 4 * 15, 30, 250};
+                            ASSERT_EQ(JXZone::local().toMillis(c), libraryLocalMillis(c))
+                                << name << " " << year << "/" << month << "/" << day << " " << c.hour << ":"
+                                << c.minute;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(JXZoneTest, ChangingTheZoneAtRunTimeIsSeen) {
