@@ -3,15 +3,8 @@
 // the bulk fetch of SOCI's SQLite backend and the stand-in's own array fetch. After the runs, the
 // ratios to sqlite3_step are printed. SYBASE_BENCH_ROWS_PER_FETCH sets the reader's rows per fetch.
 #include <benchmark/benchmark.h>
-#include <soci/soci.h>
-#include <soci/sqlite3/soci-sqlite3.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
-#include <ctime>
-#include <iostream>
-#include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,11 +18,9 @@
 #include "JXDBTable.h"
 #include "ctlib_test.h"
 #include "ctpublic.h"
+#include "read_baselines.h"
 
 namespace {
-
-// SOCI's SQLite backend includes the SQLite API inside this namespace.
-using namespace sqlite_api;
 
 const char* const Server = "BENCHSRV";
 const char* const User = "bench";
@@ -64,11 +55,8 @@ public:
             "CREATE TABLE READS (ID int NOT NULL, NAME varchar(40) NOT NULL, BORN datetime NOT NULL)", connection_);
         if (!made.isValid())
             throw std::runtime_error(made.status().message().data());
-        ctlibtest::QueryResult filled = ctlibtest::query(
-            Server, Database,
-            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < " + std::to_string(rows) +
-                ") INSERT INTO READS SELECT i, printf('name %035d', i), "
-                "printf('%04d-%02d-%02d 12:34:56.000', 1950 + i % 70, 1 + i % 12, 1 + i % 28) FROM c");
+        ctlibtest::QueryResult filled =
+            ctlibtest::query(Server, Database, readbench::fillReadsSql(rows, "12:34:56.000"));
         if (!filled.ok)
             throw std::runtime_error("filling failed: " + filled.error);
         file_ = root_ + "/" + Server + "/" + Database + ".db";
@@ -85,18 +73,7 @@ public:
     const JXDBConnection& connection() const { return connection_; }
     const std::string& file() const { return file_; }
 
-    // One server at a time: the larger ones are big.
-    static BenchServer& forRows(long rows)
-    {
-        static std::unique_ptr<BenchServer> current;
-        static long currentRows = -1;
-        if (rows != currentRows) {
-            current.reset();
-            current = std::make_unique<BenchServer>(rows);
-            currentRows = rows;
-        }
-        return *current;
-    }
+    static BenchServer& forRows(long rows) { return readbench::serverForRows<BenchServer>(rows); }
 
 private:
     std::string root_;
@@ -104,25 +81,6 @@ private:
     JXDBDatabase database_;
     JXDBConnection connection_;
 };
-
-long maxResidentKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// The date text of the server's storage into calendar fields, as a reader of the raw table must.
-void parseStoredDate(const unsigned char* t, std::tm& out)
-{
-    auto two = [&](int at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
-    out.tm_year = two(0) * 100 + two(2) - 1900;
-    out.tm_mon = two(5) - 1;
-    out.tm_mday = two(8);
-    out.tm_hour = two(11);
-    out.tm_min = two(14);
-    out.tm_sec = two(17);
-}
 
 void BM_CoreAndSybaseLibrary(benchmark::State& state)
 {
@@ -150,66 +108,7 @@ void BM_CoreAndSybaseLibrary(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["rows_per_fetch"] = static_cast<double>(rowsPerFetch);
-    state.counters["max_rss_kb"] = static_cast<double>(maxResidentKilobytes());
-}
-
-void BM_Sqlite3Step(benchmark::State& state)
-{
-    BenchServer& server = BenchServer::forRows(state.range(0));
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(server.file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        state.SkipWithError("cannot open the table's file");
-        sqlite3_close(db);
-        return;
-    }
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT ID, NAME, BORN FROM READS", -1, &stmt, nullptr);
-        long rows = 0, sum = 0;
-        std::string name;
-        std::tm born{};
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            int id = sqlite3_column_int(stmt, 0);
-            name.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), sqlite3_column_bytes(stmt, 1));
-            parseStoredDate(sqlite3_column_text(stmt, 2), born);
-            sum += id + static_cast<long>(name.size()) + born.tm_sec;
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        if (rows != state.range(0))
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(sum);
-    }
-    sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_SociBulkFetch(benchmark::State& state)
-{
-    BenchServer& server = BenchServer::forRows(state.range(0));
-    soci::session sql(*soci::factory_sqlite3(), "db=" + server.file());
-    const size_t batch = 1000;
-    for (auto _ : state) {
-        std::vector<int> ids(batch);
-        std::vector<std::string> names(batch);
-        std::vector<std::tm> born(batch);
-        soci::statement st = (sql.prepare << "SELECT ID, NAME, BORN FROM READS", soci::into(ids), soci::into(names),
-                              soci::into(born));
-        st.execute();
-        long rows = 0, sum = 0;
-        while (st.fetch()) {
-            for (size_t i = 0; i < ids.size(); ++i)
-                sum += ids[i] + static_cast<long>(names[i].size()) + born[i].tm_sec;
-            rows += static_cast<long>(ids.size());
-            ids.resize(batch);
-            names.resize(batch);
-            born.resize(batch);
-        }
-        if (rows != state.range(0))
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["max_rss_kb"] = static_cast<double>(readbench::maxResidentKilobytes());
 }
 
 // The stand-in's own share: the same rows by array fetch straight into buffers, without the
@@ -277,64 +176,14 @@ void BM_CtlibArrayFetch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Collects the times to print the ratios after the console output.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0)
-                continue;
-            std::string name = run.benchmark_name();
-            size_t slash = name.find('/');
-            times_[std::stol(name.substr(slash + 1))][name.substr(0, slash)] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::cout << "\nratio of real time to sqlite3_step (rows: core+sybase, SOCI bulk, the stand-in alone; "
-                     "core+sybase / SOCI)\n";
-        for (auto& [rows, byName] : times_) {
-            double step = byName["BM_Sqlite3Step"];
-            double core = byName["BM_CoreAndSybaseLibrary"];
-            double soci = byName["BM_SociBulkFetch"];
-            double standIn = byName["BM_CtlibArrayFetch"];
-            if (step <= 0)
-                continue;
-            std::cout << "  " << rows << ": " << core / step << "x, " << soci / step << "x, " << standIn / step << "x; "
-                      << (soci > 0 ? core / soci : 0) << "\n";
-        }
-    }
-
-private:
-    std::map<long, std::map<std::string, double>> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (const char* setting = std::getenv("SYBASE_BENCH_ROWS_PER_FETCH"))
         rowsPerFetch = std::atol(setting);
-    // Each row count runs the three readers in turn, so that one filled server serves them.
-    for (long rows : {1000L, 10000L, 100000L, 1000000L}) {
-        benchmark::RegisterBenchmark("BM_Sqlite3Step", BM_Sqlite3Step)->Arg(rows)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_SociBulkFetch", BM_SociBulkFetch)->Arg(rows)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_CtlibArrayFetch", BM_CtlibArrayFetch)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_CoreAndSybaseLibrary", BM_CoreAndSybaseLibrary)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond);
-    }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return readbench::runReadBenchmarks(
+        argc, argv,
+        {"sybase", [](long rows) { return BenchServer::forRows(rows).file(); }, "BM_CtlibArrayFetch",
+         BM_CtlibArrayFetch, "BM_CoreAndSybaseLibrary", BM_CoreAndSybaseLibrary});
 }
