@@ -53,8 +53,7 @@ JXDBSybCtLibData::JXDBSybCtLibData(const JXDBColumn& column, long arraySize)
       elementLength_(boundLength(column.type(), column.storageLength())),
       appBound_(0),
       appType_(JXDBValue::NoType),
-      appAddress_(nullptr),
-      scratch_(column.type())
+      appAddress_(nullptr)
 {
     size_t rows = arraySize < 1 ? 1 : static_cast<size_t>(arraySize);
     size_t bytes = static_cast<size_t>(elementBytes(column.type(), column.storageLength())) * rows;

@@ -34,9 +34,6 @@ public:
     JXDBValue::ValueType appType() const noexcept { return appType_; }
     void* appAddress() const noexcept { return appAddress_; }
 
-    // The value the reader fills for each row of this column, reused from row to row.
-    JXDBSybCtLibValue& scratch() noexcept { return scratch_; }
-
     // Bytes of one element for a column of `type` with `storageLength`.
     static long elementBytes(JXDBValue::ValueType type, unsigned storageLength);
 
@@ -49,7 +46,6 @@ private:
     int32_t appBound_;
     JXDBValue::ValueType appType_;
     void* appAddress_;
-    JXDBSybCtLibValue scratch_;
 };
 
 #endif

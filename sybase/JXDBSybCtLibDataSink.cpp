@@ -114,9 +114,9 @@ CS_RETCODE JXDBSybCtLibDataSink::fetchRow(JXDBShiftableRow* row)
             length -= 1;
         if (column->indicators()[index] == -1)
             length = 0;
-        JXDBSybCtLibValue& value = column->scratch();
-        value.assign(context_, plan.type, plan.nativeType, column->buffer(), length, index, plan.elementLength);
-        row->shiftIn(value);
+        // Filled in the row's own slot: a slot of the column's kind keeps its buffers row after row.
+        JXDBSybCtLibValue::assign(row->nextSlot(), context_, plan.type, plan.nativeType, column->buffer(), length,
+                                  index, plan.elementLength);
     }
     currentRow_ = static_cast<int16_t>(index);
     return CS_SUCCEED;

@@ -23,56 +23,56 @@ JXDBSybCtLibValue::JXDBSybCtLibValue(CS_CONTEXT* context, JXDBValue::ValueType t
     : JXDBValue(type)
 {
     if (length != 0)
-        initialize(context, nativeType, buffer, length, row, elementLength);
+        initialize(*this, context, nativeType, buffer, length, row, elementLength);
 }
 
 JXDBSybCtLibValue::JXDBSybCtLibValue(JXDBValue::ValueType type) : JXDBValue(type) {}
 
 JXDBSybCtLibValue::~JXDBSybCtLibValue() = default;
 
-void JXDBSybCtLibValue::assign(CS_CONTEXT* context, JXDBValue::ValueType type, int nativeType, void* buffer,
-                               long length, long row, long elementLength)
+void JXDBSybCtLibValue::assign(JXDBValue& target, CS_CONTEXT* context, JXDBValue::ValueType type, int nativeType,
+                               void* buffer, long length, long row, long elementLength)
 {
-    setNull(type);
+    target.setNull(type);
     if (length != 0)
-        initialize(context, nativeType, buffer, length, row, elementLength);
+        initialize(target, context, nativeType, buffer, length, row, elementLength);
 }
 
-void JXDBSybCtLibValue::initialize(CS_CONTEXT* context, int nativeType, void* buffer, long length, long row,
-                                   long elementLength)
+void JXDBSybCtLibValue::initialize(JXDBValue& target, CS_CONTEXT* context, int nativeType, void* buffer, long length,
+                                   long row, long elementLength)
 {
     const char* bytes = static_cast<const char*>(buffer);
     switch (nativeType) {
     case CS_CHAR_TYPE:
     case CS_TEXT_TYPE:
     case CS_VARCHAR_TYPE:
-        setString(bytes + row * elementLength, static_cast<size_t>(length));
+        target.setString(bytes + row * elementLength, static_cast<size_t>(length));
         break;
     case CS_BINARY_TYPE:
     case CS_IMAGE_TYPE:
     case CS_VARBINARY_TYPE:
-        setBlob(bytes + row * elementLength, static_cast<unsigned>(length));
+        target.setBlob(bytes + row * elementLength, static_cast<unsigned>(length));
         break;
     case CS_TINYINT_TYPE:
     case CS_SMALLINT_TYPE:
     case CS_BIT_TYPE:
-        JXDBValue::operator=(static_cast<short>(element<CS_SMALLINT>(buffer, row)));
+        target = static_cast<short>(element<CS_SMALLINT>(buffer, row));
         break;
     case CS_INT_TYPE:
-        setLong(element<CS_INT>(buffer, row));
+        target.setLong(element<CS_INT>(buffer, row));
         break;
     case CS_REAL_TYPE:
-        JXDBValue::operator=(element<CS_REAL>(buffer, row));
+        target = element<CS_REAL>(buffer, row);
         break;
     case CS_FLOAT_TYPE:
-        JXDBValue::operator=(element<CS_FLOAT>(buffer, row));
+        target = element<CS_FLOAT>(buffer, row);
         break;
     case CS_DATETIME_TYPE:
     case CS_DATETIME4_TYPE: {
         CS_DATETIME copy = element<CS_DATETIME>(buffer, row);
         JXDBDateTime when = JXDBDateTime::fromMillis(0);
         if (crack(context, CS_DATETIME_TYPE, &copy, when))
-            JXDBValue::operator=(when);
+            target = when;
         break;
     }
     case CS_MONEY_TYPE:
@@ -83,7 +83,7 @@ void JXDBSybCtLibValue::initialize(CS_CONTEXT* context, int nativeType, void* bu
         if (jxdbCtConvert(context, const_cast<char*>(bytes) + row * DecimalElementLength, CS_DECIMAL_TYPE,
                           DecimalElementLength, CS_CHAR_TYPE, text, DecimalTextLength - 1, CS_SRC_VALUE,
                           CS_SRC_VALUE))
-            JXDBValue::operator=(JXDecimalPortable(text));
+            target = JXDecimalPortable(text);
         break;
     }
     default:

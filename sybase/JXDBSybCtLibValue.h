@@ -27,14 +27,15 @@ public:
     explicit JXDBSybCtLibValue(JXDBValue::ValueType type = JXDBValue::NoType);
     ~JXDBSybCtLibValue() override;
 
-    // Makes this value what the constructor above would build, reusing its buffers (the reader's
-    // per-column scratch value).
-    void assign(CS_CONTEXT* context, JXDBValue::ValueType type, int nativeType, void* buffer, long length, long row,
-                long elementLength);
-    // Reads element `row` (length not 0) by `nativeType`; an element that cannot be converted
-    // (a decimal or a date CS-Library refuses) leaves the value null, the reason having gone to
-    // the CS-Library message callback.
-    void initialize(CS_CONTEXT* context, int nativeType, void* buffer, long length, long row, long elementLength);
+    // Makes `target` what the constructor above would build, reusing its buffers when it already
+    // holds a value of `type` (the reader fills the row's own slot with it, row after row).
+    static void assign(JXDBValue& target, CS_CONTEXT* context, JXDBValue::ValueType type, int nativeType,
+                       void* buffer, long length, long row, long elementLength);
+    // Reads element `row` (length not 0) by `nativeType` into `target`; an element that cannot be
+    // converted (a decimal or a date CS-Library refuses) leaves the value null, the reason having
+    // gone to the CS-Library message callback.
+    static void initialize(JXDBValue& target, CS_CONTEXT* context, int nativeType, void* buffer, long length,
+                           long row, long elementLength);
 
     // The date-time of a CS_DATETIME (datatype CS_DATETIME_TYPE) or CS_DATETIME4 in the local zone;
     // the instant 0 when CS-Library cannot crack it.

@@ -42,15 +42,11 @@ bool isPlainNumber(JXDBValue::ValueType type)
 // status then saying so. The value stays in the row: reading it copies only what the target needs.
 const JXDBValue* takeValue(JXDBReaderImp* imp)
 {
-    JXDBShiftableRow* row = imp->currentRow();
-    unsigned at = row->shiftOutPosition();
-    if (at >= row->entries()) {
-        imp->setError(JXDBStatus::InvalidPosition, 0, JXMessage(JXDB_INVALIDPOSITION, "JXDBReader", "past the last value"),
-                      0, 0);
-        return nullptr;
-    }
-    row->setShiftOutPosition(at + 1);
-    return &row->value(at);
+    if (const JXDBValue* taken = imp->currentRow()->takeOut())
+        return taken;
+    imp->setError(JXDBStatus::InvalidPosition, 0, JXMessage(JXDB_INVALIDPOSITION, "JXDBReader", "past the last value"),
+                  0, 0);
+    return nullptr;
 }
 
 // The next value as a value of `type`: the row's own when it already is one, is null (which

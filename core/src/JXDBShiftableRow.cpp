@@ -2,7 +2,7 @@
 
 JXDBShiftableRow::~JXDBShiftableRow() = default;
 
-void JXDBShiftableRow::shiftIn(const JXDBValue& value)
+void JXDBShiftableRow::coverShiftInPosition() noexcept
 {
     if (in_ >= count_) {
         // Slots skipped over by a moved shift-in position hold no value of this row.
@@ -10,6 +10,11 @@ void JXDBShiftableRow::shiftIn(const JXDBValue& value)
             values_[i].setNull(JXDBValue::NoType);
         count_ = in_ + 1;
     }
+}
+
+void JXDBShiftableRow::shiftIn(const JXDBValue& value)
+{
+    coverShiftInPosition();
     if (in_ < values_.size())
         values_[in_] = value;
     else {
@@ -17,6 +22,14 @@ void JXDBShiftableRow::shiftIn(const JXDBValue& value)
         values_.push_back(value);
     }
     ++in_;
+}
+
+JXDBValue& JXDBShiftableRow::placeNextSlot()
+{
+    coverShiftInPosition();
+    if (in_ >= values_.size())
+        values_.resize(in_ + 1);
+    return values_[in_++];
 }
 
 bool JXDBShiftableRow::shiftOut(JXDBValue& value)

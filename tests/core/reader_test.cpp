@@ -161,4 +161,44 @@ TEST(ShiftableRow, ClearKeepsBuffersButNoValues)
     EXPECT_EQ(row.value(2).asInt(), 3);
 }
 
+// A library filling the row's slots in place: each slot keeps its buffer from the row before, the
+// shift-in position is respected, and skipped slots read as null values of no type.
+TEST(ShiftableRow, NextSlotFillsInPlaceAndKeepsBuffers)
+{
+    const std::string first(100, 'a'), second(90, 'b');
+    JXDBShiftableRow row;
+    row.nextSlot().setString(first.data(), first.size());
+    row.nextSlot() = 7;
+    ASSERT_EQ(row.entries(), 2u);
+    EXPECT_EQ(row.shiftInPosition(), 2u);
+    const char* buffer = row.value(0).stringData()->data();
+
+    row.clear();
+    JXDBValue& slot = row.nextSlot();
+    EXPECT_EQ(slot.type(), JXDBValue::String);  // what the row before left, for its buffer
+    slot.setString(second.data(), second.size());
+    EXPECT_EQ(row.entries(), 1u);
+    EXPECT_EQ(row.value(0).stringData()->data(), buffer);
+    EXPECT_EQ(row.value(0).asString(), second.c_str());
+    JXDBValue out;
+    EXPECT_TRUE(row.shiftOut(out));
+    EXPECT_EQ(out.asString(), second.c_str());
+    EXPECT_FALSE(row.shiftOut(out));
+
+    row.clear();
+    row.setShiftInPosition(3);
+    row.nextSlot() = 5;
+    ASSERT_EQ(row.entries(), 4u);
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_TRUE(row.value(i).isNull()) << i;
+        EXPECT_EQ(row.value(i).type(), JXDBValue::NoType) << i;
+    }
+    EXPECT_EQ(row.value(3).asInt(), 5);
+    row.setShiftInPosition(1);
+    row.nextSlot() = 6;
+    EXPECT_EQ(row.entries(), 4u);
+    EXPECT_EQ(row.value(1).asInt(), 6);
+    EXPECT_EQ(row.shiftInPosition(), 2u);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "JXDBStatus.h"
@@ -123,6 +124,32 @@ TEST_F(SybaseValueTest, ElementsOfEachNativeTypeAtRowTwo)
     SV money(context, V::Decimal, CS_MONEY_TYPE, decimals, 35, 2, 35);
     ASSERT_EQ(money.type(), V::Decimal);
     EXPECT_EQ(money.asDecimal().asString(), "-1234.5600");
+}
+
+// The reader fills the row's own slot element by element: a slot of the column's kind keeps its
+// text buffer, a null element leaves a null of the column's kind, another kind replaces the value.
+TEST_F(SybaseValueTest, AssignFillsATargetInPlace)
+{
+    char chars[2 * 41] = {};
+    std::memset(chars, 'x', 40);
+    std::memset(chars + 41, 'y', 30);
+    JXDBValue slot;
+    SV::assign(slot, context, V::String, CS_VARCHAR_TYPE, chars, 40, 0, 41);
+    ASSERT_EQ(slot.type(), V::String);
+    const char* buffer = slot.stringData()->data();
+    SV::assign(slot, context, V::String, CS_VARCHAR_TYPE, chars, 30, 1, 41);
+    EXPECT_EQ(slot.asString(), std::string(30, 'y').c_str());
+    EXPECT_EQ(slot.stringData()->data(), buffer);
+
+    SV::assign(slot, context, V::String, CS_VARCHAR_TYPE, chars, 0, 1, 41);
+    EXPECT_TRUE(slot.isNull());
+    EXPECT_EQ(slot.type(), V::String);
+
+    CS_INT ints[2] = {5, -9};
+    SV::assign(slot, context, V::Long, CS_INT_TYPE, ints, 4, 1, 4);
+    EXPECT_EQ(slot.type(), V::Long);
+    EXPECT_FALSE(slot.isNull());
+    EXPECT_EQ(slot.asLong(), -9);
 }
 
 TEST_F(SybaseValueTest, DecimalsOfHighPrecisionKeepEveryDigit)
