@@ -1,6 +1,7 @@
 // The call layer: which statements run, how errors arrive, binds and the SQL trace.
-#include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "JXDBDatabaseImp.h"
 #include "JXDBOracleCallInterface.h"
@@ -128,17 +129,37 @@ TEST_F(OracleCallLayer, BindOnAClosedCursorFailsCleanly)
     EXPECT_EQ(status.vendorError1(), 1001);
 }
 
+// The statements of a trace, each written as "mm/dd/YYYY HH:MM:SS SQL> text" and a blank line;
+// an entry of any other form ends the list.
+std::vector<std::string> tracedStatements(const std::string& trace)
+{
+    static const char shape[] = "dd/dd/dddd dd:dd:dd SQL> ";
+    const size_t prefix = sizeof shape - 1;
+    std::vector<std::string> statements;
+    size_t at = 0;
+    while (at < trace.size()) {
+        size_t end = trace.find("\n\n", at);
+        if (end == std::string::npos || end - at < prefix)
+            break;
+        for (size_t i = 0; i < prefix; ++i) {
+            char c = trace[at + i];
+            if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i])
+                return statements;
+        }
+        statements.push_back(trace.substr(at + prefix, end - at - prefix));
+        at = end + 2;
+    }
+    return statements;
+}
+
 TEST_F(OracleCallLayer, TraceWritesEachStatementWithItsTime)
 {
     std::ostringstream out;
     database.imp()->setTracer(std::make_shared<JXDBTracer>(&out, JXDBTracer::SqlTrace));
     run(connection, "UPDATE ITEMS SET NAME = 'a'");
     run(connection, "DELETE FROM ITEMS WHERE ID = 3");
-    std::regex entry(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d SQL> (.*)\n\n)");
     std::string traced = out.str();
-    std::vector<std::string> statements;
-    for (std::sregex_iterator it(traced.begin(), traced.end(), entry), end; it != end; ++it)
-        statements.push_back((*it)[1]);
+    std::vector<std::string> statements = tracedStatements(traced);
     EXPECT_EQ(statements, (std::vector<std::string>{"UPDATE ITEMS SET NAME = 'a'", "DELETE FROM ITEMS WHERE ID = 3"}))
         << traced;
 
