@@ -346,6 +346,17 @@ ConvertResult storeDatum(const Datum& d, const CS_DATAFMT& f, void* out) {
   }
 }
 
+namespace {
+
+// A value of type T from caller memory that need not be aligned for T.
+template <class T> T loadUnaligned(const void* data) {
+  T v;
+  std::memcpy(&v, data, sizeof v);
+  return v;
+}
+
+}  // namespace
+
 bool loadCsValue(const CS_DATAFMT& f, const void* data, Datum& out, const char** reason) {
   out = Datum();
   const CS_INT t = f.datatype;
@@ -370,50 +381,43 @@ bool loadCsValue(const CS_DATAFMT& f, const void* data, Datum& out, const char**
     case CS_TINYINT_TYPE: out.kind = DatumKind::Integer; out.integer = *static_cast<const CS_TINYINT*>(data); return true;
     case CS_BIT_TYPE: out.kind = DatumKind::Integer; out.integer = *static_cast<const CS_BIT*>(data) != 0; return true;
     case CS_SMALLINT_TYPE: {
-      CS_SMALLINT v;
-      std::memcpy(&v, data, sizeof v);
+      const CS_SMALLINT v = loadUnaligned<CS_SMALLINT>(data);
       out.kind = DatumKind::Integer;
       out.integer = v;
       return true;
     }
     case CS_INT_TYPE: {
-      CS_INT v;
-      std::memcpy(&v, data, sizeof v);
+      const CS_INT v = loadUnaligned<CS_INT>(data);
       out.kind = DatumKind::Integer;
       out.integer = v;
       return true;
     }
     case CS_REAL_TYPE: {
-      CS_REAL v;
-      std::memcpy(&v, data, sizeof v);
+      const CS_REAL v = loadUnaligned<CS_REAL>(data);
       out.kind = DatumKind::Real;
       out.real = v;
       return true;
     }
     case CS_FLOAT_TYPE: {
-      CS_FLOAT v;
-      std::memcpy(&v, data, sizeof v);
+      const CS_FLOAT v = loadUnaligned<CS_FLOAT>(data);
       out.kind = DatumKind::Real;
       out.real = v;
       return true;
     }
     case CS_DATETIME_TYPE: {
-      CS_DATETIME v;
-      std::memcpy(&v, data, sizeof v);
+      const CS_DATETIME v = loadUnaligned<CS_DATETIME>(data);
       out.kind = DatumKind::DateTime;
       out.dateTime = DateTime::fromCsDateTime(v);
       return true;
     }
     case CS_DATETIME4_TYPE: {
-      CS_DATETIME4 v;
-      std::memcpy(&v, data, sizeof v);
+      const CS_DATETIME4 v = loadUnaligned<CS_DATETIME4>(data);
       out.kind = DatumKind::DateTime;
       out.dateTime = DateTime::fromCsDateTime4(v);
       return true;
     }
     case CS_MONEY_TYPE: {
-      CS_MONEY v;
-      std::memcpy(&v, data, sizeof v);
+      const CS_MONEY v = loadUnaligned<CS_MONEY>(data);
       int64_t units = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(v.mnyhigh)) << 32) | v.mnylow);
       out.kind = DatumKind::Decimal;
       out.decimal = Decimal::fromInteger(units);
@@ -423,8 +427,7 @@ bool loadCsValue(const CS_DATAFMT& f, const void* data, Datum& out, const char**
       return true;
     }
     case CS_MONEY4_TYPE: {
-      CS_MONEY4 v;
-      std::memcpy(&v, data, sizeof v);
+      const CS_MONEY4 v = loadUnaligned<CS_MONEY4>(data);
       out.kind = DatumKind::Decimal;
       out.decimal = Decimal::fromInteger(v.mny4);
       out.decimal.scale = 4;
@@ -434,8 +437,7 @@ bool loadCsValue(const CS_DATAFMT& f, const void* data, Datum& out, const char**
     }
     case CS_NUMERIC_TYPE:
     case CS_DECIMAL_TYPE: {
-      CS_NUMERIC v;
-      std::memcpy(&v, data, sizeof v);
+      const CS_NUMERIC v = loadUnaligned<CS_NUMERIC>(data);
       out.kind = DatumKind::Decimal;
       if (!Decimal::fromNumeric(v, out.decimal)) {
         *reason = "the numeric value is out of range";
