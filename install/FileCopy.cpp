@@ -28,7 +28,7 @@ CopyFailure copyRegularFile(const char* source, const char* target, mode_t mode)
 {
     umask(022);
     Descriptor in;
-    in.fd = open(source, O_RDONLY);
+    in.fd = open(source, O_RDONLY | O_CLOEXEC);
     if (in.fd < 0) {
         return CopyFailure::OpenSource;
     }
@@ -37,7 +37,7 @@ CopyFailure copyRegularFile(const char* source, const char* target, mode_t mode)
         return CopyFailure::NotRegular;
     }
     Descriptor out;
-    out.fd = open(target, O_RDWR | O_CREAT, mode);
+    out.fd = open(target, O_RDWR | O_CREAT | O_CLOEXEC, mode);
     if (out.fd < 0) {
         return CopyFailure::OpenTarget;
     }

@@ -181,7 +181,7 @@ VTString InstUtil::guessDomainFrom(const char* resolvConfPath, const char* syste
 {
     std::string domain;
     bool found = false;
-    if (FILE* file = resolvConfPath ? std::fopen(resolvConfPath, "r") : nullptr) {
+    if (FILE* file = resolvConfPath ? std::fopen(resolvConfPath, "re") : nullptr) {
         char* buffer = nullptr;
         size_t capacity = 0;
         ssize_t length;
@@ -234,7 +234,7 @@ VTString InstUtil::guessHostname()
 
 int InstUtil::portAvailable(int port)
 {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return 0;
     }
@@ -346,7 +346,7 @@ bool InstUtil::dirEmpty(const char* path)
 
 int InstUtil::copyFile(const char* target, const char* source)
 {
-    FILE* in = std::fopen(source, "r");
+    FILE* in = std::fopen(source, "re");
     if (in == nullptr) {
         return errno;
     }

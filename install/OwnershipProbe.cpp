@@ -1,6 +1,7 @@
 #include "OwnershipProbe.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,7 +17,7 @@ ProbeResult probeOwnerChange(const char* prefix, uid_t uid, gid_t gid)
     std::string pattern = std::string(folder) + "/" + prefix + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
+    int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         return ProbeResult::NotTested;
     }

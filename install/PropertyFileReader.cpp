@@ -154,7 +154,7 @@ ADM_piTree* ADM_pi_init(const char* path, int format)
     if (path == nullptr) {
         return tree;
     }
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "r"));
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "re"));
     if (!file) {
         return tree;
     }

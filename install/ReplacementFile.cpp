@@ -73,7 +73,7 @@ ReplacementFile::ReplacementFile(const std::string& target, mode_t newMode) : ta
     }
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    fd_ = mkstemp(name.data());
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) {
         return;
     }

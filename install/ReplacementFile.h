@@ -13,9 +13,9 @@ bool writeAll(int fd, const std::string& bytes);
 
 class ReplacementFile {
 public:
-    // Creates the new file (mkstemp, in the target's own folder) for `target`. When the target
-    // already exists, the new file takes its mode and, when run as root, its owner; otherwise
-    // it gets `newMode` less the process umask. A target that exists but that this process may
+    // Creates the new file (mkostemp, close-on-exec, in the target's own folder) for `target`.
+    // When the target already exists, the new file takes its mode and, when run as root, its
+    // owner; otherwise it gets `newMode` less the process umask. A target that exists but that this process may
     // not write, or that is not a regular file, is refused. isOpen() tells whether that worked;
     // errno is set when it did not.
     ReplacementFile(const std::string& target, mode_t newMode);

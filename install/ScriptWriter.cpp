@@ -20,7 +20,7 @@ const char* gen_script(const char* directory, const char* name, const char* form
     std::string body = "#!/bin/sh\n\n" + installer::vformatText(format, args);
     va_end(args);
 
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0755);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0755);
     if (fd < 0) {
         return formatError("Could not write to %s (%s).", path.c_str(), std::strerror(errno));
     }

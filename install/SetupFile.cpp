@@ -12,7 +12,7 @@
 void force_useLdap(const char* root)
 {
     std::string path = installer::formatText("%s/setup/Brevenor/Brevenor.inf", root);
-    FILE* in = std::fopen(path.c_str(), "r");
+    FILE* in = std::fopen(path.c_str(), "re");
     if (in == nullptr) {
         printWarning("Cannot locate %s\n", path.c_str());
         return;

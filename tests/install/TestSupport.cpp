@@ -1,12 +1,16 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sstream>
 #include <stdexcept>
@@ -35,29 +39,85 @@ void removeTree(const std::string& path)
     }
 }
 
-std::string readDescriptor(int fd)
+const auto childDeadline = std::chrono::minutes(1);
+
+// Waits for the child until the deadline; kills it when it is still running then. Returns the
+// wait status, or -1 when it was killed for running too long.
+int waitUntilDeadline(pid_t child, std::chrono::steady_clock::time_point deadline)
 {
-    std::string text;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(got));
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) {
+            return status;
+        }
+        if (done < 0 && errno != EINTR) {
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        usleep(5000);
     }
-    return text;
 }
+
+// Reads until the writer closes or the deadline passes; false on the deadline.
+bool readUntilDeadline(int fd, std::string* text, std::chrono::steady_clock::time_point deadline)
+{
+    char buffer[4096];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd wanted{fd, POLLIN, 0};
+        int ready = poll(&wanted, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return false;
+        }
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return true;
+        }
+        text->append(buffer, static_cast<size_t>(got));
+    }
+}
+
+// Lists, as "<number>=<target>" words on one line appended to the file named by $out, the
+// descriptors the script was started with other than 0, 1 and 2 (the listing's own descriptor
+// is closed again before the targets are read, so it drops out).
+const char* const descriptorListingPerl =
+    "opendir(my $fdDir, '/proc/self/fd') or die;\n"
+    "my @fdNumbers = sort { $a <=> $b } grep { /^\\d+$/ && $_ > 2 } readdir($fdDir);\n"
+    "closedir($fdDir);\n"
+    "my @fdWords;\n"
+    "for my $fd (@fdNumbers) { my $to = readlink(\"/proc/self/fd/$fd\"); push @fdWords, \"$fd=$to\" if defined $to; }\n"
+    "open(my $fdOut, '>>', $out) or die; print $fdOut join(' ', @fdWords), \"\\n\"; close($fdOut);\n";
 
 }  // namespace
 
-TempDir::TempDir()
+TempDir::TempDir(Reach reach)
 {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/ssjsdb-install-test.XXXXXX";
+    std::string folder = reach == Reach::Everyone ? "/tmp" : std::string(base && *base ? base : "/tmp");
+    std::string pattern = folder + "/ssjsdb-install-test.XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
     path_ = name.data();
+    if (reach == Reach::Everyone && chmod(path_.c_str(), 0755) != 0) {
+        throw std::runtime_error("chmod failed");
+    }
 }
 
 TempDir::~TempDir()
@@ -89,12 +149,29 @@ bool exists(const std::string& path)
 
 void makeDirectories(const std::string& path)
 {
+    // The mode is set outright, so that a strict umask does not keep other users out.
+    auto make = [](const std::string& folder) {
+        if (mkdir(folder.c_str(), 0755) == 0) {
+            chmod(folder.c_str(), 0755);
+        }
+    };
     std::string::size_type slash = path.find('/', 1);
     while (slash != std::string::npos) {
-        mkdir(path.substr(0, slash).c_str(), 0755);
+        make(path.substr(0, slash));
         slash = path.find('/', slash + 1);
     }
-    mkdir(path.c_str(), 0755);
+    make(path);
+}
+
+std::string copyProgram(const std::string& program, const std::string& folder)
+{
+    std::string::size_type slash = program.rfind('/');
+    std::string copy = folder + "/" + (slash == std::string::npos ? program : program.substr(slash + 1));
+    writeFile(copy, readFile(program), 0755);
+    if (readFile(copy).empty()) {
+        throw std::runtime_error("could not copy " + program);
+    }
+    return copy;
 }
 
 std::vector<std::string> entries(const std::string& folder)
@@ -129,20 +206,36 @@ SampleServerRoot::SampleServerRoot(const std::string& path, bool withSetup, bool
               "open(my $f, '>>', \"$FindBin::Bin/calls.txt\") or die;\n"
               "print $f scalar(@ARGV), join('', map { \"[$_]\" } @ARGV), \"\\n\";\n"
               "close($f);\n"
+              "my $out = \"$FindBin::Bin/descriptors.txt\";\n" +
+                  std::string(descriptorListingPerl) +
               "exit(($ENV{CREATEINDEX_STATUS} // 0) + 0) unless -e \"$FindBin::Bin/status\";\n"
               "open(my $s, '<', \"$FindBin::Bin/status\"); my $n = <$s>; exit($n + 0);\n",
               0755);
 }
 
-std::vector<std::string> SampleServerRoot::calls() const
+namespace {
+
+std::vector<std::string> linesOf(const std::string& path)
 {
     std::vector<std::string> lines;
-    std::istringstream in(readFile(path_ + "/bin/https/bin/calls.txt"));
+    std::istringstream in(readFile(path));
     std::string line;
     while (std::getline(in, line)) {
         lines.push_back(line);
     }
     return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> SampleServerRoot::calls() const
+{
+    return linesOf(path_ + "/bin/https/bin/calls.txt");
+}
+
+std::vector<std::string> SampleServerRoot::descriptors() const
+{
+    return linesOf(path_ + "/bin/https/bin/descriptors.txt");
 }
 
 void SampleServerRoot::failCreateIndex(int status) const
@@ -160,11 +253,17 @@ ProgramResult runCapturing(const std::vector<std::string>& argv, const std::stri
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int none = open("/dev/null", O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (out < 0 || err < 0 || none < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || dup2(none, 0) < 0) {
             _exit(126);
+        }
+        // Whatever this process inherited from its own parent stays here.
+        if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+            for (int fd = 3; fd < 1024; ++fd) {
+                fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
         }
         if (!directory.empty() && chdir(directory.c_str()) != 0) {
             _exit(126);
@@ -177,10 +276,10 @@ ProgramResult runCapturing(const std::vector<std::string>& argv, const std::stri
         execv(words[0], words.data());
         _exit(127);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    int status = waitUntilDeadline(child, std::chrono::steady_clock::now() + childDeadline);
     ProgramResult result;
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.timedOut = status == -1;
+    result.exitStatus = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
     result.standardOutput = readFile(outPath);
     result.standardError = readFile(errPath);
     return result;
@@ -203,10 +302,12 @@ gid_t nobodyGid()
     return entry ? entry->pw_gid : 65534;
 }
 
-std::string runWithoutPrivileges(const std::function<std::string()>& work)
+namespace {
+
+std::string runForked(const std::function<std::string()>& work, bool dropPrivileges)
 {
     int channel[2];
-    if (pipe(channel) != 0) {
+    if (pipe2(channel, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
     uid_t uid = nobodyUid();
@@ -218,7 +319,8 @@ std::string runWithoutPrivileges(const std::function<std::string()>& work)
     if (child == 0) {
         close(channel[0]);
         std::string text;
-        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0 || geteuid() == 0) {
+        if (dropPrivileges &&
+            (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0 || geteuid() == 0)) {
             text = "could not drop privileges";
         } else {
             text = work();
@@ -229,11 +331,47 @@ std::string runWithoutPrivileges(const std::function<std::string()>& work)
         _exit(0);
     }
     close(channel[1]);
-    std::string text = readDescriptor(channel[0]);
+    auto deadline = std::chrono::steady_clock::now() + childDeadline;
+    std::string text;
+    bool ended = readUntilDeadline(channel[0], &text, deadline);
     close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    if (!ended) {
+        kill(child, SIGKILL);
+    }
+    if (waitUntilDeadline(child, deadline) == -1 || !ended) {
+        return "timed out";
+    }
     return text;
+}
+
+}  // namespace
+
+std::string runInChild(const std::function<std::string()>& work)
+{
+    return runForked(work, false);
+}
+
+std::string runWithoutPrivileges(const std::function<std::string()>& work)
+{
+    return runForked(work, true);
+}
+
+std::set<int> inheritableDescriptors()
+{
+    std::set<int> found;
+    for (const std::string& name : entries("/proc/self/fd")) {
+        int fd = std::atoi(name.c_str());
+        int flags = fcntl(fd, F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0) {
+            found.insert(fd);
+        }
+    }
+    return found;
+}
+
+void writeDescriptorLister(const std::string& path)
+{
+    writeFile(path, std::string("my $out = $ARGV[0];\n") + descriptorListingPerl, 0755);
 }
 
 }  // namespace installtest
