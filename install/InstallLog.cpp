@@ -1,23 +1,28 @@
 #include "InstallLog.h"
 
+#include "RegularFile.h"
+#include "ReplacementFile.h"
 #include "TextFormat.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 std::optional<std::string> InstallLog::_logFile;
 
 namespace {
 
+// A link planted at the log's path is not followed (as root it would let anyone append to any
+// file), and a pipe there does not stop the installer: such a path gives no log.
 bool appendToFile(const std::string& path, const std::string& text)
 {
-    FILE* file = std::fopen(path.c_str(), "a");
-    if (file == nullptr) {
+    int fd = installer::openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+    if (fd < 0) {
         return false;
     }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    bool written = installer::writeAll(fd, text);
+    return close(fd) == 0 && written;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ class InstallLog {
 public:
     // Opens the log at `path` unless the path is null or a log is already open in the process:
     // writes one line end (an empty line between runs) and keeps the path. When the file cannot
-    // be opened for appending there is no log and isValid() is false; that is not an error.
+    // be opened for appending there is no log and isValid() is false; that is not an error. A
+    // symbolic link, a pipe or a device at the path is never opened for a line: no log either.
     explicit InstallLog(const char* path);
 
     // Closes the process's log, whichever object opened it.

@@ -60,8 +60,9 @@ int runInstaller(int argc, char** argv)
     auto log = std::make_unique<InstallLog>(logPath.c_str());
     log->logMessage("Start", logComponent, "Installing VBS SSJS Database Support...");
 
+    // An empty name would give an empty server id: it counts as no name.
     const char* machine = script->get("FullMachineName");
-    if (machine == nullptr) {
+    if (machine == nullptr || *machine == '\0') {
         std::fprintf(stderr, "ERROR: Machine name not specified in installation script [%s].", scriptPath.c_str());
         log->logMessage("Fatal", logComponent, "Machine name not specified in installation script [%s].",
                         scriptPath.c_str());

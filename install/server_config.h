@@ -111,12 +111,15 @@ const char* server_config_hold(server_config_s* record, const char* text);
 void set_defaults(const char* serverRoot, const char* machineName, server_config_s* record);
 
 // Reads "<root>/setup/installed.pkg" into `installed`: up to eight "<number>:" fields, as far as
-// they are well formed; missing flags are 0. Returns the number of flags read.
+// they are well formed; missing flags are 0. Only a regular file is read (a link, a device or a
+// pipe there reads as no flags). Returns the number of flags read.
 int read_installed_packages(const char* serverRoot, int installed[COMPONENT_COUNT]);
 
 // Marks component `index` installed and rewrites "<root>/setup/installed.pkg" whole with all
-// eight flags (never leaving it half written). Null, or "Cannot register package" (the flag in
-// memory stays set).
+// eight flags (never leaving it half written), keeping the flags other installers wrote since
+// the record was filled (they are copied into the record too): the setup folder is locked from
+// reading the list to replacing it. Null, or "Cannot register package" (the flag in memory stays
+// set), also when the list is not a regular file.
 const char* registerPackage(server_config_s* record, int index);
 
 // The server id must hold no shell character (nor a control character). With a non-zero

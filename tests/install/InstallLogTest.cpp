@@ -2,7 +2,10 @@
 #include "InstallLog.h"
 #include "TestSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace installtest;
 
@@ -56,6 +59,39 @@ TEST(InstallLog, AnUnopenablePathOrNullGivesNoLogAndNoError)
     EXPECT_FALSE(exists(dir / "missing"));
     InstallLog none(nullptr);
     EXPECT_EQ(none.isValid(), 0);
+}
+
+// A link at the log's path is not followed and nothing but a regular file is opened: such a
+// path gives no log, at once (a pipe without a reader would block an appending open for ever).
+TEST(InstallLog, ALinkOrAnythingButARegularFileGivesNoLog)
+{
+    enum Kind { LinkToFile, DanglingLink, LinkToDevice, PipeWithoutReader, PipeWithReader };
+    for (Kind kind : {LinkToFile, DanglingLink, LinkToDevice, PipeWithoutReader, PipeWithReader}) {
+        TempDir dir;
+        std::string path = dir / "install.log";
+        writeFile(dir / "victim", "root only\n", 0600);
+        switch (kind) {
+        case LinkToFile: ASSERT_EQ(symlink((dir / "victim").c_str(), path.c_str()), 0); break;
+        case DanglingLink: ASSERT_EQ(symlink((dir / "created").c_str(), path.c_str()), 0); break;
+        case LinkToDevice: ASSERT_EQ(symlink("/dev/null", path.c_str()), 0); break;
+        case PipeWithoutReader:
+        case PipeWithReader: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+        }
+        int reader = kind == PipeWithReader ? open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        std::string outcome = runInChild([path] {
+            InstallLog log(path.c_str());
+            log.logMessage("Info", "c", "line");
+            return std::to_string(log.isValid());
+        });
+        EXPECT_EQ(outcome, "0") << kind;
+        if (reader >= 0) {
+            char byte;
+            EXPECT_LE(read(reader, &byte, 1), 0) << "nothing was written into the pipe";
+            close(reader);
+        }
+        EXPECT_EQ(readFile(dir / "victim"), "root only\n") << kind;
+        EXPECT_FALSE(exists(dir / "created")) << kind;
+    }
 }
 
 TEST(InstallLog, LogTimeWritesOneInfoLine)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace installtest;
 
@@ -19,11 +20,17 @@ std::string script(const std::string& root, const std::string& components = "ssj
            components + "\n";
 }
 
-ProgramResult install(const std::vector<std::string>& arguments, const std::string& directory = "")
+ProgramResult runInstaller(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& directory = "")
 {
-    std::vector<std::string> argv{INSTALLER_PROGRAM};
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return runCapturing(argv, directory);
+}
+
+ProgramResult install(const std::vector<std::string>& arguments, const std::string& directory = "")
+{
+    return runInstaller(INSTALLER_PROGRAM, arguments, directory);
 }
 
 class InstallerProgram : public ::testing::Test {
@@ -206,25 +213,94 @@ TEST_F(InstallerProgram, ASectionLineWithoutLineEndAtTheEndOfTheScriptIsFound)
     EXPECT_EQ(root.calls().size(), 2u);
 }
 
-// Run as nobody on a root it owns, whose setup folder or package list it may not write.
-class InstallerWithoutPrivileges : public InstallerProgram {
+TEST_F(InstallerProgram, ALinkPlantedAsTheLogIsNotFollowed)
+{
+    SampleServerRoot root(rootPath);
+    writeFile(scriptPath, script(rootPath));
+    writeFile(dir / "outside", "root only\n", 0600);
+    ASSERT_EQ(symlink((dir / "outside").c_str(), (rootPath + "/setup/install.log").c_str()), 0);
+    ProgramResult result = install({"-f", scriptPath});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, successText);
+    EXPECT_EQ(readFile(dir / "outside"), "root only\n");
+    struct stat info;
+    ASSERT_EQ(lstat((rootPath + "/setup/install.log").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readFile(rootPath + "/setup/installed.pkg"), "0:0:0:0:1:0:0:0:");
+}
+
+TEST_F(InstallerProgram, APipeAsTheLogDoesNotStopTheRun)
+{
+    SampleServerRoot root(rootPath);
+    writeFile(scriptPath, script(rootPath));
+    ASSERT_EQ(mkfifo((rootPath + "/setup/install.log").c_str(), 0644), 0);
+    ProgramResult result = install({"-f", scriptPath});
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, successText);
+    EXPECT_EQ(root.calls().size(), 2u);
+}
+
+// A device or a pipe in the package list's place is neither written nor waited on.
+TEST_F(InstallerProgram, APackageListThatIsNotARegularFileCannotRegisterAtOnce)
+{
+    SampleServerRoot root(rootPath);
+    writeFile(scriptPath, script(rootPath));
+    std::string list = rootPath + "/setup/installed.pkg";
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+    for (const std::string& target : {std::string("/dev/null"), dir / "pipe", std::string()}) {
+        unlink(list.c_str());
+        ASSERT_EQ(target.empty() ? mkfifo(list.c_str(), 0644) : symlink(target.c_str(), list.c_str()), 0);
+        struct stat before;
+        ASSERT_EQ(lstat(list.c_str(), &before), 0);
+        ProgramResult result = install({"-f", scriptPath, "-l", dir / "given.log"});
+        EXPECT_FALSE(result.timedOut) << target;
+        EXPECT_EQ(result.exitStatus, 1) << target;
+        EXPECT_EQ(result.standardError, "ERROR: Cannot register package\n") << target;
+        struct stat after;
+        ASSERT_EQ(lstat(list.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << target;
+    }
+    std::string oneRun = std::string("\n") + startLine + "[Brevenor] Fatal Cannot register package.\n";
+    EXPECT_EQ(readFile(dir / "given.log"), oneRun + oneRun + oneRun);
+    EXPECT_TRUE(root.calls().empty());
+}
+
+TEST_F(InstallerProgram, CreateIndexInheritsNoDescriptorOfTheInstaller)
+{
+    SampleServerRoot root(rootPath);
+    writeFile(scriptPath, script(rootPath));
+    EXPECT_EQ(install({"-f", scriptPath}).exitStatus, 0);
+    EXPECT_EQ(root.descriptors(), (std::vector<std::string>{"", ""}));
+}
+
+// Run as nobody on a root it owns, whose setup folder or package list it may not write. Nobody
+// may not be able to reach the build tree (a checkout in a folder of mode 0700), so the program
+// is copied into the fixture folder, which lies where every user can reach it.
+class InstallerWithoutPrivileges : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!runningAsRoot()) {
             GTEST_SKIP() << "needs root to drop privileges";
         }
-        chmod(dir.path().c_str(), 0755);
+        program = copyProgram(INSTALLER_PROGRAM, dir.path());
     }
 
     std::string runAsNobody()
     {
+        std::string installer = program;
         std::string path = scriptPath;
-        return runWithoutPrivileges([path] {
-            ProgramResult result = install({"-f", path});
+        return runWithoutPrivileges([installer, path] {
+            ProgramResult result = runInstaller(installer, {"-f", path});
             return std::to_string(result.exitStatus) + "|" + result.standardError;
         });
     }
+
+    TempDir dir{TempDir::Reach::Everyone};
+    std::string rootPath = dir / "root";
+    std::string scriptPath = dir / "install.inf";
+    std::string program;
 };
 
 TEST_F(InstallerWithoutPrivileges, AnUnwritableSetupFolderCannotRegister)
@@ -339,6 +415,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "ERROR: Server root not specified in installation script [@SCRIPT@].\n", nullptr},
         FailureCase{"NoMachineName", "ServerRoot = @ROOT@\n[Brevenor]\nComponents = ssjsdb\n", true, false,
                     {"-f", "@SCRIPT@"}, "ERROR: Machine name not specified in installation script [@SCRIPT@].",
+                    "\n[Brevenor] Start Installing VBS SSJS Database Support...\n"
+                    "[Brevenor] Fatal Machine name not specified in installation script [@SCRIPT@].\n"},
+        FailureCase{"EmptyMachineName", "ServerRoot = @ROOT@\nFullMachineName =\n[Brevenor]\nComponents = ssjsdb\n",
+                    true, false, {"-f", "@SCRIPT@"},
+                    "ERROR: Machine name not specified in installation script [@SCRIPT@].",
                     "\n[Brevenor] Start Installing VBS SSJS Database Support...\n"
                     "[Brevenor] Fatal Machine name not specified in installation script [@SCRIPT@].\n"},
         FailureCase{"ShellCharacterInServerId",

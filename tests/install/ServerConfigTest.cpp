@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace installtest;
@@ -147,6 +148,95 @@ TEST(PackageList, AFailedRegistrationLosesNothing)
     EXPECT_EQ(message(registerPackage(&record, COMPONENT_SSJSDB)), "Cannot register package");
     EXPECT_EQ(readFile(dir / "setup/installed.pkg/kept"), "k");
     EXPECT_EQ(entries(dir / "setup"), (std::vector<std::string>{"installed.pkg"}));
+}
+
+TEST(PackageList, FlagsRegisteredByOthersSinceTheRecordWasFilledAreKept)
+{
+    TempDir dir;
+    makeDirectories(dir / "setup");
+    server_config_s record{};
+    set_defaults(dir.path().c_str(), "m", &record);
+    writeFile(dir / "setup/installed.pkg", "0:1:0:0:0:0:0:1:");
+    EXPECT_EQ(registerPackage(&record, COMPONENT_SSJSDB), nullptr);
+    EXPECT_EQ(readFile(dir / "setup/installed.pkg"), "0:1:0:0:1:0:0:1:");
+    EXPECT_EQ(std::vector<int>(record.installed, record.installed + COMPONENT_COUNT),
+              (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 1}));
+}
+
+// Eight installers, one per component, each fill their record before any of them registers.
+TEST(PackageList, EightInstallersRegisteringAtOnceLoseNoFlag)
+{
+    for (int round = 0; round < 10; ++round) {
+        TempDir dir;
+        makeDirectories(dir / "setup");
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::vector<pid_t> children;
+        for (int index = 0; index < COMPONENT_COUNT; ++index) {
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(start[1]);
+                server_config_s record{};
+                set_defaults(dir.path().c_str(), "m", &record);
+                char go;
+                ssize_t ignored = read(start[0], &go, 1);  // returns once the parent closes its end
+                (void)ignored;
+                _exit(registerPackage(&record, index) == nullptr ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        close(start[0]);
+        close(start[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_EQ(readFile(dir / "setup/installed.pkg"), "1:1:1:1:1:1:1:1:") << "round " << round;
+        EXPECT_EQ(entries(dir / "setup"), (std::vector<std::string>{"installed.pkg"}));
+    }
+}
+
+// Only a regular file is read or replaced: whatever else stands in the list's place is left as it
+// is, read as no flags, and refused at once (a pipe is neither waited on nor a device written).
+TEST(PackageList, OnlyARegularFileIsReadOrReplaced)
+{
+    enum Kind { LinkToDevice, Pipe, LinkToPipe, LinkToFile, DanglingLink };
+    for (Kind kind : {LinkToDevice, Pipe, LinkToPipe, LinkToFile, DanglingLink}) {
+        TempDir dir;
+        makeDirectories(dir / "setup");
+        std::string list = dir / "setup/installed.pkg";
+        writeFile(dir / "elsewhere", "1:1:1:1:1:1:1:1:");
+        mkfifo((dir / "pipe").c_str(), 0644);
+        switch (kind) {
+        case LinkToDevice: ASSERT_EQ(symlink("/dev/null", list.c_str()), 0); break;
+        case Pipe: ASSERT_EQ(mkfifo(list.c_str(), 0644), 0); break;
+        case LinkToPipe: ASSERT_EQ(symlink((dir / "pipe").c_str(), list.c_str()), 0); break;
+        case LinkToFile: ASSERT_EQ(symlink((dir / "elsewhere").c_str(), list.c_str()), 0); break;
+        case DanglingLink: ASSERT_EQ(symlink((dir / "nothing").c_str(), list.c_str()), 0); break;
+        }
+        struct stat before;
+        ASSERT_EQ(lstat(list.c_str(), &before), 0);
+        std::string root = dir.path();
+        std::string outcome = runInChild([root] {
+            server_config_s record{};
+            set_defaults(root.c_str(), "m", &record);
+            std::string flags;
+            for (int flag : record.installed) {
+                flags += std::to_string(flag);
+            }
+            return flags + " " + message(registerPackage(&record, COMPONENT_SSJSDB));
+        });
+        EXPECT_EQ(outcome, "00000000 Cannot register package") << kind;
+        struct stat after;
+        ASSERT_EQ(lstat(list.c_str(), &after), 0) << kind;
+        EXPECT_EQ(after.st_ino, before.st_ino) << kind;
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << kind;
+        EXPECT_EQ(readFile(dir / "elsewhere"), "1:1:1:1:1:1:1:1:") << kind;
+        EXPECT_FALSE(exists(dir / "nothing")) << kind;
+        EXPECT_EQ(entries(dir / "setup"), (std::vector<std::string>{"installed.pkg"})) << kind;
+    }
 }
 
 TEST(SanityCheck, EveryShellAndControlCharacterInTheServerIdIsRefused)
