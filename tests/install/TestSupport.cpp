@@ -245,7 +245,8 @@ void SampleServerRoot::failCreateIndex(int status) const
 
 ProgramResult runCapturing(const std::vector<std::string>& argv, const std::string& directory)
 {
-    TempDir capture;
+    // Also for a caller that gave up root, which may not reach $TMPDIR.
+    TempDir capture(TempDir::Reach::Everyone);
     std::string outPath = capture / "stdout";
     std::string errPath = capture / "stderr";
     pid_t child = fork();
@@ -323,7 +324,14 @@ std::string runForked(const std::function<std::string()>& work, bool dropPrivile
             (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0 || geteuid() == 0)) {
             text = "could not drop privileges";
         } else {
-            text = work();
+            // Nothing may leave the child but its text: the test framework would go on here.
+            try {
+                text = work();
+            } catch (const std::exception& error) {
+                text = std::string("exception: ") + error.what();
+            } catch (...) {
+                text = "exception";
+            }
         }
         ssize_t ignored = write(channel[1], text.data(), text.size());
         (void)ignored;
