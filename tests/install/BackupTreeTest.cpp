@@ -254,6 +254,19 @@ TEST_F(Backups, NamesOfFilesUnderBackup)
     EXPECT_EQ(tree->files.size(), 3u);
 }
 
+TEST_F(Backups, ACopyIsNeverMoreOpenThanItsOriginal)
+{
+    writeFile(conf + "/secret.conf", "bind password\n", 0600);
+    Tree tree = open();
+    ASSERT_EQ(instADM_bk_addFile(tree.get(), nullptr, "https-acme/conf_bk/secret.conf", nullptr, nullptr), 0);
+    ASSERT_EQ(instADM_bk_doBackups(tree.get(), nullptr), 0);
+    for (const char* copy : {"/secret.conf.1", "/secret.conf.2"}) {
+        struct stat info;
+        ASSERT_EQ(stat((conf + copy).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << copy;
+    }
+}
+
 TEST_F(Backups, PathsThatWouldBreakTheListAreRefused)
 {
     Tree tree = open();
