@@ -123,3 +123,9 @@ ADM_piTree* ADM_pi_copy(ADM_piTree* destination, const ADM_piTree* source);
 // file is then untouched) or for a null tree. Line ends inside names and values are written as
 // blanks.
 int ADM_pi_write(const ADM_piTree* tree, const char* path);
+
+// Converts values between the local character set and UTF-8 (direction 1: local to UTF-8,
+// 0: UTF-8 to local). With a name: the first pair of that name, or else the items of the first
+// list of that name, in this node only. With a null name: every pair and every list item of the
+// node and of all its sections. Booleans are never touched. Returns the tree.
+ADM_piTree* ADM_pi_convertEncoding(ADM_piTree* tree, const char* name, int direction);

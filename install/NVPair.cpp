@@ -191,6 +191,16 @@ void NVPair::set(const char* section, const char* name, long value)
     set(section, name, std::to_string(value).c_str());
 }
 
+void NVPair::toUTF8(const char* name)
+{
+    ADM_pi_convertEncoding(tree_, name, 1);
+}
+
+void NVPair::toLocal(const char* name)
+{
+    ADM_pi_convertEncoding(tree_, name, 0);
+}
+
 void NVPair::rename(const char* oldName, const char* newName)
 {
     ADM_pi_rename(tree_, oldName, newName);

@@ -60,6 +60,11 @@ public:
     void set(const char* section, const char* name, const VTString& value);
     void set(const char* section, const char* name, long value);
 
+    // Converts the value (or list items) called `name`, or with a null name every value of the
+    // tree, from the local character set to UTF-8 or back (ADM_pi_convertEncoding).
+    void toUTF8(const char* name);
+    void toLocal(const char* name);
+
     void rename(const char* oldName, const char* newName);
     void remove(const char* name);
 

@@ -1,6 +1,7 @@
-// The component table, set_defaults and the record's held texts.
+// The component table, set_defaults, the record's held texts and the instance's backup tree.
 #include "server_config.h"
 
+#include "ADM_bkTree.h"
 #include "TextFormat.h"
 
 #include <cstring>
@@ -68,4 +69,12 @@ void set_defaults(const char* serverRoot, const char* machineName, server_config
     record->loadObjects = "obj.conf";
     record->rootObject = "default";
     record->objOverrides = obj_overrides_s{};
+}
+
+ADM_bkTree* getBackupTree(server_config_s* record, const char** message)
+{
+    const char* root = record->serverRoot != nullptr ? record->serverRoot : "";
+    std::string list = installer::formatText("%s/https-%s/conf_bk/backups.conf", root,
+                                             record->serverId != nullptr ? record->serverId : "");
+    return instADM_bk_initTree(root, list.c_str(), 0, message);
 }

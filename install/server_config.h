@@ -1,12 +1,15 @@
 // The server-configuration record of one server root and one server instance, the package list
-// "setup/installed.pkg", and the routines that check the server id, register a component and
-// run the server's createIndex script. The checks and installers return null on success and a
-// message text on failure (formatError's buffer or a constant).
+// "setup/installed.pkg", and the routines that check the server id, register a component, run
+// the server's createIndex script and open the instance's backup tree. The checks and
+// installers return null on success and a message text on failure (formatError's buffer or a
+// constant).
 #pragma once
 
 #include <list>
 #include <memory>
 #include <string>
+
+struct ADM_bkTree;
 
 // The package components, in the order of setup/installed.pkg.
 enum {
@@ -137,3 +140,8 @@ const char* installDummy(server_config_s* record, int index);
 // with "-a" and the root, then with "-s" and the root, each as separate words with no shell in
 // between; each run is waited for and its outcome not looked at.
 void createIndexList(server_config_s* record);
+
+// The backup tree of the instance: "<root>/https-<id>/conf_bk/backups.conf" opened writable
+// (instADM_bk_initTree). Null when it is missing or cannot be read (errno set; `message`, when
+// not null, gets a text saying why).
+ADM_bkTree* getBackupTree(server_config_s* record, const char** message = nullptr);
