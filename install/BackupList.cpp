@@ -14,7 +14,7 @@
 #include "AsciiText.h"
 #include "BackupTreeSupport.h"
 #include "ReplacementFile.h"
-#include "SafeOpen.h"
+#include "RegularFile.h"
 #include "TextFormat.h"
 #include "httpconf.h"
 
@@ -279,7 +279,7 @@ int writeWhole(const std::string& path, const std::string& text)
 bool readList(const char* path, bool writable, std::string* text)
 {
     struct stat info;
-    int fd = installer::openRegularFile(path, writable ? O_RDWR : O_RDONLY, &info);
+    int fd = installer::openRegularFile(path, writable ? O_RDWR : O_RDONLY, 0666, &info);
     if (fd < 0) {
         return false;
     }

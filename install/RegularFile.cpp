@@ -26,9 +26,10 @@ void closeKeepingErrno(int fd)
 
 }  // namespace
 
-int openRegularFile(const std::string& path, int flags, mode_t mode)
+int openRegularFile(const std::string& path, int flags, mode_t mode, struct stat* opened)
 {
-    struct stat info;
+    struct stat own;
+    struct stat& info = opened != nullptr ? *opened : own;
     if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         errno = refusal(info.st_mode);
         return -1;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace installer {
@@ -17,7 +18,8 @@ namespace installer {
 // ELOOP for a symbolic link, EISDIR for a folder, EINVAL for any other file that is not regular.
 // Something already at the path that is not a regular file is refused before it is opened, so a
 // device is not opened at all; one swapped in between is opened without blocking and refused.
-int openRegularFile(const std::string& path, int flags, mode_t mode = 0666);
+// When `info` is given it receives the opened file's status.
+int openRegularFile(const std::string& path, int flags, mode_t mode = 0666, struct stat* info = nullptr);
 
 // Reads up to `limit` bytes of the regular file at `path` (opened as openRegularFile does) into
 // `contents`. Returns 0, or -1 with errno set as openRegularFile sets it, or as the read failed;

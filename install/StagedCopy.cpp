@@ -1,6 +1,6 @@
 #include "StagedCopy.h"
 
-#include "SafeOpen.h"
+#include "RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -37,7 +37,7 @@ StagedCopy::StagedCopy(const std::string& source, const std::string& target, mod
 int StagedCopy::copyInto(const std::string& source, const std::string& target, mode_t newMode)
 {
     errno = 0;
-    Descriptor in{openRegularFile(source, O_RDONLY, &sourceInfo_)};
+    Descriptor in{openRegularFile(source, O_RDONLY, 0666, &sourceInfo_)};
     if (in.fd < 0) {
         return errorOr(EIO);
     }
