@@ -43,6 +43,10 @@ void roundToDigits(Number& n, int digits);
 // first: digits beyond them are not written). leadingZero writes "0.5" rather than ".5".
 std::string format(const Number& n, int fractionDigits, bool leadingZero);
 
+// Whether a numeric literal keeps its value when SQLite reads it as a double: whether it has at
+// most the 15 significant digits a double holds. One that does not goes to SQLite as its text.
+bool heldByDouble(const char* literal, size_t size);
+
 // The value as an integer; false when it has a fraction or does not fit.
 bool toInt64(const Number& n, int64_t& out);
 // The nearest double.

@@ -176,6 +176,13 @@ std::string format(const Number& n, int fractionDigits, bool leadingZero) {
     return out;
 }
 
+bool heldByDouble(const char* literal, size_t size) {
+    const int kDoubleDigits = 15;
+    Number n;
+    if (!parse(literal, size, n) || n.isZero()) return true;
+    return n.length <= kDoubleDigits && n.below(300) && !n.below(-300);
+}
+
 bool toInt64(const Number& n, int64_t& out) {
     if (n.length == 0) {
         out = 0;

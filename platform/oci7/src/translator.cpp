@@ -116,9 +116,7 @@ bool signMayFollow(const Token& t) {
 // as its text (still a number token, so that describe types it as one), which exact columns
 // keep whole and arithmetic reads as a number; a sign before it goes into the text.
 void keepLiteralExact(const Token& literal, Tokens& out) {
-    decimaltext::Number n;
-    const int kDoubleDigits = 15;
-    if (!decimaltext::parse(literal.text.data(), literal.text.size(), n) || n.length <= kDoubleDigits) {
+    if (decimaltext::heldByDouble(literal.text.data(), literal.text.size())) {
         out.push_back(literal);
         return;
     }
