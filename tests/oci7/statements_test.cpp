@@ -219,7 +219,7 @@ TEST_F(ServerTest, DeclaredTypesKeepValuesAsStored) {
     EXPECT_EQ(r.rows[0][1], "text");
     EXPECT_EQ(r.rows[0][2], "007");
     EXPECT_EQ(r.rows[0][3], "42");
-    EXPECT_EQ(r.rows[0][4], "integer");
+    EXPECT_EQ(r.rows[0][4], "text");  // exact numbers keep their decimal text
     EXPECT_EQ(r.rows[0][5], "1998-07-04 13:05:09");
     EXPECT_EQ(r.rows[0][6], "0A1B");
     EXPECT_EQ(oci7test::declaredType(server, "scott", "T", "L"), "LONG");

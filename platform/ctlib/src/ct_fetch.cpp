@@ -43,8 +43,9 @@ bool isCharFormat(CS_INT t) {
 // The direct path for a column bound with this format, where the server's raw value converts as
 // storeDatum would convert the value ResultSet::value makes of it.
 FetchPlan planFor(const ColumnInfo& column, const CS_DATAFMT& format) {
-  // Date-time and decimal columns turn their raw values into other kinds first.
-  const bool rawKept = column.valueClass != ValueClass::DateTime && column.valueClass != ValueClass::Decimal;
+  // Date-time columns turn their raw values into other kinds first; the text of exact numerics
+  // is their character form already.
+  const bool rawKept = column.valueClass != ValueClass::DateTime;
   if (isIntegralFormat(format.datatype) && column.valueClass != ValueClass::Decimal) return FetchPlan::Integer;
   // Text and image columns are cut at the text size on the general path.
   if (isCharFormat(format.datatype) && rawKept && column.datatype != CS_TEXT_TYPE && column.datatype != CS_IMAGE_TYPE) {

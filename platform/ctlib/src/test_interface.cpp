@@ -11,6 +11,7 @@
 #include "api.h"
 #include "capabilities.h"
 #include "server/journal.h"
+#include "server/numeric_columns.h"
 #include "server/server.h"
 #include "server/session.h"
 #include "server/sqlite_util.h"
@@ -103,6 +104,8 @@ QueryResult query(const std::string& server, const std::string& database, const 
   if (!s) return result;
   sqlite3* db = ctlib::openDatabase(s->databasePath(database), false, s->lockTimeoutMs(), result.error);
   if (db == nullptr) return result;
+  // Exact numerics' columns need their collation and the function their triggers call.
+  ctlib::registerNumericFunctions(db);
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
     result.error = sqlite3_errmsg(db);

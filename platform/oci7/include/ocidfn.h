@@ -148,6 +148,8 @@ static_assert(sizeof(struct cda_def) == 64, "the data area is 64 bytes");
 #define OCI7_FETCHED_NULL 1405         /* NULL fetched into a define without indicator */
 #define OCI7_TRUNCATED 1406            /* fetched value truncated to the define buffer */
 #define OCI7_INDEX_NOT_FOUND 1418
+#define OCI7_NUMERIC_OVERFLOW 1426     /* number beyond the server's range */
+#define OCI7_PRECISION_EXCEEDED 1438   /* value larger than the column's precision allows */
 #define OCI7_EXACT_FETCH_TOO_MANY 1422
 #define OCI7_INTEGER_OVERFLOW 1455     /* value does not fit the integer define */
 #define OCI7_OUTER_JOIN_IN_OR 1719

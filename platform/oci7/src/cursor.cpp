@@ -438,9 +438,22 @@ Failure Cursor::fillRow(unsigned row, bool& truncated) {
                 } else if (type == SQLITE_FLOAT) {
                     v = sqlite3_column_double(stmt_, col);
                 } else {
+                    // Exact numbers' text: integers rounded from every digit, not from a double.
                     const char* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
-                    if (!parseNumber(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt_, col)), v))
+                    size_t n = static_cast<size_t>(sqlite3_column_bytes(stmt_, col));
+                    decimaltext::Number exact;
+                    if (!decimaltext::parse(p ? p : "", n, exact))
                         return {OCI7_INVALID_NUMBER, "column " + columns_[c].name + " holds no number"};
+                    if (d.ftype == SQLT_FLT) {
+                        v = decimaltext::toDouble(exact);
+                    } else {
+                        decimaltext::roundToScale(exact, 0);
+                        int64_t whole = 0;
+                        if (!decimaltext::toInt64(exact, whole))
+                            return {OCI7_INTEGER_OVERFLOW, "value of " + columns_[c].name + " out of range"};
+                        iv = whole;
+                        integral = true;
+                    }
                 }
                 if (d.ftype == SQLT_FLT) {
                     if (d.bufl == 4) { float f = static_cast<float>(v); std::memcpy(dst, &f, 4); }

@@ -64,6 +64,8 @@ const MessageRow kMessages[] = {
     {1406, "ORA-01406: fetched column value was truncated"},
     {1418, "ORA-01418: specified index does not exist"},
     {1422, "ORA-01422: exact fetch returns more than requested number of rows"},
+    {1426, "ORA-01426: numeric overflow"},
+    {1438, "ORA-01438: value larger than specified precision allows for this column"},
     {1455, "ORA-01455: converting column overflows integer datatype"},
     {1732, "ORA-01732: data manipulation operation not legal on this view"},
     {1724, "ORA-01724: floating point precision is out of range (1 to 126)"},

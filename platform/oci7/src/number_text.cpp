@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include <ocidfn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +10,15 @@
 #include <string>
 
 namespace oci7 {
+
+namespace {
+
+// NUMBER keeps 38 significant digits of magnitudes below 1E126; smaller ones than 1E-130 are 0.
+const int kMaxNumberDigits = 38;
+const int kOverflowExponent = 126;
+const int kUnderflowExponent = -130;
+
+}  // namespace
 
 size_t formatIntegerInto(long long value, char* buf) {
     return static_cast<size_t>(std::snprintf(buf, kNumberTextSize, "%lld", value));
@@ -50,22 +61,19 @@ std::string formatInteger(long long value) {
     return std::string(buf, formatIntegerInto(value, buf));
 }
 
-bool parseNumber(const char* text, size_t length, double& out) {
-    std::string s(text, length);
-    size_t b = s.find_first_not_of(' ');
-    size_t e = s.find_last_not_of(' ');
-    if (b == std::string::npos) return false;
-    s = s.substr(b, e - b + 1);
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
-    // strtod also reads hex and "inf"; the server only knows decimal numbers.
-    for (char c : s) {
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return false;
+std::string formatNumber(const decimaltext::Number& n) { return decimaltext::format(n, -1, false); }
+
+Failure fitNumber(decimaltext::Number& n, int precision, int scale) {
+    if (precision == 0) {
+        decimaltext::roundToDigits(n, kMaxNumberDigits);
+        if (!n.below(kOverflowExponent)) return {OCI7_NUMERIC_OVERFLOW, "numeric overflow"};
+        if (n.below(kUnderflowExponent)) n = decimaltext::Number();
+        return {};
     }
-    out = v;
-    return true;
+    decimaltext::roundToScale(n, scale);
+    if (!n.below(precision - scale))
+        return {OCI7_PRECISION_EXCEEDED, "value larger than NUMBER(" + std::to_string(precision) + "," + std::to_string(scale) + ") allows"};
+    return {};
 }
 
 }  // namespace oci7

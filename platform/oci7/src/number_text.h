@@ -3,8 +3,12 @@
 #ifndef OCI7_NUMBER_TEXT_H
 #define OCI7_NUMBER_TEXT_H
 
+#include <decimal_text.h>
+
 #include <cstddef>
 #include <string>
+
+#include "errors.h"
 
 namespace oci7 {
 
@@ -16,8 +20,13 @@ std::string formatDouble(double value);
 size_t formatDoubleInto(double value, char* buf);
 size_t formatIntegerInto(long long value, char* buf);
 std::string formatInteger(long long value);
-// Reads a whole number text (blanks around allowed); false when it is not one.
-bool parseNumber(const char* text, size_t length, double& out);
+// The server's text of an exact number: no exponent, as few digits as the value needs, no zero
+// before the point.
+std::string formatNumber(const decimaltext::Number& n);
+// Makes n a value of NUMBER(precision, scale): rounded half away from zero to the scale, refused
+// beyond the precision (1438). Precision 0 is NUMBER without precision: 38 significant digits,
+// refused from 1E126 on (1426), zero below 1E-130.
+Failure fitNumber(decimaltext::Number& n, int precision, int scale);
 
 }  // namespace oci7
 

@@ -8,6 +8,8 @@
 
 namespace oci7 {
 
+const char* const kNumberCollation = "OCI7_NUMBER";
+
 namespace {
 
 const int kMaxVarchar2 = 2000;
@@ -98,12 +100,14 @@ const char* OracleType::catalogName() const {
 
 const char* OracleType::storageType() const {
     switch (code) {
-        case NUMBER_TYPE: return "NUMERIC";
+        case NUMBER_TYPE: return !exactNumber() ? "REAL" : keptAsInteger() ? "INTEGER" : "TEXT";
         case RAW_TYPE:
         case LONGRAW_TYPE: return "BLOB";
         default: return "TEXT";  // dates too: stored as "YYYY-MM-DD HH:MM:SS"
     }
 }
+
+const char* OracleType::collation() const { return exactNumber() && !keptAsInteger() ? kNumberCollation : ""; }
 
 int OracleType::byteLimit() const {
     return code == VARCHAR2_TYPE || code == CHAR_TYPE || code == RAW_TYPE ? length : 0;

@@ -3,6 +3,8 @@
 #ifndef OCI7_ORACLE_TYPES_H
 #define OCI7_ORACLE_TYPES_H
 
+#include <ocidfn.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "tokenizer.h"
 
 namespace oci7 {
+
+// The collation that orders exact number texts by value (installed on every connection).
+extern const char* const kNumberCollation;
 
 struct OracleType {
     int code = 0;       // internal type: 1, 2, 8, 11, 12, 23, 24, 96, 106
@@ -23,8 +28,17 @@ struct OracleType {
     // The catalog's DATA_TYPE: "VARCHAR2", "NUMBER", "FLOAT", "DATE", "LONG", "LONG RAW", "RAW",
     // "CHAR", "ROWID", "MLSLABEL".
     const char* catalogName() const;
-    // The SQLite declared type that keeps the values as the server has them.
+    // The SQLite declared type that keeps the values as the server has them: NUMBER columns
+    // keep their exact decimal text (or an integer, see keptAsInteger), FLOAT its double.
     const char* storageType() const;
+    // NUMBER(p,s) and NUMBER, the exact numbers (not FLOAT).
+    bool exactNumber() const { return code == NUMBER_TYPE && scale != -127; }
+    // Exact numbers of scale 0 and at most 15 digits are SQLite integers: exact and quick to read.
+    // (A fraction given to one is rounded from its double, which holds 15 digits.)
+    bool keptAsInteger() const { return exactNumber() && scale == 0 && precision > 0 && precision <= 15; }
+    // The collation of a column of this type ("" for SQLite's own): exact numbers kept as text
+    // compare, sort and index by their value.
+    const char* collation() const;
     // The byte limit to enforce on stored values (VARCHAR2, CHAR, RAW), 0 for none.
     int byteLimit() const;
     // Display size for describe.

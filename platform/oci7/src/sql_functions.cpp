@@ -4,8 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include <ocidfn.h>
+
 #include "date_codec.h"
 #include "number_text.h"
+#include "oracle_types.h"
 
 namespace oci7 {
 
@@ -36,8 +39,80 @@ void toDate(sqlite3_context* c, int argc, sqlite3_value** argv) {
     resultText(c, formatStoredDate(d));
 }
 
+void resultError(sqlite3_context* c, int code) {
+    const char* text = messageText(code);
+    sqlite3_result_error(c, text ? text : "ORA-00600: internal error code", -1);
+}
+
+// The exact number a value stands for: integers and numbers kept as text exactly, doubles by
+// their 15 significant digits. 1722 for what is no number, 1426 for infinite doubles.
+int numberOf(sqlite3_value* v, decimaltext::Number& out) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: out = decimaltext::fromInteger(sqlite3_value_int64(v)); return 0;
+        case SQLITE_FLOAT: return decimaltext::fromDouble(sqlite3_value_double(v), out) ? 0 : OCI7_NUMERIC_OVERFLOW;
+        case SQLITE_TEXT: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return decimaltext::parse(text, static_cast<size_t>(sqlite3_value_bytes(v)), out) ? 0 : OCI7_INVALID_NUMBER;
+        }
+        default: return OCI7_INVALID_NUMBER;
+    }
+}
+
+// A number as an expression's value: an integer or a double where either holds it exactly, so
+// that it compares with other numbers; else its text, which keeps every digit.
+void resultNumberValue(sqlite3_context* c, const decimaltext::Number& n) {
+    int64_t whole = 0;
+    if (decimaltext::toInt64(n, whole)) return sqlite3_result_int64(c, whole);
+    double d = decimaltext::toDouble(n);
+    decimaltext::Number back;
+    if (decimaltext::fromDouble(d, back) && decimaltext::compare(back, n) == 0) return sqlite3_result_double(c, d);
+    resultText(c, formatNumber(n));
+}
+
+// The value x takes in NUMBER(p,s) (p 0: NUMBER), or the error.
+bool fitArgument(sqlite3_context* c, sqlite3_value** argv, decimaltext::Number& n, OracleType& type) {
+    if (int code = numberOf(argv[0], n)) {
+        resultError(c, code);
+        return false;
+    }
+    type = numberType(sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2]));
+    if (Failure f = fitNumber(n, type.precision, type.scale)) {
+        resultError(c, f.code);
+        return false;
+    }
+    return true;
+}
+
+// OCI7_STORE_NUMBER(x, p, s): what a NUMBER(p,s) column keeps of x (its triggers write it back).
+void storeNumber(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    decimaltext::Number n;
+    OracleType type;
+    if (!fitArgument(c, argv, n, type)) return;
+    int64_t whole = 0;
+    if (type.keptAsInteger() && decimaltext::toInt64(n, whole)) return sqlite3_result_int64(c, whole);
+    resultText(c, formatNumber(n));
+}
+
+// OCI7_TO_NUMBER(x, p, s): CAST(x AS NUMBER(p,s)).
+void castNumber(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    decimaltext::Number n;
+    OracleType type;
+    if (fitArgument(c, argv, n, type)) resultNumberValue(c, n);
+}
+
+int compareNumbers(void*, int aSize, const void* a, int bSize, const void* b) {
+    return decimaltext::compareText(static_cast<const char*>(a), static_cast<size_t>(aSize), static_cast<const char*>(b),
+                                    static_cast<size_t>(bSize));
+}
+
 void toChar(sqlite3_context* c, int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    // Exact numbers' text is written from all its digits, before SQLite would read it as a double.
+    decimaltext::Number exact;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && numberOf(argv[0], exact) == 0)
+        return resultText(c, formatNumber(exact));
     int type = sqlite3_value_numeric_type(argv[0]);
     if (type == SQLITE_INTEGER) return resultText(c, formatInteger(sqlite3_value_int64(argv[0])));
     if (type == SQLITE_FLOAT) return resultText(c, formatDouble(sqlite3_value_double(argv[0])));
@@ -55,11 +130,10 @@ void toNumber(sqlite3_context* c, int, sqlite3_value** argv) {
     if (type == SQLITE_NULL) return sqlite3_result_null(c);
     if (type == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(argv[0]));
     if (type == SQLITE_FLOAT) return sqlite3_result_double(c, sqlite3_value_double(argv[0]));
-    std::string text = textOf(argv[0]);
-    double v = 0;
-    if (!parseNumber(text.data(), text.size(), v)) return sqlite3_result_error(c, "ORA-01722: invalid number", -1);
-    if (v == std::floor(v) && std::fabs(v) < 9.2e18) return sqlite3_result_int64(c, static_cast<sqlite3_int64>(v));
-    sqlite3_result_double(c, v);
+    decimaltext::Number n;
+    if (int code = numberOf(argv[0], n)) return resultError(c, code);
+    if (Failure f = fitNumber(n, 0, 0)) return resultError(c, f.code);
+    resultNumberValue(c, n);
 }
 
 int hexDigit(char ch) {
@@ -161,14 +235,34 @@ const FunctionRow kFunctions[] = {
     {"DECODE", -1, decode, true},     {"OCI7_SYSDATE", 0, sysdate, false},
 };
 
+// Exact numbers' columns use these in their collation and triggers; innocuous, so that every
+// connection may run them from the schema.
+const FunctionRow kNumberFunctions[] = {
+    {"OCI7_STORE_NUMBER", 3, storeNumber, true},
+    {"OCI7_TO_NUMBER", 3, castNumber, true},
+};
+
+Failure install(sqlite3* db, const FunctionRow& f, int flags) {
+    if (f.deterministic) flags |= SQLITE_DETERMINISTIC;
+    if (sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.call, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return {600, std::string("cannot install ") + f.name};
+    return {};
+}
+
 }  // namespace
 
+Failure installNumberFunctions(sqlite3* db) {
+    if (sqlite3_create_collation_v2(db, kNumberCollation, SQLITE_UTF8, nullptr, compareNumbers, nullptr) != SQLITE_OK)
+        return {600, "cannot install the number collation"};
+    for (const FunctionRow& f : kNumberFunctions)
+        if (Failure failure = install(db, f, SQLITE_UTF8 | SQLITE_INNOCUOUS)) return failure;
+    return {};
+}
+
 Failure installFunctions(sqlite3* db, const std::string* userName) {
-    for (const FunctionRow& f : kFunctions) {
-        int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        if (sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.call, nullptr, nullptr, nullptr) != SQLITE_OK)
-            return {600, std::string("cannot install ") + f.name};
-    }
+    if (Failure f = installNumberFunctions(db)) return f;
+    for (const FunctionRow& f : kFunctions)
+        if (Failure failure = install(db, f, SQLITE_UTF8)) return failure;
     if (sqlite3_create_function_v2(db, "OCI7_USER", 0, SQLITE_UTF8, const_cast<std::string*>(userName), user, nullptr,
                                    nullptr, nullptr) != SQLITE_OK)
         return {600, "cannot install OCI7_USER"};

@@ -6,6 +6,7 @@
 #include "catalog.h"
 #include "server_storage.h"
 #include "session.h"
+#include "sql_functions.h"
 #include "users.h"
 
 namespace oci7test {
@@ -43,6 +44,8 @@ QueryResult query(const std::string& serverDir, const std::string& user, const s
         return r;
     }
     sqlite3_busy_timeout(db, 2000);
+    // Exact numbers' columns need their collation and the function their triggers call.
+    oci7::installNumberFunctions(db);
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {

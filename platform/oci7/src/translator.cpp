@@ -1,5 +1,6 @@
 #include "translator.h"
 
+#include <decimal_text.h>
 #include <ocidfn.h>
 
 #include <algorithm>
@@ -102,6 +103,32 @@ bool wrapped(const Tokens& t) {
 
 // ---- Generic token passes ------------------------------------------------------------------
 
+// Words after which a "-" is a sign, not a subtraction.
+bool signMayFollow(const Token& t) {
+    static const std::set<std::string> kWords = {"SELECT", "WHERE", "AND", "OR", "NOT", "WHEN", "THEN", "ELSE",
+                                                 "CASE", "BETWEEN", "IS", "LIKE", "ON", "HAVING", "DISTINCT",
+                                                 "ALL", "DEFAULT", "BY", "RETURN"};
+    if (t.kind == TokenKind::Symbol) return !t.isSymbol(")");
+    return t.kind == TokenKind::Word && kWords.count(t.text) != 0;
+}
+
+// SQLite reads numeric literals as doubles, which keep 15 digits. A literal with more is given
+// as its text (still a number token, so that describe types it as one), which exact columns
+// keep whole and arithmetic reads as a number; a sign before it goes into the text.
+void keepLiteralExact(const Token& literal, Tokens& out) {
+    if (decimaltext::heldByDouble(literal.text.data(), literal.text.size())) {
+        out.push_back(literal);
+        return;
+    }
+    std::string text = literal.text;
+    size_t count = out.size();
+    if (count >= 1 && out[count - 1].isSymbol("-") && (count == 1 || signMayFollow(out[count - 2]))) {
+        text = "-" + text;
+        out.pop_back();
+    }
+    out.push_back(makeToken(TokenKind::Number, sqlLiteral(text), &literal));
+}
+
 struct Passes {
     const TranslationContext& context;
     std::set<std::string>& catalogNames;
@@ -140,6 +167,10 @@ struct Passes {
                 out.push_back(word("EXCEPT", &tok));
                 continue;
             }
+            if (tok.kind == TokenKind::Number) {
+                keepLiteralExact(tok, out);
+                continue;
+            }
             if (tok.kind == TokenKind::Word && !beforeParen && context.isCatalog && context.isCatalog(tok.text) &&
                 (!afterDot || (i >= 2 && t[i - 2].isWord("SYS")))) {
                 catalogNames.insert(tok.text);
@@ -162,6 +193,19 @@ struct Passes {
                     if (pos != close) return {907, "CAST type not followed by ')'"};
                     Tokens inner = slice(t, i + 2, as);
                     if (Failure f = run(inner)) return f;
+                    if (type.exactNumber()) {
+                        // Rounded and checked as a column of the type would keep it.
+                        out.push_back(word("OCI7_TO_NUMBER", &tok));
+                        out.push_back(t[i + 1]);
+                        out.insert(out.end(), inner.begin(), inner.end());
+                        out.push_back(symbol(",", &t[as]));
+                        out.push_back(makeToken(TokenKind::Number, std::to_string(type.precision), &t[as]));
+                        out.push_back(symbol(",", &t[as]));
+                        out.push_back(makeToken(TokenKind::Number, std::to_string(type.scale), &t[as]));
+                        out.push_back(t[close]);
+                        i = close;
+                        continue;
+                    }
                     out.push_back(tok);
                     out.push_back(t[i + 1]);
                     out.insert(out.end(), inner.begin(), inner.end());
@@ -646,6 +690,29 @@ Failure readTarget(const Tokens& t, size_t& pos, const TranslationContext& c, Ta
     return {};
 }
 
+// Exact numbers are rounded to their scale and checked against their precision whatever brings
+// them (literals, binds, expressions, INSERT ... SELECT): after each row is written, a trigger
+// writes back what the column keeps of the value, or fails the statement with ORA-01438.
+std::string storedNumber(const OracleType& type, const std::string& value) {
+    return "OCI7_STORE_NUMBER(" + value + ", " + std::to_string(type.precision) + ", " + std::to_string(type.scale) + ")";
+}
+
+std::vector<std::string> numberTriggers(const Target& table, const ColumnDefinition& def) {
+    std::vector<std::string> sql;
+    if (!def.type.exactNumber()) return sql;
+    const std::string column = quoteName(def.name);
+    const std::string body = " ON " + quoteName(table.name) + " FOR EACH ROW WHEN NEW." + column + " IS NOT " +
+                             storedNumber(def.type, "NEW." + column) + " COLLATE BINARY BEGIN UPDATE " +
+                             quoteName(table.name) + " SET " + column + " = " + storedNumber(def.type, column) +
+                             " WHERE rowid = NEW.rowid; END";
+    const std::pair<const char*, std::string> events[] = {{"$I", "INSERT"}, {"$U", "UPDATE OF " + column}};
+    for (const auto& [suffix, event] : events) {
+        Target trigger{table.schema, "OCI7$NUM$" + table.name + "$" + def.name + suffix};
+        sql.push_back("CREATE TRIGGER " + trigger.sql() + " AFTER " + event + body);
+    }
+    return sql;
+}
+
 bool isColumnConstraintWord(const Token& t) {
     return t.isWord("CONSTRAINT") || t.isWord("NOT") || t.isWord("NULL") || t.isWord("PRIMARY") ||
            t.isWord("UNIQUE") || t.isWord("CHECK") || t.isWord("REFERENCES");
@@ -690,6 +757,7 @@ struct DdlTranslator {
         }
         if (Failure f = passes.run(rendered)) return f;
         sql = quoteName(def.name) + " " + def.type.storageType();
+        if (*def.type.collation()) sql += std::string(" COLLATE ") + def.type.collation();
         if (!rendered.empty()) sql += " " + render(rendered);
         // The server's own checks keep stored values true to the declared type.
         const std::string column = quoteName(def.name);
@@ -697,7 +765,7 @@ struct DdlTranslator {
             sql += " CONSTRAINT " + quoteName("OCI7$LEN$" + def.name) + " CHECK (length(CAST(" + column +
                    " AS BLOB)) <= " + std::to_string(limit) + ")";
         }
-        if (def.type.code == NUMBER_TYPE) {
+        if (def.type.code == NUMBER_TYPE && !def.type.exactNumber()) {
             sql += " CONSTRAINT " + quoteName("OCI7$NUM$" + def.name) + " CHECK (typeof(" + column +
                    ") IN ('integer', 'real', 'null'))";
         }
@@ -737,6 +805,8 @@ struct DdlTranslator {
         for (size_t i = 0; i < elements.size(); ++i) sql += (i ? ", " : "") + elements[i];
         sql += ")";
         out.statements.push_back(sql);
+        for (const ColumnDefinition& c : out.addedColumns)
+            for (std::string& trigger : numberTriggers(target, c)) out.statements.push_back(std::move(trigger));
         out.ddlSchema = target.schema;
         out.ddlTable = target.name;
         out.forgetTypes = true;
@@ -841,6 +911,16 @@ struct DdlTranslator {
             std::string sql;
             if (Failure f = columnDefinition(d, sql)) return f;
             out.statements.push_back("ALTER TABLE " + target.sql() + " ADD COLUMN " + sql);
+            const ColumnDefinition& added = out.addedColumns.back();
+            for (std::string& trigger : numberTriggers(target, added)) out.statements.push_back(std::move(trigger));
+            // A default fills the rows there are: they keep what the column makes of it.
+            bool hasDefault = std::any_of(d.begin(), d.end(), [](const Token& x) { return x.isWord("DEFAULT"); });
+            if (hasDefault && added.type.exactNumber()) {
+                const std::string column = quoteName(added.name);
+                out.statements.push_back("UPDATE " + target.sql() + " SET " + column + " = " +
+                                         storedNumber(added.type, column) + " WHERE " + column + " IS NOT " +
+                                         storedNumber(added.type, column) + " COLLATE BINARY");
+            }
         }
         out.ddlSchema = target.schema;
         out.ddlTable = target.name;

@@ -8,7 +8,10 @@
 //   NVL, MOD, DECODE run as functions of the server
 //   <logon user>.x -> main.x; SYS.x -> the catalog; other users' names -> their schema files
 //   Oracle type names in CREATE TABLE, ALTER TABLE ADD and CAST -> storage types, with the
-//   declared types recorded and VARCHAR2/CHAR/RAW sizes enforced
+//   declared types recorded and VARCHAR2/CHAR/RAW sizes enforced; NUMBER columns get the
+//   triggers that round their values to the scale and check the precision; CAST to NUMBER
+//   rounds and checks the same way
+//   numeric literals with more digits than a double holds -> their text, kept exact
 //   :1 / :name placeholders kept; a ';' outside a block is refused (911)
 //   '' is NULL, as the server keeps no empty strings (empty bound values too)
 //   select items that are expressions get their text as column name, as the server names them

@@ -1,6 +1,7 @@
 #include "server/session.h"
 
 #include "server/catalog.h"
+#include "server/numeric_columns.h"
 #include "server/result_set.h"
 #include "server/server_errors.h"
 #include "server/sql_functions.h"
@@ -239,6 +240,17 @@ Outcome Session::runTransaction(const Statement& s) {
 }
 
 Outcome Session::runSql(const Statement& s) {
+  if (s.droppedColumn.empty() || s.refused) return runStatement(s);
+  // SQLite drops no column a trigger names: the table's numeric triggers go first and come back
+  // for the columns it keeps, whether the drop worked or not.
+  std::string error;
+  releaseNumericColumns(db_, s.tableSchema, s.table, error);
+  Outcome o = runStatement(s);
+  restoreNumericColumns(db_, s.tableSchema, s.table, error);
+  return o;
+}
+
+Outcome Session::runStatement(const Statement& s) {
   if (s.refused) return failed(message(s.refusalNumber, s.refusalSeverity, s.refusalText, s.line));
   for (const std::string& database : s.databases) {
     ServerMessage failure;
@@ -297,7 +309,15 @@ Outcome Session::runSql(const Statement& s) {
                      "type TEXT NOT NULL, length INTEGER NOT NULL, prec INTEGER NOT NULL, scale INTEGER NOT NULL, "
                      "PRIMARY KEY (tbl, col))");
     }
-    if (!s.columns.empty() && !s.table.empty()) recordColumns(db_, schema, s.table, s.columns, error);
+    if (!s.columns.empty() && !s.table.empty()) {
+      recordColumns(db_, schema, s.table, s.columns, error);
+      if (!keepNumericColumns(db_, schema, s.table, s.columns, verb == "alter", error)) {
+        ServerMessage m = messageForSqliteError(sqlite3_extended_errcode(db_), error, verb);
+        m.server = server_->name();
+        m.line = s.line;
+        return failed(m);
+      }
+    }
     refreshCatalog(db_, "main", uidInCurrentDatabase(), error);
     if (schema != "main" && schema != "temp") refreshCatalog(db_, schema, 1, error);
   }

@@ -73,6 +73,7 @@ class Session {
   Outcome runUse(const Statement& s);
   Outcome runTransaction(const Statement& s);
   Outcome runSql(const Statement& s);
+  Outcome runStatement(const Statement& s);
   Outcome failed(ServerMessage m);
   long uidInCurrentDatabase();
   bool isOwner(const std::string& name);

@@ -6,6 +6,7 @@
 
 #include "datetime.h"
 #include "decimal.h"
+#include "server/numeric_columns.h"
 #include "server/server_errors.h"
 #include "server/session.h"
 #include "server/tokenizer.h"
@@ -165,7 +166,12 @@ void convert(sqlite3_context* context, int argc, sqlite3_value** argv) {
       }
       int64_t n = 0;
       if (type.scale == 0 && d.toInteger(n)) return sqlite3_result_int64(context, n);
-      return sqlite3_result_double(context, d.toDouble());
+      // A double holds 15 digits; a value with more stays exact as its text.
+      const int kDoubleDigits = 15;
+      if (d.length <= kDoubleDigits) return sqlite3_result_double(context, d.toDouble());
+      char text[Decimal::kMaxDigits + 8];
+      size_t size = d.format(text, sizeof text);
+      return sqlite3_result_text(context, text, static_cast<int>(size), SQLITE_TRANSIENT);
     }
     case ValueClass::Dynamic: break;
   }
@@ -184,6 +190,7 @@ void registerFunctions(sqlite3* db, Session* session) {
   sqlite3_create_function(db, "ctlib_datalength", 1, flags | SQLITE_DETERMINISTIC, nullptr, datalength, nullptr,
                           nullptr);
   sqlite3_create_function(db, "ctlib_convert", -1, flags | SQLITE_DETERMINISTIC, nullptr, convert, nullptr, nullptr);
+  registerNumericFunctions(db);
 }
 
 }  // namespace ctlib

@@ -1,5 +1,7 @@
 #include "server/translator.h"
 
+#include <decimal_text.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -182,6 +184,38 @@ struct Translator {
     }
     t.swap(result);
     return true;
+  }
+
+  // SQLite reads numeric literals as doubles, which keep 15 digits: a literal with more goes as
+  // its text, which exact numeric columns keep whole and arithmetic reads as a number. A sign
+  // before it (not a subtraction) goes into the text.
+  void keepLiteralsExact() {
+    static const char* const signWords[] = {"select", "where", "and", "or", "not", "when", "then", "else", "case",
+                                            "between", "is", "like", "on", "having", "distinct", "all", "default",
+                                            "by", "return", "values"};
+    auto signMayFollow = [](const Token& x) {
+      if (x.kind == TokenKind::Operator) return true;
+      if (x.kind == TokenKind::Punct) return !x.isPunct(')');
+      for (const char* w : signWords) {
+        if (x.is(w)) return true;
+      }
+      return false;
+    };
+    std::vector<Token> result;
+    for (const Token& tok : t) {
+      if (tok.kind != TokenKind::Number || decimaltext::heldByDouble(tok.text.data(), tok.text.size())) {
+        result.push_back(tok);
+        continue;
+      }
+      std::string text = tok.text;
+      size_t n = result.size();
+      if (n >= 1 && result[n - 1].isOperator("-") && (n == 1 || signMayFollow(result[n - 2]))) {
+        text = "-" + text;
+        result.pop_back();
+      }
+      result.push_back(makeToken(TokenKind::Raw, quoteString(text), tok.line));
+    }
+    t.swap(result);
   }
 
   // Literals, globals, operators and functions that map one to one.
@@ -515,6 +549,11 @@ struct Translator {
       t.push_back(makeToken(TokenKind::Punct, ")", t.back().line));
       return rewriteColumnDefinitions(3, t.size() - 1, true);
     }
+    if (t.size() >= 5 && t[0].is("alter") && t[1].is("table") && t[3].is("drop")) {
+      if (!setTable(t[2])) return false;
+      const Token& column = t[t.size() >= 6 && t[4].is("column") ? 5 : 4];
+      out.droppedColumn = column.kind == TokenKind::Name ? column.parts.back() : column.text;
+    }
     if (t.size() >= 2 && t[0].is("create")) {
       // Index kinds the engine has no use for.
       t.erase(std::remove_if(t.begin() + 1, t.end(),
@@ -567,6 +606,7 @@ struct Translator {
     }
     out.dml = t[0].is("insert") || t[0].is("update") || t[0].is("delete");
     out.ddl = t[0].is("create") || t[0].is("drop") || t[0].is("alter");
+    keepLiteralsExact();
     if (!resolveNames() || !mapSimpleTokens() || !rewriteFunctions()) return false;
     rewriteSelectLists();
     std::string near;

@@ -41,6 +41,7 @@ struct Statement {
   std::string table;
   std::string tableSchema;  // "main" or a database name
   std::vector<ColumnDecl> columns;
+  std::string droppedColumn;  // ALTER TABLE ... DROP: the column (table and tableSchema are set)
   std::vector<ItemHint> hints;
   bool hintsValid = false;
   // A statement that is refused when it runs (an execution error, the batch goes on).

@@ -6,6 +6,8 @@ namespace ctlib {
 
 namespace {
 
+const char* const kExactStorage = "TEXT COLLATE ctlib_numeric";
+
 struct Entry {
   const char* name;       // as written in SQL
   const char* canonical;  // canonical name
@@ -103,10 +105,11 @@ TypeInfo typeInfo(const TypeDecl& t) {
   if (n == "float") return {CS_FLOAT_TYPE, "REAL", ValueClass::Real};
   if (n == "datetime") return {CS_DATETIME_TYPE, "TEXT", ValueClass::DateTime};
   if (n == "smalldatetime") return {CS_DATETIME4_TYPE, "TEXT", ValueClass::DateTime};
-  if (n == "money") return {CS_MONEY_TYPE, "NUMERIC", ValueClass::Decimal};
-  if (n == "smallmoney") return {CS_MONEY4_TYPE, "NUMERIC", ValueClass::Decimal};
-  if (n == "numeric") return {CS_NUMERIC_TYPE, "NUMERIC", ValueClass::Decimal};
-  if (n == "decimal") return {CS_DECIMAL_TYPE, "NUMERIC", ValueClass::Decimal};
+  // Exact numerics keep their decimal text, ordered by value (server/numeric_columns.h).
+  if (n == "money") return {CS_MONEY_TYPE, kExactStorage, ValueClass::Decimal};
+  if (n == "smallmoney") return {CS_MONEY4_TYPE, kExactStorage, ValueClass::Decimal};
+  if (n == "numeric") return {CS_NUMERIC_TYPE, kExactStorage, ValueClass::Decimal};
+  if (n == "decimal") return {CS_DECIMAL_TYPE, kExactStorage, ValueClass::Decimal};
   return {CS_CHAR_TYPE, "TEXT", ValueClass::Dynamic};
 }
 
