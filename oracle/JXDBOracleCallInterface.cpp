@@ -52,6 +52,15 @@ JXDBOracleSystemHandle* openSession(const JXDBConnection& connection, JXDBStatus
     return nullptr;
 }
 
+// Executes the statement parsed on the connection cursor; a failure goes into the status.
+void execute(JXDBOracleSystemHandle* handle, JXDBStatus* status)
+{
+    handle->statementExecuted();
+    JXDBOracleCallWrapper wrapper;
+    if (oexec(handle->cda()) != 0)
+        JXDBOracleCallInterface::cdaError(handle->lda(), handle->cda(), handle->serverName(), status);
+}
+
 JXDBResultImp* newResult(const JXDBConnection& connection, const JXDBStatus& status)
 {
     return new (std::nothrow) JXDBOracleResultImp(connection, status);
@@ -89,11 +98,8 @@ JXDBResultImp* JXDBOracleCallInterface::executeSql(const JXCString& sql, const J
     if (status->isValid()) {
         parse(0, sql, connection, status);
         JXDBOracleSystemHandle* handle = session(connection);
-        if (status->isValid() && needsExecute(handle->cda()->ft)) {
-            JXDBOracleCallWrapper wrapper;
-            if (oexec(handle->cda()) != 0)
-                cdaError(handle->lda(), handle->cda(), handle->serverName(), status);
-        }
+        if (status->isValid() && needsExecute(handle->cda()->ft))
+            execute(handle, status);
     }
     return newResult(connection, *status);
 }
@@ -103,12 +109,8 @@ JXDBResultImp* JXDBOracleCallInterface::executeDML(const JXCString& sql, const J
 {
     if (status->isValid()) {
         parse(1, sql, connection, status);
-        if (status->isValid()) {
-            JXDBOracleSystemHandle* handle = session(connection);
-            JXDBOracleCallWrapper wrapper;
-            if (oexec(handle->cda()) != 0)
-                cdaError(handle->lda(), handle->cda(), handle->serverName(), status);
-        }
+        if (status->isValid())
+            execute(session(connection), status);
     }
     return newResult(connection, *status);
 }
