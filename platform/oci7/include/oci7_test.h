@@ -86,8 +86,11 @@ unsigned long opinitCount();
 // Calls made under this name since the last reset.
 unsigned long callCount(const std::string& call);
 void resetCounters();
-// The lock wait of every later logon in milliseconds before 54 is given (default 250).
+// How long statements of every later logon wait for a lock another session holds, in
+// milliseconds, before they fail with 54 (default 10000; 0: not at all). NOWAIT statements never
+// wait.
 void setLockTimeout(int milliseconds);
+int lockTimeout();
 // Marks a session dead: every later call on it or its cursors fails with 3114.
 void markSessionDead(unsigned session);
 // Sessions logged on now.

@@ -24,7 +24,11 @@
  *   UPPER, LOWER, ...); DUAL, ALL_OBJECTS and V$PARAMETER; OWNER.TABLE names for other users;
  *   CREATE TABLE / VIEW / [UNIQUE] INDEX, DROP TABLE / VIEW / INDEX, ALTER TABLE ADD with the
  *   server's type names (VARCHAR2(n) up to 2000, CHAR(n) and RAW(n) up to 255, NUMBER[(p[,s])],
- *   INTEGER, FLOAT[(b)], DATE, LONG, LONG RAW, ...); COMMIT, ROLLBACK [TO], SAVEPOINT, LOCK TABLE.
+ *   INTEGER, FLOAT[(b)], DATE, LONG, LONG RAW, ...); COMMIT, ROLLBACK [TO], SAVEPOINT, LOCK TABLE
+ *   [... NOWAIT].
+ *
+ * Locks: a statement that needs a lock another session holds waits for it, for seconds (the test
+ * interface sets how long), and then fails with 54; with NOWAIT it fails with 54 at once.
  *   Not yet: FOR UPDATE, ROWID, GRANT / REVOKE, synonyms, procedures and PL/SQL beyond plain blocks.
  *
  * Threads: calls on different logons may run at once; one logon with its cursors is used by one
@@ -75,7 +79,7 @@ sword oparse(Cda_Def *cursor, const text *sqlstm, sb4 sqllen, sword defflg, ub4 
  * Executes the parsed statement with the current contents of every bound variable. DML: rpc =
  * rows affected; autocommit on commits. Query: opens the result set (rpc 0). 0; 1003 nothing
  * parsed, 1008 a placeholder not bound, 1 unique, 1400 NULL into NOT NULL, 1401 value too large,
- * 54 lock wait timed out, ...
+ * 54 lock not had in time (at once for NOWAIT), ...
  */
 sword oexec(Cda_Def *cursor);
 

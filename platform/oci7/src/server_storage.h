@@ -20,9 +20,14 @@ std::string serverDatabasePath(const std::string& serverDir);
 std::string schemaPath(const std::string& serverDir, const std::string& user);
 bool serverExists(const std::string& serverDir);
 
-// Lock wait in milliseconds for databases opened from now on.
+// Lock wait in milliseconds for databases opened from now on: as on a server, a statement waits
+// for a lock another session holds, here for seconds, and then fails with 54.
+const int kDefaultLockWait = 10000;
 int lockTimeout();
 void setLockTimeout(int milliseconds);
+// Makes statements on `db` wait up to `milliseconds` for a lock held elsewhere; 0: not at all
+// (NOWAIT).
+void setLockWait(sqlite3* db, int milliseconds);
 
 // Opens a SQLite file for the server's use: WAL, the lock wait, no double-quoted strings,
 // case-sensitive LIKE. Fails with 1114 when it cannot.

@@ -32,7 +32,9 @@ Failure Session::logon(const std::string& serverDir, const std::string& userName
     s->id_ = gNextSessionId++;
     s->user_ = normalUserName(userName);
     s->serverDir_ = serverDir;
+    s->lockWait_ = lockTimeout();
     if (Failure f = openDatabase(schemaPath(serverDir, s->user_), false, &s->db_)) return f;
+    setLockWait(s->db_, s->lockWait_);
     if (Failure f = openDatabase(serverDatabasePath(serverDir), false, &s->serverDb_)) return f;
     if (Failure f = installFunctions(s->db_, &s->user_)) return f;
     if (Failure f = installTypeTable(s->db_, "main")) return f;
@@ -67,6 +69,8 @@ TranslationContext Session::context() const {
     c.isCatalog = isCatalogTable;
     return c;
 }
+
+void Session::waitForLocks(bool wait) { setLockWait(db_, wait ? lockWait_ : 0); }
 
 Failure Session::beginWork() {
     if (!sqlite3_get_autocommit(db_)) return {};

@@ -35,6 +35,9 @@ public:
     sqlite3* db() const { return db_; }
     bool autocommit() const { return autocommit_; }
     void setAutocommit(bool on) { autocommit_ = on; }
+    // Whether the session's statements wait for locks held by other sessions (for the wait set at
+    // logon) or fail at once (NOWAIT).
+    void waitForLocks(bool wait);
 
     TranslationContext context() const;
     // The schema ("main" or a user) a FROM name without owner resolves to, for describing.
@@ -64,6 +67,7 @@ private:
     sqlite3* serverDb_ = nullptr;
     std::vector<SchemaName> schemas_;
     bool autocommit_ = false;
+    int lockWait_ = 0;
     std::set<Cursor*> cursors_;
 };
 
