@@ -8,6 +8,7 @@
 #include "JXDBDateTime.h"
 #include "JXDBOracleResultImp.h"
 #include "JXDBOracleSystemHandle.h"
+#include "JXDBSqlSecret.h"
 #include "JXDBTracer.h"
 #include "JXMessage.h"
 #include "ociapr.h"
@@ -130,8 +131,8 @@ void JXDBOracleCallInterface::trace(const JXCString& sql, const JXDBConnection& 
     JXDBTracer& tracer = connection.database().tracer();
     if (!tracer.isOn(JXDBTracer::SqlTrace))
         return;
-    tracer << JXDBDateTime().asString("m/d/Y H:M:S", JXZone::local(), JXLocale::global()) << " SQL> " << sql
-           << "\n\n";
+    tracer << JXDBDateTime().asString("m/d/Y H:M:S", JXZone::local(), JXLocale::global()) << " SQL> "
+           << jxdbMaskSqlSecrets(sql) << "\n\n";
 }
 
 void JXDBOracleCallInterface::ldaError(cda_def* lda, const JXCString& serverName, JXDBStatus* status)
