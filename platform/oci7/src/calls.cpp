@@ -30,7 +30,8 @@ std::string textArgument(const text* s, sb4 length) {
 sword finish(cda_def* area, const Session* session, const char* call, const std::string& text, const Failure& f,
              unsigned long rpc = 0) {
     std::string entry = text;
-    if (f && !f.detail.empty()) entry += (entry.empty() ? "[" : " [") + f.detail + "]";
+    // A detail may quote the statement.
+    if (f && !f.detail.empty()) entry += (entry.empty() ? "[" : " [") + journalStatement(f.detail) + "]";
     journalAdd(session ? session->id() : 0, session ? session->user() : std::string(), call, entry, f.code, rpc);
     return setResult(area, f.code);
 }
@@ -61,18 +62,6 @@ bool validAlias(const std::string& alias) {
         if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-' && ch != '.') return false;
     }
     return true;
-}
-
-// Statement text for the journal: what follows IDENTIFIED BY is a password and is masked.
-std::string journalText(const std::string& sql) {
-    std::vector<Token> tokens;
-    if (tokenize(sql, tokens)) return sql;
-    std::string out = sql;
-    for (size_t i = tokens.size(); i-- > 2;) {
-        if (tokens[i - 2].isWord("IDENTIFIED") && tokens[i - 1].isWord("BY"))
-            out.replace(tokens[i].offset, tokens[i].length, "***");
-    }
-    return out;
 }
 
 void endSession(Lda_Def* lda, Session* session) {
@@ -181,7 +170,7 @@ sword oparse(Cda_Def* cursor, const text* sqlstm, sb4 sqllen, sword defflg, ub4 
         cursor->ft = static_cast<ub2>(c->functionCode());
         cursor->rpc = 0;
     }
-    return finish(cursor, sessionOf(c), "oparse", journalText(sql), f, c ? c->rowsProcessed() : 0);
+    return finish(cursor, sessionOf(c), "oparse", journalStatement(sql), f, c ? c->rowsProcessed() : 0);
 }
 
 sword oexec(Cda_Def* cursor) {
