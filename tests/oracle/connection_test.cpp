@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "JXDBConnectionImp.h"
+#include "JXDBLoader.h"
 #include "JXDBOracleConnectionImp.h"
 #include "JXDBOracleSystemHandle.h"
 #include "oracle_session.h"
@@ -90,6 +91,27 @@ TEST_F(OracleConnection, FailedLogonMakesNoFurtherCalls)
     JXDBStatus closed = connection.close();
     EXPECT_EQ(closed.vendorError1(), 1017);
     EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(OracleConnection, NamesHoldingANulByteAreRefusedWithoutALogon)
+{
+    // Cut at the NUL, each would log on: "tiger" is SCOTT's password.
+    const struct {
+        JXCString user, password;
+    } cases[] = {
+        {OracleServer::User, JXCString("tiger\0more", 10)},
+        {JXCString("SCOTT\0X", 7), OracleServer::Password},
+    };
+    for (const auto& c : cases) {
+        oci7test::clearJournal();
+        JXDBDatabase database = JXDBLoader::openDatabase(OracleServer::libraryPath().c_str(), JXDBLoader::NamesEntry,
+                                                         "", c.user, c.password, "");
+        JXDBConnection connection = database.connection();
+        EXPECT_EQ(connection.status().errorCode(), JXDBStatus::InvalidUsage) << connection.status().message().data();
+        EXPECT_NE(connection.status().message().index("NUL"), JXCString::npos) << connection.status().message().data();
+        EXPECT_TRUE(calls("olog").empty());
+        EXPECT_EQ(oci7test::sessionCount(), 0u);
+    }
 }
 
 TEST_F(OracleConnection, CloseReturnsTheEntryStatusAndLeavesNotConnected)

@@ -29,7 +29,8 @@ std::string serverPath(const std::string& root, const std::string& alias);
 // error number (1114 when the directory or files cannot be made).
 int createServer(const std::string& serverDir);
 // Adds a user (name folded to upper case) with a salted password hash and an empty schema
-// file; a user that exists gets the new password. 0; 1114 on file errors; 1005 empty password.
+// file; a user that exists gets the new password. 0; 1114 on file errors; 1005 empty password;
+// 988 a password holding a NUL byte.
 int createUser(const std::string& serverDir, const std::string& user, const std::string& password);
 
 // Sets or adds a V$PARAMETER row of the server; removeParameter deletes it. 0 or 1114.

@@ -50,7 +50,8 @@ sword opinit(sword mode);
  * Logs on: uid is "user", "user@alias", "user/password" or "user/password@alias" (uidl -1:
  * NUL-terminated); pswd (pswdl -1: NUL-terminated) is the password unless the uid carries one;
  * conn, when not null and not empty, is the alias. hda is the caller's 256-byte host data area.
- * Autocommit starts off. Returns 0; 1017 wrong user or password, 1005 no password,
+ * Autocommit starts off. Returns 0; 1017 wrong user or password (also a password holding a NUL
+ * byte within the length given), 1005 no password,
  * 12154 unknown alias, 1114/600 when the server's files cannot be used.
  */
 sword olog(Lda_Def *lda, ub1 *hda, const text *uid, sword uidl, const text *pswd, sword pswdl,

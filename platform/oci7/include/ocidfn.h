@@ -119,7 +119,7 @@ static_assert(sizeof(struct cda_def) == 64, "the data area is 64 bytes");
 /* Return codes (the numbers the server uses; texts through oerhms). */
 #define OCI7_OK 0
 #define OCI7_UNIQUE_VIOLATED 1         /* unique constraint violated */
-#define OCI7_RESOURCE_BUSY 54          /* lock wait timed out */
+#define OCI7_RESOURCE_BUSY 54          /* lock not had in time, or at once with NOWAIT */
 #define OCI7_INVALID_SQL 900           /* invalid SQL statement */
 #define OCI7_MISSING_LEFT_PAREN 906
 #define OCI7_MISSING_RIGHT_PAREN 907
@@ -132,6 +132,7 @@ static_assert(sizeof(struct cda_def) == 64, "the data area is 64 bytes");
 #define OCI7_NO_SUCH_TABLE 942         /* table or view does not exist */
 #define OCI7_NAME_IN_USE 955           /* name is already used by an existing object */
 #define OCI7_DUPLICATE_COLUMN 957
+#define OCI7_INVALID_PASSWORD 988      /* missing or invalid password */
 #define OCI7_INVALID_CURSOR 1001       /* call on a never-opened or closed cursor */
 #define OCI7_FETCH_OUT_OF_SEQUENCE 1002
 #define OCI7_NO_STATEMENT_PARSED 1003

@@ -45,6 +45,7 @@ const MessageRow kMessages[] = {
     {955, "ORA-00955: name is already used by an existing object"},
     {957, "ORA-00957: duplicate column name"},
     {969, "ORA-00969: missing ON keyword"},
+    {988, "ORA-00988: missing or invalid password(s)"},
     {1001, "ORA-01001: invalid cursor"},
     {1002, "ORA-01002: fetch out of sequence"},
     {1003, "ORA-01003: no statement parsed"},
