@@ -1,5 +1,6 @@
 // Logon, the one-time initialisation, open and close, transactions and the isolation level.
 #include <algorithm>
+#include <fstream>
 #include <thread>
 
 #include "JXDBConnectionImp.h"
@@ -91,6 +92,19 @@ TEST_F(OracleConnection, FailedLogonMakesNoFurtherCalls)
     JXDBStatus closed = connection.close();
     EXPECT_EQ(closed.vendorError1(), 1017);
     EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(OracleConnection, DamagedSchemaFileIsReportedWithItsName)
+{
+    const std::string schema = oci7test::schemaFile(server->directory(), OracleServer::User);
+    std::ofstream(schema, std::ios::binary | std::ios::trunc) << std::string(8192, 'z');
+    JXDBConnection connection = database.connection();
+    JXDBStatus status = connection.status();
+    EXPECT_EQ(status.errorCode(), JXDBStatus::ServerError);
+    EXPECT_EQ(status.vendorError1(), 1578);
+    EXPECT_NE(status.message().index(("ORA-01578: ORACLE data block corrupted in file '" + schema + "'").c_str()),
+              JXCString::npos)
+        << status.message().data();
 }
 
 TEST_F(OracleConnection, NamesHoldingANulByteAreRefusedWithoutALogon)

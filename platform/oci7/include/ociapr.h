@@ -52,7 +52,8 @@ sword opinit(sword mode);
  * conn, when not null and not empty, is the alias. hda is the caller's 256-byte host data area.
  * Autocommit starts off. Returns 0; 1017 wrong user or password (also a password holding a NUL
  * byte within the length given), 1005 no password,
- * 12154 unknown alias, 1114/600 when the server's files cannot be used.
+ * 12154 unknown alias; for a file of the server that cannot be used, 1116 (cannot be opened),
+ * 1578 (damaged), 1115 or 1114 (reading or writing it fails), whose message names the file.
  */
 sword olog(Lda_Def *lda, ub1 *hda, const text *uid, sword uidl, const text *pswd, sword pswdl,
            const text *conn, sword connl, ub4 mode);
@@ -154,7 +155,10 @@ sword odescr(Cda_Def *cursor, sword pos, sb4 *dbsize, sb2 *dbtype, sb1 *cbuf, sb
 /*
  * Writes the NUL-terminated message of error rcode ("ORA-00942: table or view does not exist")
  * into buf (at most bufsiz bytes with the NUL) and returns its length; 0 when the library has no
- * text for the code or bufsiz < 1. lda may be any area, also one whose logon failed.
+ * text for the code or bufsiz < 1. lda may be any area, also one whose logon failed. When the
+ * last error on lda, or on a cursor of its logon, was rcode about a file (1114, 1115, 1116,
+ * 1578), the message names that file ("ORA-01578: ORACLE data block corrupted in file
+ * '/srv/default/SCOTT.db'"); a long name is shortened in its middle.
  */
 sword oerhms(Lda_Def *lda, sb2 rcode, text *buf, sword bufsiz);
 

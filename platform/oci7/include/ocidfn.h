@@ -156,7 +156,10 @@ static_assert(sizeof(struct cda_def) == 64, "the data area is 64 bytes");
 #define OCI7_DATE_FORMAT_MISMATCH 1861 /* literal does not match format string */
 #define OCI7_CHECK_VIOLATED 2290
 #define OCI7_NOT_CONNECTED 3114        /* session lost */
-#define OCI7_IO_ERROR 1114
+#define OCI7_IO_ERROR 1114             /* IO error writing a file */
+#define OCI7_READ_ERROR 1115           /* IO error reading a file */
+#define OCI7_OPEN_ERROR 1116           /* a file cannot be opened */
+#define OCI7_BLOCK_CORRUPTED 1578      /* a file is damaged */
 #define OCI7_INTERNAL_ERROR 600
 #define OCI7_UNKNOWN_SERVICE 12154     /* server alias cannot be resolved */
 

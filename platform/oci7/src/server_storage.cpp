@@ -97,16 +97,19 @@ Failure openDatabase(const std::string& path, bool create, sqlite3** out) {
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string detail = db ? sqlite3_errmsg(db) : "cannot open";
+        int code = db ? oracleCodeForSqlite(sqlite3_extended_errcode(db), detail.c_str()) : OCI7_OPEN_ERROR;
         sqlite3_close(db);
-        return {OCI7_IO_ERROR, path + ": " + detail};
+        return {isFileError(code) ? code : OCI7_OPEN_ERROR, detail, path};
     }
     sqlite3_extended_result_codes(db, 1);
     setLockWait(db, lockTimeout());
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // The first statement reads the file: a damaged or unreadable one is found here.
     Failure f = execute(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON");
     if (f) {
         sqlite3_close(db);
+        if (isFileError(f.code)) f.file = path;
         return f;
     }
     *out = db;

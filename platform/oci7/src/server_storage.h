@@ -30,7 +30,8 @@ void setLockTimeout(int milliseconds);
 void setLockWait(sqlite3* db, int milliseconds);
 
 // Opens a SQLite file for the server's use: WAL, the lock wait, no double-quoted strings,
-// case-sensitive LIKE. Fails with 1114 when it cannot.
+// case-sensitive LIKE. Fails, naming the file, with 1116 when it cannot be opened, 1578 when it is
+// damaged (or no database), 1115 or 1114 when reading or writing it fails.
 Failure openDatabase(const std::string& path, bool create, sqlite3** out);
 
 // Runs statements without results; a failure carries the server's error number.
