@@ -30,12 +30,12 @@ std::string textArgument(const text* s, sb4 length) {
 // A detail is journalled up to this many bytes: it may quote a name of any length.
 const size_t kMaxDetail = 1000;
 
-sword finish(cda_def* area, const Session* session, const char* call, const std::string& text, Failure f,
+sword finish(cda_def* area, const Session* session, const char* call, const std::string& text, const Failure& f,
              unsigned long rpc = 0) {
     // An error about a file names the file in the message that oerhms gives for it.
     if (f && isFileError(f.code)) {
-        if (f.file.empty() && session) f.file = session->failedFile();
-        rememberMessage(session ? session->logonArea() : area, f.code, messageText(f.code, f.file));
+        std::string file = f.file.empty() && session ? session->failedFile() : f.file;
+        rememberMessage(session ? session->logonArea() : area, f.code, messageText(f.code, file));
     }
     std::string entry = text;
     // A detail may quote the statement.
