@@ -8,6 +8,7 @@
 #include "JXDBDateTime.h"
 #include "JXDBOracleResultImp.h"
 #include "JXDBOracleSystemHandle.h"
+#include "JXDBSqlSecret.h"
 #include "JXDBTracer.h"
 #include "JXMessage.h"
 #include "ociapr.h"
@@ -52,6 +53,15 @@ JXDBOracleSystemHandle* openSession(const JXDBConnection& connection, JXDBStatus
     return nullptr;
 }
 
+// Executes the statement parsed on the connection cursor; a failure goes into the status.
+void execute(JXDBOracleSystemHandle* handle, JXDBStatus* status)
+{
+    handle->statementExecuted();
+    JXDBOracleCallWrapper wrapper;
+    if (oexec(handle->cda()) != 0)
+        JXDBOracleCallInterface::cdaError(handle->lda(), handle->cda(), handle->serverName(), status);
+}
+
 JXDBResultImp* newResult(const JXDBConnection& connection, const JXDBStatus& status)
 {
     return new (std::nothrow) JXDBOracleResultImp(connection, status);
@@ -89,11 +99,8 @@ JXDBResultImp* JXDBOracleCallInterface::executeSql(const JXCString& sql, const J
     if (status->isValid()) {
         parse(0, sql, connection, status);
         JXDBOracleSystemHandle* handle = session(connection);
-        if (status->isValid() && needsExecute(handle->cda()->ft)) {
-            JXDBOracleCallWrapper wrapper;
-            if (oexec(handle->cda()) != 0)
-                cdaError(handle->lda(), handle->cda(), handle->serverName(), status);
-        }
+        if (status->isValid() && needsExecute(handle->cda()->ft))
+            execute(handle, status);
     }
     return newResult(connection, *status);
 }
@@ -103,12 +110,8 @@ JXDBResultImp* JXDBOracleCallInterface::executeDML(const JXCString& sql, const J
 {
     if (status->isValid()) {
         parse(1, sql, connection, status);
-        if (status->isValid()) {
-            JXDBOracleSystemHandle* handle = session(connection);
-            JXDBOracleCallWrapper wrapper;
-            if (oexec(handle->cda()) != 0)
-                cdaError(handle->lda(), handle->cda(), handle->serverName(), status);
-        }
+        if (status->isValid())
+            execute(session(connection), status);
     }
     return newResult(connection, *status);
 }
@@ -128,8 +131,8 @@ void JXDBOracleCallInterface::trace(const JXCString& sql, const JXDBConnection& 
     JXDBTracer& tracer = connection.database().tracer();
     if (!tracer.isOn(JXDBTracer::SqlTrace))
         return;
-    tracer << JXDBDateTime().asString("m/d/Y H:M:S", JXZone::local(), JXLocale::global()) << " SQL> " << sql
-           << "\n\n";
+    tracer << JXDBDateTime().asString("m/d/Y H:M:S", JXZone::local(), JXLocale::global()) << " SQL> "
+           << jxdbMaskSqlSecrets(sql) << "\n\n";
 }
 
 void JXDBOracleCallInterface::ldaError(cda_def* lda, const JXCString& serverName, JXDBStatus* status)

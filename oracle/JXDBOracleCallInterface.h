@@ -42,7 +42,8 @@ public:
     // to cdaError. Does nothing but record NotConnected when the connection has no session.
     static void parse(int deferred, const JXCString& sql, const JXDBConnection& connection, JXDBStatus* status);
     // With SQL tracing on in the tracer of the connection's database, writes the local date and
-    // time ("m/d/Y H:M:S"), " SQL> ", the statement and two line feeds. Nothing for empty SQL.
+    // time ("m/d/Y H:M:S"), " SQL> ", the statement with its passwords masked, and two line
+    // feeds. Nothing for empty SQL.
     static void trace(const JXCString& sql, const JXDBConnection& connection);
 
     // The error of the last call on the logon area, or on the cursor (message looked up on the

@@ -23,6 +23,11 @@ const text* bytes(const JXCString& s)
     return reinterpret_cast<const text*>(s.data());
 }
 
+bool holdsNul(const JXCString& s)
+{
+    return s.first('\0') != JXCString::npos;
+}
+
 }  // namespace
 
 JXCString JXDBOracleConnectionImp::logonText(const JXCString& userName, const JXCString& serverName)
@@ -53,7 +58,13 @@ JXDBOracleConnectionImp::JXDBOracleConnectionImp(JXDBDatabaseImp* database)
     }
     std::memset(hda_, 0, sizeof hda_);
     JXCString password = database->passWord();
-    if (olog(&lda_, hda_, bytes(logon), -1, bytes(password), -1, nullptr, -1, 0) != 0)
+    // The logon call reads its texts up to a NUL byte: what follows would be dropped, and the
+    // session opened with a shorter password (or another user or server) than the one given.
+    if (holdsNul(password) || holdsNul(logon))
+        setError(JXDBStatus::InvalidUsage, 0,
+                 JXMessage(JXDB_INVALIDUSAGE, "JXDBConnection", "a user, password or server name holding a NUL byte"),
+                 0, 0);
+    else if (olog(&lda_, hda_, bytes(logon), -1, bytes(password), -1, nullptr, -1, 0) != 0)
         JXDBOracleCallInterface::ldaError(&lda_, handle_->serverName(), this);
     loggedOn_ = isValid();
 }

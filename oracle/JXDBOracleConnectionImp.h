@@ -16,7 +16,8 @@ class JXDBDatabaseImp;
 class JXDBOracleConnectionImp : public JXDBConnectionImp {
 public:
     // Logs on as the database's user (on the database's server, when it names one). A failed
-    // logon leaves the status with the server's error, and every later open returns it.
+    // logon leaves the status with the server's error, and every later open returns it. A user,
+    // password or server name holding a NUL byte is refused with InvalidUsage, without a logon.
     explicit JXDBOracleConnectionImp(JXDBDatabaseImp* database);
     // Closes (logs off) and frees the session.
     ~JXDBOracleConnectionImp() override;

@@ -45,6 +45,7 @@ JXDBOracleReaderImp::JXDBOracleReaderImp(const JXDBTable& table, const JXDBConne
         setError(JXDBStatus::NotConnected, 0, JXMessage(JXDB_NOTCONNECTED), 0, 0);
         return;
     }
+    executedAt_ = handle_->executeGeneration();
     if (!queryStillThere())
         return;
 
@@ -88,6 +89,8 @@ JXDBOracleReaderImp::JXDBOracleReaderImp(const JXDBTable& table, const JXDBConne
         rowsPerFetch_ = 1;
         rc = ofetch(cda);
     } else {
+        // From here on a run of the query by anyone else takes the cursor from this reader.
+        executedAt_ = handle_->statementExecuted();
         rc = oexfet(cda, rowsPerFetch_, 0, 0);
     }
     rowsInBatch_ = cda->rpc < rowsPerFetch_ ? cda->rpc : rowsPerFetch_;
@@ -122,11 +125,14 @@ bool JXDBOracleReaderImp::queryStillThere()
         setError(JXDBStatus::NotConnected, 0, JXMessage(JXDB_NOTCONNECTED), 0, 0);
         return false;
     }
-    if (handle_->parseGeneration() == generation_)
+    const char* reason = nullptr;
+    if (handle_->parseGeneration() != generation_)
+        reason = "another statement replaced the query on the connection";
+    else if (handle_->executeGeneration() != executedAt_)
+        reason = "another reader ran the query again on the connection";
+    else
         return true;
-    setError(JXDBStatus::InvalidUsage, 0,
-             JXMessage(JXDB_INVALIDUSAGE, "JXDBReader", "another statement replaced the query on the connection"), 0,
-             0);
+    setError(JXDBStatus::InvalidUsage, 0, JXMessage(JXDB_INVALIDUSAGE, "JXDBReader", reason), 0, 0);
     return false;
 }
 
@@ -155,9 +161,11 @@ int JXDBOracleReaderImp::fetchRow(JXDBShiftableRow* row)
         JXDBOracleColumnData* column = columnAt(i);
         JXDBValue& value = values_[i];
         column->assignValue(static_cast<int>(rowIndex_), value);
-        // A null long value stays null: there is nothing to read on.
-        if (column->isLong() && column->indicators()[rowIndex_] != -1)
-            fetchLongValue(value, static_cast<int>(i + 1));
+        // A null long value stays null: there is nothing to read on. A long value that could not
+        // be read whole ends the rows at its own row, with the failure.
+        if (column->isLong() && column->indicators()[rowIndex_] != -1 &&
+            !fetchLongValue(value, static_cast<int>(i + 1)))
+            return 0;
         row->shiftIn(value);
     }
 
@@ -179,7 +187,7 @@ int JXDBOracleReaderImp::fetchRow(JXDBShiftableRow* row)
     return 1;
 }
 
-void JXDBOracleReaderImp::fetchLongValue(JXDBValue& value, int position)
+bool JXDBOracleReaderImp::fetchLongValue(JXDBValue& value, int position)
 {
     cda_def* cda = area();
     if (piece_.empty())
@@ -188,10 +196,8 @@ void JXDBOracleReaderImp::fetchLongValue(JXDBValue& value, int position)
         JXCString text = value.asString();
         for (;;) {
             ub4 length = 0;
-            if (oflng(cda, position, piece_.data(), PieceSize, SQLT_LNG, &length, static_cast<sb4>(text.length())) != 0) {
-                keepFetchError();
-                break;
-            }
+            if (oflng(cda, position, piece_.data(), PieceSize, SQLT_LNG, &length, static_cast<sb4>(text.length())) != 0)
+                return pieceReadFailed(value);
             if (length == 0)
                 break;
             text.append(reinterpret_cast<const char*>(piece_.data()), length);
@@ -201,14 +207,20 @@ void JXDBOracleReaderImp::fetchLongValue(JXDBValue& value, int position)
         JXDBBlob blob = value.asBlob();
         for (;;) {
             ub4 length = 0;
-            if (oflng(cda, position, piece_.data(), PieceSize, SQLT_LBI, &length, static_cast<sb4>(blob.length())) != 0) {
-                keepFetchError();
-                break;
-            }
+            if (oflng(cda, position, piece_.data(), PieceSize, SQLT_LBI, &length, static_cast<sb4>(blob.length())) != 0)
+                return pieceReadFailed(value);
             if (length == 0)
                 break;
             blob.putBytes(piece_.data(), length, blob.length(), 256);
         }
         value = std::move(blob);
     }
+    return true;
+}
+
+bool JXDBOracleReaderImp::pieceReadFailed(JXDBValue& value)
+{
+    JXDBOracleCallInterface::cdaError(handle_->lda(), area(), handle_->serverName(), this);
+    value = JXDBValue();
+    return false;
 }

@@ -18,8 +18,10 @@ class JXDBOracleSystemHandle;
 // reader's memory is bounded by the budget, not by the number of rows.
 //
 // The end is EndOfFetch in the reader's status. A fetch failure after some rows is reported after
-// those rows have been handed out; a query replaced on the connection cursor by another statement
-// stops the reader with InvalidUsage, a closed connection with NotConnected.
+// those rows have been handed out; a long value that cannot be read whole is reported at its own
+// row, which is not handed out. A query replaced on the connection cursor by another statement, or
+// run again there by another reader, stops the reader with InvalidUsage (the rows it already holds
+// are still handed out); a closed connection stops it with NotConnected.
 class JXDBOracleReaderImp : public JXDBReaderImp {
 public:
     // A reader of `table`'s columns over the query parsed on the connection cursor (or over
@@ -32,8 +34,9 @@ public:
     // Shifts the next row into `row` and returns 1, or returns 0 at the end (or after a failure,
     // which stays in the status).
     int fetchRow(JXDBShiftableRow* row) override;
-    // Completes the LONG or LONG RAW value of column `position` (from 1) of the current row.
-    void fetchLongValue(JXDBValue& value, int position);
+    // Completes the LONG or LONG RAW value of column `position` (from 1) of the current row. False
+    // when a piece could not be read: the failure is then in the status and `value` is null.
+    bool fetchLongValue(JXDBValue& value, int position);
 
     // Rows asked for by each array fetch.
     unsigned rowsPerFetch() const noexcept { return rowsPerFetch_; }
@@ -49,6 +52,8 @@ private:
     bool queryStillThere();
     // Keeps the failure of the last fetch call, to be reported once its rows are handed out.
     void keepFetchError();
+    // Records the failure of the last piece read; `value`, cut short, becomes null.
+    bool pieceReadFailed(JXDBValue& value);
     JXDBOracleColumnData* columnAt(size_t i) const;
 
     JXOrdered columns_;
@@ -59,6 +64,8 @@ private:
     cda_def* procCursor_;
     JXDBOracleSystemHandle* handle_;
     unsigned long generation_;
+    // The connection cursor's execution count from this reader's own execution on.
+    unsigned long executedAt_ = 0;
     JXDBStatus fetchError_;
     std::vector<JXDBValue> values_;
     std::vector<unsigned char> piece_;

@@ -41,6 +41,10 @@ public:
     // tell that its query was replaced by another one.
     unsigned long parseGeneration() const noexcept { return parseGeneration_; }
     void statementParsed() noexcept { ++parseGeneration_; }
+    // Each execution on the connection cursor advances this count (and returns it), so that a
+    // reader can tell that its query was run again, by another reader, since it executed it.
+    unsigned long executeGeneration() const noexcept { return executeGeneration_; }
+    unsigned long statementExecuted() noexcept { return ++executeGeneration_; }
 
     void setNames(const JXCString& serverName, const JXCString& userName, const JXCString& dbName);
     void setAreas(cda_def* lda, unsigned char* hda, cda_def* cda) noexcept;
@@ -54,6 +58,7 @@ private:
     cda_def* cda_ = nullptr;
     unsigned long fetchSize_ = DefaultFetchSize;
     unsigned long parseGeneration_ = 0;
+    unsigned long executeGeneration_ = 0;
     bool open_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "JXDBSybCtLibCommand.h"
 
 #include "JXDBDateTime.h"
+#include "JXDBSqlSecret.h"
 #include "JXDBSybCtLibValue.h"
 
 void jxdbSetPendingType(CS_COMMAND* command, CS_INT type)
@@ -84,7 +85,7 @@ int jxdbTraceSql(JXDBTracer& tracer, const JXCString& sql)
     JXCString line("\n");
     line.append(JXDBDateTime().asString("m/d/Y H:M:S", JXZone::local(), JXLocale::global()));
     line.append(" SQL> ");
-    line.append(sql);
+    line.append(jxdbMaskSqlSecrets(sql));
     line.append("\n");
     tracer << line;
     return 1;

@@ -38,6 +38,20 @@ TEST_F(ServerTest, LogonFormsTable) {
     EXPECT_EQ(oci7test::sessionCount(), 0u);
 }
 
+TEST_F(ServerTest, PasswordHoldingANulByteIsRefused) {
+    // Read up to the NUL, "tiger\0lion" would be SCOTT's password.
+    Connection c;
+    EXPECT_EQ(olog(&c.lda, c.hda, T("scott"), -1, T("tiger\0lion"), 10, nullptr, -1, 0), OCI7_INVALID_LOGON);
+    EXPECT_EQ(olog(&c.lda, c.hda, T("scott/tiger\0lion"), 16, nullptr, -1, nullptr, -1, 0), OCI7_INVALID_LOGON);
+    EXPECT_EQ(oci7test::sessionCount(), 0u);
+    EXPECT_EQ(olog(&c.lda, c.hda, T("scott"), -1, T("tiger"), 5, nullptr, -1, 0), 0);
+
+    EXPECT_EQ(oci7test::createUser(server, "adams", std::string("wood\0x", 6)), OCI7_INVALID_PASSWORD);
+    EXPECT_EQ(message(OCI7_INVALID_PASSWORD), "ORA-00988: missing or invalid password(s)");
+    Connection adams;
+    EXPECT_EQ(adams.logon("adams", "wood"), OCI7_INVALID_LOGON) << "no such user was made";
+}
+
 TEST_F(ServerTest, UserNamesArePlainNames) {
     // Names become file names: nothing that reaches outside the server directory.
     for (const char* bad : {"../evil", "a/b", "", "1abc", "x y", "a;b"})
@@ -84,6 +98,40 @@ TEST_F(ServerTest, JournalNeverHoldsAPassword) {
     // Nor do the server's files keep it in the clear.
     auto users = oci7test::query(server, "scott", "SELECT 1");
     EXPECT_EQ(users.rc, 0);
+}
+
+TEST_F(ServerTest, JournalMasksPasswordsInEveryForm) {
+    auto c = connect();
+    const struct {
+        const char* sql;
+        const char* journalled;
+    } cases[] = {
+        {"ALTER USER SCOTT IDENTIFIED BY s3cret", "ALTER USER SCOTT IDENTIFIED BY ***"},
+        {"create user adams identified by \"s3 cret\" default tablespace users",
+         "create user adams identified by *** default tablespace users"},
+        {"GRANT CONNECT TO A, B IDENTIFIED BY s3cretA, s3cretB", "GRANT CONNECT TO A, B IDENTIFIED BY ***, ***"},
+        {"ALTER USER X IDENTIFIED BY VALUES 's3cretHash'", "ALTER USER X IDENTIFIED BY VALUES ***"},
+        {"ALTER USER X IDENTIFIED BY s3cretNew REPLACE s3cretOld", "ALTER USER X IDENTIFIED BY *** REPLACE ***"},
+        // Texts the server cannot even read are masked all the same.
+        {"ALTER USER X IDENTIFIED BY s3c!ret", "ALTER USER X IDENTIFIED BY ***"},
+        {"ALTER USER X IDENTIFIED BY \"s3cret", "ALTER USER X IDENTIFIED BY ***"},
+        {"ALTER USER X IDENTIFIED BY 's3cret", "ALTER USER X IDENTIFIED BY ***"},
+        {"BEGIN EXECUTE IMMEDIATE 'ALTER USER X IDENTIFIED BY s3cret'; END;",
+         "BEGIN EXECUTE IMMEDIATE 'ALTER USER X IDENTIFIED BY ***'; END;"},
+        {"SELECT 'IDENTIFIED' FROM DUAL", "SELECT 'IDENTIFIED' FROM DUAL"},
+        // The failure's detail quotes the statement the server was given.
+        {"SELECT 'ALTER USER X IDENTIFIED BY s3cret' FROM NOT_THERE",
+         "SELECT 'ALTER USER X IDENTIFIED BY ***' FROM NOT_THERE"},
+    };
+    for (const auto& k : cases) {
+        oci7test::clearJournal();
+        oparse(&c->cda, T(k.sql), -1, 0, 2);
+        std::vector<oci7test::JournalEntry> entries = oci7test::journal();
+        ASSERT_FALSE(entries.empty());
+        std::string text = entries.back().text;
+        EXPECT_EQ(text.substr(0, text.find(" [")), k.journalled) << k.sql;
+        EXPECT_EQ(oci7test::journalText().find("s3c"), std::string::npos) << oci7test::journalText();
+    }
 }
 
 TEST_F(ServerTest, LogoffEndsTheSessionAndItsCursors) {

@@ -1,6 +1,8 @@
 // DDL, DML, transactions and errors, checked by what the server holds.
 #include "oci7_test_support.h"
 
+#include <chrono>
+
 using namespace oci7testing;
 
 namespace {
@@ -193,6 +195,7 @@ TEST_F(ServerTest, LogoffCommitsPendingWork) {
 }
 
 TEST_F(ServerTest, LockWaitEndsWithTheLockError) {
+    int wait = oci7test::lockTimeout();
     oci7test::setLockTimeout(20);
     auto first = connect();
     auto second = connect();
@@ -203,7 +206,49 @@ TEST_F(ServerTest, LockWaitEndsWithTheLockError) {
     ASSERT_EQ(ocom(&first->lda), 0);
     EXPECT_EQ(second->run("INSERT INTO T VALUES (2)"), 0);
     ASSERT_EQ(ocom(&second->lda), 0);
-    oci7test::setLockTimeout(250);
+    oci7test::setLockTimeout(wait);
+}
+
+TEST_F(ServerTest, PlainStatementWaitsForTheLockAndNowaitDoesNot) {
+    auto first = connect();
+    auto second = connect();
+    ASSERT_EQ(first->run("CREATE TABLE T (A NUMBER)"), 0);
+    ASSERT_EQ(first->run("INSERT INTO T VALUES (1)"), 0);  // holds the lock until its commit
+
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(second->run("LOCK TABLE T IN EXCLUSIVE MODE NOWAIT"), OCI7_RESOURCE_BUSY);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "NOWAIT waits for nothing";
+
+    // The holder commits after a while; the plain insert waits for it rather than failing.
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ocom(&first->lda);
+    });
+    EXPECT_EQ(second->run("INSERT INTO T VALUES (2)"), 0) << message(second->cda.rc);
+    holder.join();
+    ASSERT_EQ(ocom(&second->lda), 0);
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT COUNT(*) FROM T").rows[0][0], "2");
+}
+
+TEST_F(ServerTest, EightThreadsInsertIntoOneTableWithoutLockErrors) {
+    ASSERT_EQ(connect()->run("CREATE TABLE T (THREAD NUMBER(2), N NUMBER(5))"), 0);
+    const int perThread = 1000;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            Connection c;
+            if (c.logon("scott", "tiger") || c.open() || ocon(&c.lda)) {
+                ++failures;
+                return;
+            }
+            for (int i = 0; i < perThread; ++i)
+                if (c.run("INSERT INTO T VALUES (" + std::to_string(t) + ", " + std::to_string(i) + ")")) ++failures;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(oci7test::query(server, "scott", "SELECT COUNT(*) FROM T").rows[0][0], std::to_string(8 * perThread));
 }
 
 TEST_F(ServerTest, DeclaredTypesKeepValuesAsStored) {

@@ -1,8 +1,10 @@
 // Logon, the one-time initialisation, open and close, transactions and the isolation level.
 #include <algorithm>
+#include <fstream>
 #include <thread>
 
 #include "JXDBConnectionImp.h"
+#include "JXDBLoader.h"
 #include "JXDBOracleConnectionImp.h"
 #include "JXDBOracleSystemHandle.h"
 #include "oracle_session.h"
@@ -90,6 +92,40 @@ TEST_F(OracleConnection, FailedLogonMakesNoFurtherCalls)
     JXDBStatus closed = connection.close();
     EXPECT_EQ(closed.vendorError1(), 1017);
     EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(OracleConnection, DamagedSchemaFileIsReportedWithItsName)
+{
+    const std::string schema = oci7test::schemaFile(server->directory(), OracleServer::User);
+    std::ofstream(schema, std::ios::binary | std::ios::trunc) << std::string(8192, 'z');
+    JXDBConnection connection = database.connection();
+    JXDBStatus status = connection.status();
+    EXPECT_EQ(status.errorCode(), JXDBStatus::ServerError);
+    EXPECT_EQ(status.vendorError1(), 1578);
+    EXPECT_NE(status.message().index(("ORA-01578: ORACLE data block corrupted in file '" + schema + "'").c_str()),
+              JXCString::npos)
+        << status.message().data();
+}
+
+TEST_F(OracleConnection, NamesHoldingANulByteAreRefusedWithoutALogon)
+{
+    // Cut at the NUL, each would log on: "tiger" is SCOTT's password.
+    const struct {
+        JXCString user, password;
+    } cases[] = {
+        {OracleServer::User, JXCString("tiger\0more", 10)},
+        {JXCString("SCOTT\0X", 7), OracleServer::Password},
+    };
+    for (const auto& c : cases) {
+        oci7test::clearJournal();
+        JXDBDatabase database = JXDBLoader::openDatabase(OracleServer::libraryPath().c_str(), JXDBLoader::NamesEntry,
+                                                         "", c.user, c.password, "");
+        JXDBConnection connection = database.connection();
+        EXPECT_EQ(connection.status().errorCode(), JXDBStatus::InvalidUsage) << connection.status().message().data();
+        EXPECT_NE(connection.status().message().index("NUL"), JXCString::npos) << connection.status().message().data();
+        EXPECT_TRUE(calls("olog").empty());
+        EXPECT_EQ(oci7test::sessionCount(), 0u);
+    }
 }
 
 TEST_F(OracleConnection, CloseReturnsTheEntryStatusAndLeavesNotConnected)

@@ -58,6 +58,16 @@ protected:
             run(connection, std::string("INSERT INTO ") + table + " (N) VALUES (" + std::to_string(i) + ")");
     }
 
+    // Runs an INSERT whose placeholder :1 takes `body` as a LONG value.
+    void insertWithLong(const char* sql, const JXCString& body)
+    {
+        JXDBStatus status = connection.status();
+        JXDBOracleCallInterface::parse(1, sql, connection, &status);
+        JXDBOracleCallInterface::bindString(&body, 1, handle(), &status);
+        ASSERT_TRUE(status.isValid()) << status.message().data();
+        ASSERT_EQ(oexec(handle()->cda()), 0);
+    }
+
     JXDBConnection connection;
 };
 
@@ -140,11 +150,7 @@ TEST_F(OracleReadPath, LongValuesArriveWholeOneRowPerFetch)
     JXCString body;
     for (int i = 0; i < 150000; ++i)
         body.append(static_cast<char>('a' + i % 26));
-    JXDBStatus status = connection.status();
-    JXDBOracleCallInterface::parse(1, "INSERT INTO DOCS (ID, BODY, TAIL) VALUES (1, :1, 'end')", connection, &status);
-    JXDBOracleCallInterface::bindString(&body, 1, handle(), &status);
-    ASSERT_TRUE(status.isValid()) << status.message().data();
-    ASSERT_EQ(oexec(handle()->cda()), 0);
+    insertWithLong("INSERT INTO DOCS (ID, BODY, TAIL) VALUES (1, :1, 'end')", body);
     run(connection, "INSERT INTO DOCS (ID, BODY, TAIL) VALUES (2, NULL, 'none')");
     run(connection, "INSERT INTO DOCS (ID, BODY, TAIL) VALUES (3, 'ab', 'short')");
 
@@ -290,16 +296,76 @@ TEST_F(OracleReadPath, MinusOfTwoSelectors)
 }
 
 
-TEST_F(OracleReadPath, FailingPieceReadIsReportedNotCut)
+TEST_F(OracleReadPath, FailingPieceReadIsReportedAtItsRowAndNeverHandedOut)
 {
     run(connection, "CREATE TABLE DOCS (ID NUMBER(10), BODY LONG NULL)");
-    run(connection, "INSERT INTO DOCS (ID, BODY) VALUES (1, 'a long enough text')");
-    oci7test::injectError("oflng", 1002);
-    JXDBReader reader = selectAll("DOCS", {"ID", "BODY"}).reader(connection);
-    ASSERT_TRUE(reader());
-    EXPECT_FALSE(reader());
-    EXPECT_EQ(reader.status().errorCode(), JXDBStatus::ServerError);
-    EXPECT_EQ(reader.status().vendorError1(), 1002);
+    JXCString big(150000, 'b');
+    insertWithLong("INSERT INTO DOCS (ID, BODY) VALUES (1, :1)", big);
+    run(connection, "INSERT INTO DOCS (ID, BODY) VALUES (2, 'a long enough text')");
+    run(connection, "INSERT INTO DOCS (ID, BODY) VALUES (3, 'the last one')");
+
+    // Row 1 takes four piece reads (three pieces and the empty one), rows 2 and 3 two each.
+    const struct {
+        unsigned skip;  // piece reads that succeed before the one that fails
+        std::vector<int> handedOut;
+    } cases[] = {
+        {0, {}},      // the first piece of the first row
+        {2, {}},      // a later piece of the first row: its value is cut and must not come out
+        {4, {1}},     // the first piece of the second row
+        {7, {1, 2}},  // the end-of-value read of the third row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skip);
+        oci7test::clearInjections();
+        oci7test::injectError("oflng", 1002, c.skip);
+        JXDBSelector selector = selectAll("DOCS", {"ID", "BODY"});
+        selector.orderBy(1);
+        JXDBReader reader = selector.reader(connection);
+        std::vector<int> seen;
+        while (reader()) {
+            int id;
+            JXCString body;
+            reader >> id >> body;
+            seen.push_back(id);
+            EXPECT_EQ(body.length(), id == 1 ? 150000u : id == 2 ? 18u : 12u);
+        }
+        EXPECT_EQ(seen, c.handedOut);
+        EXPECT_EQ(reader.status().errorCode(), JXDBStatus::ServerError);
+        EXPECT_EQ(reader.status().vendorError1(), 1002);
+    }
+}
+
+TEST_F(OracleReadPath, SecondReaderOfOneResultTableStopsTheFirst)
+{
+    fillNumbers("NUMS", 10);
+    handle()->fetchSize(28 + 3 * 8);
+    JXDBSelector selector = selectAll("NUMS", {"N"});
+    selector.orderBy(1);
+    JXDBResult result = selector.execute(connection);
+    JXDBTable table = result.table();
+    JXDBReader first = table.reader(connection);
+    std::vector<int> firstRows;
+    int v = 0;
+    ASSERT_TRUE(first());
+    first >> v;
+    firstRows.push_back(v);
+
+    // The second reader runs the query again on the same cursor without a new parse.
+    JXDBReader second = table.reader(connection);
+    while (first()) {
+        first >> v;
+        firstRows.push_back(v);
+    }
+    EXPECT_EQ(firstRows, (std::vector<int>{1, 2, 3})) << "only the first reader's own batch";
+    EXPECT_EQ(first.status().errorCode(), JXDBStatus::InvalidUsage);
+
+    std::vector<int> secondRows;
+    while (second()) {
+        second >> v;
+        secondRows.push_back(v);
+    }
+    EXPECT_EQ(secondRows, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(second.status().errorCode(), JXDBStatus::EndOfFetch);
 }
 
 TEST_F(OracleReadPath, ResultWhoseStatementWasReplacedDescribesNothing)

@@ -26,13 +26,16 @@ std::string serverPath(const std::string& root, const std::string& alias);
 
 // Creates the server directory (and its parents) with its server database, if not there yet,
 // with the default parameters row_locking = ALWAYS, serializable = FALSE. 0 on success, else an
-// error number (1114 when the directory or files cannot be made).
+// error number (1114 when the directory cannot be made; for its file, as for any file of the
+// server: 1116 it cannot be opened, 1578 it is damaged, 1115 / 1114 reading / writing fails).
 int createServer(const std::string& serverDir);
 // Adds a user (name folded to upper case) with a salted password hash and an empty schema
-// file; a user that exists gets the new password. 0; 1114 on file errors; 1005 empty password.
+// file; a user that exists gets the new password. 0; an error about a file (as createServer);
+// 1005 empty password; 988 a password holding a NUL byte.
 int createUser(const std::string& serverDir, const std::string& user, const std::string& password);
 
-// Sets or adds a V$PARAMETER row of the server; removeParameter deletes it. 0 or 1114.
+// Sets or adds a V$PARAMETER row of the server; removeParameter deletes it. 0, or an error about
+// a file (as createServer).
 int setParameter(const std::string& serverDir, const std::string& name, const std::string& value);
 int removeParameter(const std::string& serverDir, const std::string& name);
 
@@ -86,8 +89,11 @@ unsigned long opinitCount();
 // Calls made under this name since the last reset.
 unsigned long callCount(const std::string& call);
 void resetCounters();
-// The lock wait of every later logon in milliseconds before 54 is given (default 250).
+// How long statements of every later logon wait for a lock another session holds, in
+// milliseconds, before they fail with 54 (default 10000; 0: not at all). NOWAIT statements never
+// wait.
 void setLockTimeout(int milliseconds);
+int lockTimeout();
 // Marks a session dead: every later call on it or its cursors fails with 3114.
 void markSessionDead(unsigned session);
 // Sessions logged on now.

@@ -24,7 +24,11 @@
  *   UPPER, LOWER, ...); DUAL, ALL_OBJECTS and V$PARAMETER; OWNER.TABLE names for other users;
  *   CREATE TABLE / VIEW / [UNIQUE] INDEX, DROP TABLE / VIEW / INDEX, ALTER TABLE ADD with the
  *   server's type names (VARCHAR2(n) up to 2000, CHAR(n) and RAW(n) up to 255, NUMBER[(p[,s])],
- *   INTEGER, FLOAT[(b)], DATE, LONG, LONG RAW, ...); COMMIT, ROLLBACK [TO], SAVEPOINT, LOCK TABLE.
+ *   INTEGER, FLOAT[(b)], DATE, LONG, LONG RAW, ...); COMMIT, ROLLBACK [TO], SAVEPOINT, LOCK TABLE
+ *   [... NOWAIT].
+ *
+ * Locks: a statement that needs a lock another session holds waits for it, for seconds (the test
+ * interface sets how long), and then fails with 54; with NOWAIT it fails with 54 at once.
  *   Not yet: FOR UPDATE, ROWID, GRANT / REVOKE, synonyms, procedures and PL/SQL beyond plain blocks.
  *
  * Threads: calls on different logons may run at once; one logon with its cursors is used by one
@@ -46,8 +50,10 @@ sword opinit(sword mode);
  * Logs on: uid is "user", "user@alias", "user/password" or "user/password@alias" (uidl -1:
  * NUL-terminated); pswd (pswdl -1: NUL-terminated) is the password unless the uid carries one;
  * conn, when not null and not empty, is the alias. hda is the caller's 256-byte host data area.
- * Autocommit starts off. Returns 0; 1017 wrong user or password, 1005 no password,
- * 12154 unknown alias, 1114/600 when the server's files cannot be used.
+ * Autocommit starts off. Returns 0; 1017 wrong user or password (also a password holding a NUL
+ * byte within the length given), 1005 no password,
+ * 12154 unknown alias; for a file of the server that cannot be used, 1116 (cannot be opened),
+ * 1578 (damaged), 1115 or 1114 (reading or writing it fails), whose message names the file.
  */
 sword olog(Lda_Def *lda, ub1 *hda, const text *uid, sword uidl, const text *pswd, sword pswdl,
            const text *conn, sword connl, ub4 mode);
@@ -75,7 +81,7 @@ sword oparse(Cda_Def *cursor, const text *sqlstm, sb4 sqllen, sword defflg, ub4 
  * Executes the parsed statement with the current contents of every bound variable. DML: rpc =
  * rows affected; autocommit on commits. Query: opens the result set (rpc 0). 0; 1003 nothing
  * parsed, 1008 a placeholder not bound, 1 unique, 1400 NULL into NOT NULL, 1401 value too large,
- * 54 lock wait timed out, ...
+ * 54 lock not had in time (at once for NOWAIT), ...
  */
 sword oexec(Cda_Def *cursor);
 
@@ -149,7 +155,10 @@ sword odescr(Cda_Def *cursor, sword pos, sb4 *dbsize, sb2 *dbtype, sb1 *cbuf, sb
 /*
  * Writes the NUL-terminated message of error rcode ("ORA-00942: table or view does not exist")
  * into buf (at most bufsiz bytes with the NUL) and returns its length; 0 when the library has no
- * text for the code or bufsiz < 1. lda may be any area, also one whose logon failed.
+ * text for the code or bufsiz < 1. lda may be any area, also one whose logon failed. When the
+ * last error on lda, or on a cursor of its logon, was rcode about a file (1114, 1115, 1116,
+ * 1578), the message names that file ("ORA-01578: ORACLE data block corrupted in file
+ * '/srv/default/SCOTT.db'"); a long name is shortened in its middle.
  */
 sword oerhms(Lda_Def *lda, sb2 rcode, text *buf, sword bufsiz);
 

@@ -119,7 +119,7 @@ static_assert(sizeof(struct cda_def) == 64, "the data area is 64 bytes");
 /* Return codes (the numbers the server uses; texts through oerhms). */
 #define OCI7_OK 0
 #define OCI7_UNIQUE_VIOLATED 1         /* unique constraint violated */
-#define OCI7_RESOURCE_BUSY 54          /* lock wait timed out */
+#define OCI7_RESOURCE_BUSY 54          /* lock not had in time, or at once with NOWAIT */
 #define OCI7_INVALID_SQL 900           /* invalid SQL statement */
 #define OCI7_MISSING_LEFT_PAREN 906
 #define OCI7_MISSING_RIGHT_PAREN 907
@@ -132,6 +132,7 @@ static_assert(sizeof(struct cda_def) == 64, "the data area is 64 bytes");
 #define OCI7_NO_SUCH_TABLE 942         /* table or view does not exist */
 #define OCI7_NAME_IN_USE 955           /* name is already used by an existing object */
 #define OCI7_DUPLICATE_COLUMN 957
+#define OCI7_INVALID_PASSWORD 988      /* missing or invalid password */
 #define OCI7_INVALID_CURSOR 1001       /* call on a never-opened or closed cursor */
 #define OCI7_FETCH_OUT_OF_SEQUENCE 1002
 #define OCI7_NO_STATEMENT_PARSED 1003
@@ -157,7 +158,10 @@ static_assert(sizeof(struct cda_def) == 64, "the data area is 64 bytes");
 #define OCI7_DATE_FORMAT_MISMATCH 1861 /* literal does not match format string */
 #define OCI7_CHECK_VIOLATED 2290
 #define OCI7_NOT_CONNECTED 3114        /* session lost */
-#define OCI7_IO_ERROR 1114
+#define OCI7_IO_ERROR 1114             /* IO error writing a file */
+#define OCI7_READ_ERROR 1115           /* IO error reading a file */
+#define OCI7_OPEN_ERROR 1116           /* a file cannot be opened */
+#define OCI7_BLOCK_CORRUPTED 1578      /* a file is damaged */
 #define OCI7_INTERNAL_ERROR 600
 #define OCI7_UNKNOWN_SERVICE 12154     /* server alias cannot be resolved */
 

@@ -27,10 +27,20 @@ std::string textArgument(const text* s, sb4 length) {
     return length < 0 ? std::string(p) : std::string(p, static_cast<size_t>(length));
 }
 
+// A detail is journalled up to this many bytes: it may quote a name of any length.
+const size_t kMaxDetail = 1000;
+
 sword finish(cda_def* area, const Session* session, const char* call, const std::string& text, const Failure& f,
              unsigned long rpc = 0) {
+    // An error about a file names the file in the message that oerhms gives for it.
+    if (f && isFileError(f.code)) {
+        std::string file = f.file.empty() && session ? session->failedFile() : f.file;
+        rememberMessage(session ? session->logonArea() : area, f.code, messageText(f.code, file));
+    }
     std::string entry = text;
-    if (f && !f.detail.empty()) entry += (entry.empty() ? "[" : " [") + f.detail + "]";
+    // A detail may quote the statement.
+    if (f && !f.detail.empty())
+        entry += (entry.empty() ? "[" : " [") + boundedText(journalStatement(f.detail), kMaxDetail) + "]";
     journalAdd(session ? session->id() : 0, session ? session->user() : std::string(), call, entry, f.code, rpc);
     return setResult(area, f.code);
 }
@@ -63,18 +73,6 @@ bool validAlias(const std::string& alias) {
     return true;
 }
 
-// Statement text for the journal: what follows IDENTIFIED BY is a password and is masked.
-std::string journalText(const std::string& sql) {
-    std::vector<Token> tokens;
-    if (tokenize(sql, tokens)) return sql;
-    std::string out = sql;
-    for (size_t i = tokens.size(); i-- > 2;) {
-        if (tokens[i - 2].isWord("IDENTIFIED") && tokens[i - 1].isWord("BY"))
-            out.replace(tokens[i].offset, tokens[i].length, "***");
-    }
-    return out;
-}
-
 void endSession(Lda_Def* lda, Session* session) {
     for (Cursor* c : session->cursors()) {
         forgetHandle(c->handle);
@@ -82,6 +80,7 @@ void endSession(Lda_Def* lda, Session* session) {
     }
     session->cursors().clear();
     unregisterArea(lda);
+    rememberMessage(lda, 0, "");
     delete session;
 }
 
@@ -113,8 +112,9 @@ sword olog(Lda_Def* lda, ub1* hda, const text* uid, sword uidl, const text* pswd
         if (password.empty()) password = logon.substr(slash + 1);
         logon.erase(slash);
     }
-    std::string shown = logon + (alias.empty() ? "" : "@" + alias);
+    std::string shown = boundedText(logon + (alias.empty() ? "" : "@" + alias), kMaxDetail);
     if (Session* old = findSession(lda)) endSession(lda, old);
+    rememberMessage(lda, 0, "");
     lda->rpc = 0;
     lda->ft = 0;
     if (int injected = beginCall("olog")) return finish(lda, nullptr, "olog", shown, {injected, "injected"});
@@ -125,6 +125,7 @@ sword olog(Lda_Def* lda, ub1* hda, const text* uid, sword uidl, const text* pswd
     if (f) return finish(lda, nullptr, "olog", shown, f);
     Session* s = session.release();
     registerLogon(lda, s);
+    s->setLogonArea(lda);
     return finish(lda, s, "olog", shown, {});
 }
 
@@ -181,7 +182,7 @@ sword oparse(Cda_Def* cursor, const text* sqlstm, sb4 sqllen, sword defflg, ub4 
         cursor->ft = static_cast<ub2>(c->functionCode());
         cursor->rpc = 0;
     }
-    return finish(cursor, sessionOf(c), "oparse", journalText(sql), f, c ? c->rowsProcessed() : 0);
+    return finish(cursor, sessionOf(c), "oparse", journalStatement(sql), f, c ? c->rowsProcessed() : 0);
 }
 
 sword oexec(Cda_Def* cursor) {
@@ -275,7 +276,7 @@ sword obndra(Cda_Def* cursor, const text* sqlvar, sword sqlvl, ub1* progv, sword
     Failure f = startCursorCall("obndra", cursor, c);
     if (!f && (name.size() < 2 || name[0] != ':')) f = {OCI7_ILLEGAL_VARIABLE, "placeholder names begin with ':'"};
     if (!f) f = c->bind(-1, name, progv, progvl, ftype, indp, alen);
-    return finish(cursor, sessionOf(c), "obndra", name + " type " + std::to_string(ftype), f);
+    return finish(cursor, sessionOf(c), "obndra", boundedText(name, kMaxDetail) + " type " + std::to_string(ftype), f);
 }
 
 sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword scale, sb2* indp, const text* fmt,
@@ -317,7 +318,8 @@ sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb
 
 sword oerhms(Lda_Def* lda, sb2 rcode, text* buf, sword bufsiz) {
     const Session* s = findSession(lda);
-    const char* message = messageText(rcode);
+    std::string remembered = rememberedMessage(lda, rcode);
+    const char* message = remembered.empty() ? messageText(rcode) : remembered.c_str();
     sword length = 0;
     if (message && buf && bufsiz > 0) {
         size_t n = std::min(std::strlen(message), static_cast<size_t>(bufsiz) - 1);

@@ -334,9 +334,12 @@ Failure Cursor::execute() {
             if (Failure f = session_->beginWork()) return f;
             return oci7::execute(db, translation_.sql);
         case StatementKind::LockTable: {
-            if (Failure f = session_->beginWork()) return f;
-            if (Failure f = oci7::execute(db, "DELETE FROM " + translation_.lockTable + " WHERE 0")) return f;
-            return session_->endStatement();
+            // NOWAIT: a lock that another session holds is refused at once.
+            if (translation_.nowait) session_->waitForLocks(false);
+            Failure f = session_->beginWork();
+            if (!f) f = oci7::execute(db, "DELETE FROM " + translation_.lockTable + " WHERE 0");
+            if (translation_.nowait) session_->waitForLocks(true);
+            return f ? f : session_->endStatement();
         }
         case StatementKind::Block:
             return runBlock();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <unordered_map>
 
@@ -19,10 +20,20 @@ struct Entry {
 
 const ub4 kCheckSeed = 0x0c17a5e3u;
 
+struct Message {
+    const cda_def* lda;
+    int code;
+    std::string text;
+};
+
+// Failed logons leave theirs behind on areas that may never be used again: the oldest go.
+const size_t kMaxMessages = 256;
+
 struct Table {
     std::mutex mutex;
     std::unordered_map<ub4, Entry> entries;
     ub4 next = 1;
+    std::deque<Message> messages;
 };
 
 Table& table() {
@@ -91,6 +102,28 @@ sword setResult(cda_def* area, int code, int ose) {
         area->ose = ose;
     }
     return code;
+}
+
+void rememberMessage(const Lda_Def* lda, int code, const std::string& message) {
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    for (auto it = t.messages.begin(); it != t.messages.end(); ++it) {
+        if (it->lda == lda) {
+            t.messages.erase(it);
+            break;
+        }
+    }
+    if (message.empty()) return;
+    t.messages.push_back(Message{lda, code, message});
+    if (t.messages.size() > kMaxMessages) t.messages.pop_front();
+}
+
+std::string rememberedMessage(const Lda_Def* lda, int code) {
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    for (const Message& m : t.messages)
+        if (m.lda == lda && m.code == code) return m.text;
+    return std::string();
 }
 
 }  // namespace oci7

@@ -6,6 +6,8 @@
 
 #include <ocidfn.h>
 
+#include <string>
+
 namespace oci7 {
 
 class Session;
@@ -25,6 +27,13 @@ Cursor* findCursor(const Cda_Def* cda);
 
 // Records a call's outcome in the area: rc, ose; returns the code.
 sword setResult(cda_def* area, int code, int ose = 0);
+
+// The message of the last failure on a logon area or a cursor of its session, where it says more
+// than the plain text of its number (the file it concerns): oerhms gives it for that number. An
+// empty `message` forgets it.
+void rememberMessage(const Lda_Def* lda, int code, const std::string& message);
+// The message remembered for `lda` and `code`, or "".
+std::string rememberedMessage(const Lda_Def* lda, int code);
 
 }  // namespace oci7
 

@@ -45,6 +45,7 @@ const MessageRow kMessages[] = {
     {955, "ORA-00955: name is already used by an existing object"},
     {957, "ORA-00957: duplicate column name"},
     {969, "ORA-00969: missing ON keyword"},
+    {988, "ORA-00988: missing or invalid password(s)"},
     {1001, "ORA-01001: invalid cursor"},
     {1002, "ORA-01002: fetch out of sequence"},
     {1003, "ORA-01003: no statement parsed"},
@@ -57,6 +58,8 @@ const MessageRow kMessages[] = {
     {1036, "ORA-01036: illegal variable name/number"},
     {1086, "ORA-01086: savepoint never established"},
     {1114, "ORA-01114: IO error writing block to file"},
+    {1115, "ORA-01115: IO error reading block from file"},
+    {1116, "ORA-01116: error in opening database file"},
     {1400, "ORA-01400: mandatory (NOT NULL) column is missing or NULL during insert"},
     {1401, "ORA-01401: inserted value too large for column"},
     {1403, "ORA-01403: no data found"},
@@ -79,6 +82,7 @@ const MessageRow kMessages[] = {
     {1861, "ORA-01861: literal does not match format string"},
     {2260, "ORA-02260: table can have only one primary key"},
     {1465, "ORA-01465: invalid hex number"},
+    {1578, "ORA-01578: ORACLE data block corrupted"},
     {1468, "ORA-01468: a predicate may reference only one outer-joined table"},
     {2290, "ORA-02290: check constraint violated"},
     {2291, "ORA-02291: integrity constraint violated - parent key not found"},
@@ -91,6 +95,9 @@ bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
+// Names longer than this are shown by their start and their end.
+const size_t kMaxShownName = 160;
+
 }  // namespace
 
 const char* messageText(int code) {
@@ -98,6 +105,31 @@ const char* messageText(int code) {
         if (row.code == code) return row.text;
     }
     return nullptr;
+}
+
+std::string messageText(int code, const std::string& file) {
+    const char* text = messageText(code);
+    std::string message = text ? text : "";
+    if (file.empty()) return message;
+    return message + (code == OCI7_BLOCK_CORRUPTED ? " in file " : " ") + quotedName(file);
+}
+
+bool isFileError(int code) {
+    return code == OCI7_IO_ERROR || code == OCI7_READ_ERROR || code == OCI7_OPEN_ERROR ||
+           code == OCI7_BLOCK_CORRUPTED;
+}
+
+std::string quotedName(const std::string& name) {
+    std::string shown = name;
+    if (shown.size() > kMaxShownName)
+        shown = shown.substr(0, kMaxShownName / 2 - 2) + "..." + shown.substr(shown.size() - (kMaxShownName / 2 - 1));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return "'" + shown + "'";
+}
+
+std::string boundedText(const std::string& text, size_t limit) {
+    return text.size() <= limit ? text : text.substr(0, limit) + "...";
 }
 
 int oracleCodeForSqlite(int extendedCode, const char* message) {
@@ -119,16 +151,25 @@ int oracleCodeForSqlite(int extendedCode, const char* message) {
         default:
             break;
     }
+    switch (extendedCode) {
+        case SQLITE_IOERR_READ:
+        case SQLITE_IOERR_SHORT_READ:
+            return OCI7_READ_ERROR;
+        default:
+            break;
+    }
     switch (extendedCode & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return OCI7_RESOURCE_BUSY;
-        case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
+            return OCI7_OPEN_ERROR;
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
+            return OCI7_BLOCK_CORRUPTED;
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
             return OCI7_IO_ERROR;
         case SQLITE_CONSTRAINT:
             return OCI7_CHECK_VIOLATED;

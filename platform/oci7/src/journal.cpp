@@ -1,5 +1,7 @@
 #include "journal.h"
 
+#include <algorithm>
+#include <cctype>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -7,6 +9,7 @@
 #include <sstream>
 
 #include "oci7_test.h"
+#include "tokenizer.h"
 
 namespace oci7 {
 
@@ -33,7 +36,68 @@ JournalState& state() {
     return *s;
 }
 
+// A literal holding a statement that holds a literal is as deep as statements go.
+const int kMaxNesting = 3;
+
+// A text range of a statement and what the journal shows in its place.
+struct Replacement {
+    size_t begin;
+    size_t end;
+    std::string text;
+};
+
+bool endsValue(const Token& t) { return t.isSymbol(",") || t.isSymbol(";"); }
+
+bool startsValue(const std::vector<Token>& t, size_t i) {
+    return i < t.size() && !endsValue(t[i]) && !t[i].isSymbol("(") && !t[i].isSymbol(")");
+}
+
+// A secret: the value token at i and whatever is written against it, shown as "***". Returns the
+// index after it (i when there is no value).
+size_t hideValue(const std::vector<Token>& t, size_t i, std::vector<Replacement>& out) {
+    if (!startsValue(t, i)) return i;
+    size_t end = i + 1;
+    while (end < t.size() && t[end].offset == t[end - 1].offset + t[end - 1].length && !endsValue(t[end])) ++end;
+    out.push_back({t[i].offset, t[end - 1].offset + t[end - 1].length, "***"});
+    return end;
+}
+
+// Only a text that says IDENTIFIED can hold a password.
+bool mayHoldPassword(const std::string& sql) {
+    static const std::string kWord = "IDENTIFIED";
+    auto same = [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; };
+    return std::search(sql.begin(), sql.end(), kWord.begin(), kWord.end(), same) != sql.end();
+}
+
+std::string maskedStatement(const std::string& sql, int nesting) {
+    if (!mayHoldPassword(sql)) return sql;
+    std::vector<Token> t;
+    tokenize(sql, t, true);
+    std::vector<Replacement> replacements;  // in text order
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].isWord("IDENTIFIED") && i + 1 < t.size() && t[i + 1].isWord("BY")) {
+            // IDENTIFIED BY [VALUES] a [, b ...] [REPLACE old]
+            size_t j = i + 2 < t.size() && t[i + 2].isWord("VALUES") ? i + 3 : i + 2;
+            j = hideValue(t, j, replacements);
+            while (j < t.size() && t[j].isSymbol(",") && startsValue(t, j + 1)) j = hideValue(t, j + 1, replacements);
+            if (j < t.size() && t[j].isWord("REPLACE")) j = hideValue(t, j + 1, replacements);
+            i = j - 1;
+        } else if ((t[i].kind == TokenKind::String || t[i].kind == TokenKind::QuotedName) && nesting < kMaxNesting) {
+            // A literal may hold a statement, and a select item named after a literal its text.
+            std::string inner = maskedStatement(t[i].text, nesting + 1);
+            if (inner != t[i].text)
+                replacements.push_back({t[i].offset, t[i].offset + t[i].length,
+                                        t[i].kind == TokenKind::String ? sqlLiteral(inner) : '"' + inner + '"'});
+        }
+    }
+    std::string out = sql;
+    for (auto r = replacements.rbegin(); r != replacements.rend(); ++r) out.replace(r->begin, r->end - r->begin, r->text);
+    return out;
+}
+
 }  // namespace
+
+std::string journalStatement(const std::string& sql) { return maskedStatement(sql, 0); }
 
 void journalAdd(unsigned session, const std::string& user, const char* call, const std::string& text, int rc,
                 unsigned long rpc) {

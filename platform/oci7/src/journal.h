@@ -6,6 +6,10 @@
 
 namespace oci7 {
 
+// A statement as the journal keeps it: every password in it (after IDENTIFIED BY, also in a
+// statement held in a literal) replaced by "***". Reads any text, also one the server refuses.
+std::string journalStatement(const std::string& sql);
+
 // Records one call. Never pass a password here.
 void journalAdd(unsigned session, const std::string& user, const char* call, const std::string& text, int rc,
                 unsigned long rpc);

@@ -5,8 +5,11 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 
 namespace oci7 {
@@ -15,7 +18,7 @@ namespace {
 
 std::mutex gRootMutex;
 std::string gRootOverride;
-std::atomic<int> gLockTimeout{250};
+std::atomic<int> gLockTimeout{kDefaultLockWait};
 
 bool makeDirectories(const std::string& path) {
     std::string partial;
@@ -27,6 +30,19 @@ bool makeDirectories(const std::string& path) {
     }
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The busy handler of every database: short naps, so that a waiter finds the lock free soon after
+// its holder lets go even while other sessions keep taking it, until the wait (the handler's
+// argument, in milliseconds) is used up.
+int waitForLock(void* milliseconds, int attempt) {
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point started;
+    Clock::time_point now = Clock::now();
+    if (attempt == 0) started = now;
+    if (now - started >= std::chrono::milliseconds(reinterpret_cast<intptr_t>(milliseconds))) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(attempt < 20 ? 50 : 500));
+    return 1;
 }
 
 }  // namespace
@@ -64,6 +80,11 @@ bool serverExists(const std::string& serverDir) {
 int lockTimeout() { return gLockTimeout.load(); }
 void setLockTimeout(int milliseconds) { gLockTimeout.store(milliseconds < 0 ? 0 : milliseconds); }
 
+void setLockWait(sqlite3* db, int milliseconds) {
+    if (milliseconds > 0) sqlite3_busy_handler(db, waitForLock, reinterpret_cast<void*>(static_cast<intptr_t>(milliseconds)));
+    else sqlite3_busy_handler(db, nullptr, nullptr);
+}
+
 Failure lastFailure(sqlite3* db) {
     const char* message = sqlite3_errmsg(db);
     return {oracleCodeForSqlite(sqlite3_extended_errcode(db), message), message ? message : ""};
@@ -76,16 +97,19 @@ Failure openDatabase(const std::string& path, bool create, sqlite3** out) {
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string detail = db ? sqlite3_errmsg(db) : "cannot open";
+        int code = db ? oracleCodeForSqlite(sqlite3_extended_errcode(db), detail.c_str()) : OCI7_OPEN_ERROR;
         sqlite3_close(db);
-        return {OCI7_IO_ERROR, path + ": " + detail};
+        return {isFileError(code) ? code : OCI7_OPEN_ERROR, detail, path};
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, lockTimeout());
+    setLockWait(db, lockTimeout());
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // The first statement reads the file: a damaged or unreadable one is found here.
     Failure f = execute(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON");
     if (f) {
         sqlite3_close(db);
+        if (isFileError(f.code)) f.file = path;
         return f;
     }
     *out = db;

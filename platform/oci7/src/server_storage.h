@@ -20,12 +20,18 @@ std::string serverDatabasePath(const std::string& serverDir);
 std::string schemaPath(const std::string& serverDir, const std::string& user);
 bool serverExists(const std::string& serverDir);
 
-// Lock wait in milliseconds for databases opened from now on.
+// Lock wait in milliseconds for databases opened from now on: as on a server, a statement waits
+// for a lock another session holds, here for seconds, and then fails with 54.
+const int kDefaultLockWait = 10000;
 int lockTimeout();
 void setLockTimeout(int milliseconds);
+// Makes statements on `db` wait up to `milliseconds` for a lock held elsewhere; 0: not at all
+// (NOWAIT).
+void setLockWait(sqlite3* db, int milliseconds);
 
 // Opens a SQLite file for the server's use: WAL, the lock wait, no double-quoted strings,
-// case-sensitive LIKE. Fails with 1114 when it cannot.
+// case-sensitive LIKE. Fails, naming the file, with 1116 when it cannot be opened, 1578 when it is
+// damaged (or no database), 1115 or 1114 when reading or writing it fails.
 Failure openDatabase(const std::string& path, bool create, sqlite3** out);
 
 // Runs statements without results; a failure carries the server's error number.

@@ -3,6 +3,7 @@
 #include <ocidfn.h>
 
 #include <atomic>
+#include <cstring>
 
 #include "server_storage.h"
 #include "tokenizer.h"
@@ -19,6 +20,24 @@ std::atomic<unsigned> gLiveSessions{0};
 // SQLite allows ten attached files; one is kept free.
 const size_t kMaxAttachedSchemas = 9;
 
+// A failure about a file, from a statement on `path`, names it.
+Failure aboutFile(Failure f, const std::string& path) {
+    if (isFileError(f.code) && f.file.empty()) f.file = path;
+    return f;
+}
+
+// True when the file opens on its own and its pages check out.
+bool readsThrough(const std::string& path) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_stmt* stmt = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr) == SQLITE_OK &&
+         sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0) &&
+         std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ok;
+}
 
 }  // namespace
 
@@ -32,20 +51,33 @@ Failure Session::logon(const std::string& serverDir, const std::string& userName
     s->id_ = gNextSessionId++;
     s->user_ = normalUserName(userName);
     s->serverDir_ = serverDir;
-    if (Failure f = openDatabase(schemaPath(serverDir, s->user_), false, &s->db_)) return f;
+    s->lockWait_ = lockTimeout();
+    const std::string own = schemaPath(serverDir, s->user_);
+    if (Failure f = openDatabase(own, false, &s->db_)) return f;
+    setLockWait(s->db_, s->lockWait_);
     if (Failure f = openDatabase(serverDatabasePath(serverDir), false, &s->serverDb_)) return f;
     if (Failure f = installFunctions(s->db_, &s->user_)) return f;
-    if (Failure f = installTypeTable(s->db_, "main")) return f;
-    if (Failure f = installCatalog(s->db_)) return f;
+    if (Failure f = installTypeTable(s->db_, "main")) return aboutFile(f, own);
+    if (Failure f = installCatalog(s->db_)) return aboutFile(f, own);
     s->schemas_.push_back({s->user_, "main"});
     for (const std::string& other : listUsers(serverDir)) {
         if (other == s->user_ || s->schemas_.size() > kMaxAttachedSchemas) continue;
-        std::string sql = "ATTACH DATABASE " + sqlLiteral(schemaPath(serverDir, other)) + " AS \"" + other + "\"";
-        if (Failure f = execute(s->db_, sql)) return f;
+        std::string path = schemaPath(serverDir, other);
+        if (Failure f = execute(s->db_, "ATTACH DATABASE " + sqlLiteral(path) + " AS \"" + other + "\""))
+            return aboutFile(f, path);
         s->schemas_.push_back({other, other});
     }
     out = std::move(s);
     return {};
+}
+
+std::string Session::failedFile() const {
+    std::vector<std::string> files;
+    for (const SchemaName& schema : schemas_) files.push_back(schemaPath(serverDir_, schema.owner));
+    files.push_back(serverDatabasePath(serverDir_));
+    for (const std::string& file : files)
+        if (!readsThrough(file)) return file;
+    return files.front();
 }
 
 Session::~Session() {
@@ -67,6 +99,8 @@ TranslationContext Session::context() const {
     c.isCatalog = isCatalogTable;
     return c;
 }
+
+void Session::waitForLocks(bool wait) { setLockWait(db_, wait ? lockWait_ : 0); }
 
 Failure Session::beginWork() {
     if (!sqlite3_get_autocommit(db_)) return {};

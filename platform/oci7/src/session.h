@@ -3,6 +3,7 @@
 #ifndef OCI7_SESSION_H
 #define OCI7_SESSION_H
 
+#include <ocidfn.h>
 #include <sqlite3.h>
 
 #include <memory>
@@ -23,7 +24,8 @@ unsigned liveSessionCount();
 
 class Session {
 public:
-    // Checks the password and opens the session. Fails with 1017, 1005, 12154 or 1114.
+    // Checks the password and opens the session. Fails with 1017, 1005, 12154, or an error about
+    // a file (1116, 1578, 1115, 1114) naming it.
     static Failure logon(const std::string& serverDir, const std::string& user, const std::string& password,
                          std::unique_ptr<Session>& out);
     ~Session();
@@ -35,6 +37,16 @@ public:
     sqlite3* db() const { return db_; }
     bool autocommit() const { return autocommit_; }
     void setAutocommit(bool on) { autocommit_ = on; }
+    // Whether the session's statements wait for locks held by other sessions (for the wait set at
+    // logon) or fail at once (NOWAIT).
+    void waitForLocks(bool wait);
+
+    // The logon data area the session was opened on.
+    const Lda_Def* logonArea() const { return logonArea_; }
+    void setLogonArea(const Lda_Def* lda) { logonArea_ = lda; }
+    // The file that a failure about a file of the session concerns: of the session's files, the
+    // first that cannot be read through on its own; else the session's own schema file.
+    std::string failedFile() const;
 
     TranslationContext context() const;
     // The schema ("main" or a user) a FROM name without owner resolves to, for describing.
@@ -64,6 +76,8 @@ private:
     sqlite3* serverDb_ = nullptr;
     std::vector<SchemaName> schemas_;
     bool autocommit_ = false;
+    int lockWait_ = 0;
+    const Lda_Def* logonArea_ = nullptr;
     std::set<Cursor*> cursors_;
 };
 

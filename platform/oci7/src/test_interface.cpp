@@ -85,6 +85,7 @@ std::string declaredType(const std::string& serverDir, const std::string& user, 
 }
 
 void setLockTimeout(int milliseconds) { oci7::setLockTimeout(milliseconds); }
+int lockTimeout() { return oci7::lockTimeout(); }
 
 unsigned sessionCount() { return oci7::liveSessionCount(); }
 

@@ -17,7 +17,7 @@ std::string upper(const std::string& s) {
 
 }  // namespace
 
-Failure tokenize(const std::string& sql, std::vector<Token>& out) {
+Failure tokenize(const std::string& sql, std::vector<Token>& out, bool lenient) {
     out.clear();
     size_t i = 0;
     const size_t n = sql.size();
@@ -51,14 +51,14 @@ Failure tokenize(const std::string& sql, std::vector<Token>& out) {
                 }
                 value += sql[i++];
             }
-            if (!closed) return {1756, "unterminated string literal"};
+            if (!closed && !lenient) return {1756, "unterminated string literal"};
             push(TokenKind::String, value, start);
         } else if (c == '"') {
             size_t end = sql.find('"', i + 1);
-            if (end == std::string::npos) return {1740, "unterminated quoted name"};
-            std::string name = sql.substr(i + 1, end - i - 1);
-            i = end + 1;
-            if (name.empty()) return {1741, "empty quoted name"};
+            if (end == std::string::npos && !lenient) return {1740, "unterminated quoted name"};
+            std::string name = sql.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+            i = end == std::string::npos ? n : end + 1;
+            if (name.empty() && !lenient) return {1741, "empty quoted name"};
             push(TokenKind::QuotedName, name, start);
         } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
             while (i < n && std::isdigit(static_cast<unsigned char>(sql[i]))) ++i;
@@ -96,7 +96,7 @@ Failure tokenize(const std::string& sql, std::vector<Token>& out) {
             }
             if (matched) continue;
             static const std::string kOneChar = "(),.+-*/=<>;@%";
-            if (kOneChar.find(static_cast<char>(c)) == std::string::npos) {
+            if (kOneChar.find(static_cast<char>(c)) == std::string::npos && !lenient) {
                 return {911, std::string("invalid character '") + static_cast<char>(c) + "'"};
             }
             ++i;

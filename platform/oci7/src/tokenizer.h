@@ -29,8 +29,10 @@ struct Token {
 };
 
 // Tokens of `sql`; comments and blanks are dropped. Fails with 1756 (unterminated literal),
-// 1740 (unterminated quoted name) or 911 (a character SQL does not use).
-Failure tokenize(const std::string& sql, std::vector<Token>& out);
+// 1740 (unterminated quoted name), 1741 (empty quoted name) or 911 (a character SQL does not
+// use). `lenient` reads every text to the end instead: an unterminated literal or quoted name
+// runs to the end, any other character is a symbol of its own.
+Failure tokenize(const std::string& sql, std::vector<Token>& out, bool lenient = false);
 
 // The text of a token as SQLite reads it (names quoted, literals quoted with '' doubled).
 std::string sqliteText(const Token& t);

@@ -1103,6 +1103,7 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             Target target;
             if (Failure f = readTarget(t, pos, context, target)) return f;
             out.lockTable = target.sql();
+            out.nowait = t.back().isWord("NOWAIT");
             return finish();
         }
         case OCI7_FT_EXPLAIN:

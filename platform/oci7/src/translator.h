@@ -83,6 +83,7 @@ struct Translation {
     std::vector<std::pair<std::string, SelectItemHint>> viewColumnRefs;
     bool forgetTypes = false;  // the object's recorded columns go first (create, replace, drop)
     std::string lockTable;  // LockTable: the table that must exist
+    bool nowait = false;    // NOWAIT: a lock held by another session fails the statement at once
 };
 
 struct TranslationContext {

@@ -50,6 +50,8 @@ Failure createUser(const std::string& serverDir, const std::string& userName, co
     std::string user = normalUserName(userName);
     if (!validUserName(user)) return {922, "bad user name"};
     if (password.empty()) return {OCI7_NULL_PASSWORD, "empty password"};
+    // The hash reads the password up to a NUL byte.
+    if (password.find('\0') != std::string::npos) return {OCI7_INVALID_PASSWORD, "password holding a NUL byte"};
     if (!serverExists(serverDir)) return {OCI7_IO_ERROR, "no server at " + serverDir};
     char salt[CRYPT_GENSALT_OUTPUT_SIZE];
     if (!crypt_gensalt_rn("$6$", 0, nullptr, 0, salt, sizeof salt)) return {OCI7_INTERNAL_ERROR, "no salt"};
@@ -84,6 +86,8 @@ Failure verifyUser(const std::string& serverDir, const std::string& userName, co
     if (password.empty()) return {OCI7_NULL_PASSWORD, "empty password"};
     std::string user = normalUserName(userName);
     if (!validUserName(user)) return {OCI7_INVALID_LOGON, "bad user name"};
+    // No stored password holds one; cut at it, the text could match a shorter one.
+    if (password.find('\0') != std::string::npos) return {OCI7_INVALID_LOGON, "password holding a NUL byte"};
     sqlite3* db = nullptr;
     if (Failure f = openDatabase(serverDatabasePath(serverDir), false, &db)) return f;
     sqlite3_stmt* stmt = nullptr;

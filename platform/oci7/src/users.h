@@ -9,10 +9,12 @@
 
 namespace oci7 {
 
-// Adds the user or gives it a new password, and makes its schema file. 1005 empty password.
+// Adds the user or gives it a new password, and makes its schema file. 1005 empty password, 988
+// a password holding a NUL byte.
 Failure createUser(const std::string& serverDir, const std::string& user, const std::string& password);
 
-// Checks a logon: 1017 unknown user or wrong password, 1005 empty password, 12154 no server.
+// Checks a logon: 1017 unknown user or wrong password (also one holding a NUL byte), 1005 empty
+// password, 12154 no server.
 Failure verifyUser(const std::string& serverDir, const std::string& user, const std::string& password);
 
 // The server's users, upper case, in name order.
