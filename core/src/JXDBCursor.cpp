@@ -2,6 +2,7 @@
 
 #include "JXDBCursorImp.h"
 #include "JXDBSchema.h"
+#include "JXDBSqlName.h"
 #include "JXDBUnbound.h"
 
 JXDBCursor::JXDBCursor() : JXDBCursor(jxdbUnboundStatus("JXDBCursor")) {}
@@ -24,9 +25,30 @@ JXDBStatus JXDBCursor::fetchRow(CursorPosition position, int offset) const
     return imp_ ? imp_->fetchRow(position, offset) : unboundStatus();
 }
 
-JXDBStatus JXDBCursor::updateRow(const JXCString& tableName) const { return imp_ ? imp_->updateRow(tableName) : unboundStatus(); }
-JXDBStatus JXDBCursor::deleteRow(const JXCString& tableName) const { return imp_ ? imp_->deleteRow(tableName) : unboundStatus(); }
-JXDBStatus JXDBCursor::insertRow(const JXCString& tableName) const { return imp_ ? imp_->insertRow(tableName) : unboundStatus(); }
+// The library writes `tableName` into its positioned statement: it is checked first.
+JXDBStatus JXDBCursor::updateRow(const JXCString& tableName) const
+{
+    if (!imp_)
+        return unboundStatus();
+    JXDBStatus name = jxdbCheckSqlName(tableName);
+    return name.isValid() ? imp_->updateRow(tableName) : name;
+}
+
+JXDBStatus JXDBCursor::deleteRow(const JXCString& tableName) const
+{
+    if (!imp_)
+        return unboundStatus();
+    JXDBStatus name = jxdbCheckSqlName(tableName);
+    return name.isValid() ? imp_->deleteRow(tableName) : name;
+}
+
+JXDBStatus JXDBCursor::insertRow(const JXCString& tableName) const
+{
+    if (!imp_)
+        return unboundStatus();
+    JXDBStatus name = jxdbCheckSqlName(tableName);
+    return name.isValid() ? imp_->insertRow(tableName) : name;
+}
 JXDBStatus JXDBCursor::setPosition(int position) const { return imp_ ? imp_->setPosition(position) : unboundStatus(); }
 JXDBStatus JXDBCursor::setPosition(const JXCString& name) const { return imp_ ? imp_->setPosition(name) : unboundStatus(); }
 

@@ -3,6 +3,7 @@
 #include "JXDBDatabase.h"
 #include "JXDBResult.h"
 #include "JXDBResultImp.h"
+#include "JXDBSqlName.h"
 #include "JXDBStatusRecord.h"
 #include "JXMessage.h"
 
@@ -10,15 +11,18 @@ namespace {
 
 typedef JXDBPhraseBook Book;
 
-void appendNames(JXCString& sql, const std::vector<const JXDBInserterEntry*>& entries, const Book& book)
+bool appendNames(JXCString& sql, const std::vector<const JXDBInserterEntry*>& entries, const Book& book,
+                 JXDBStatus& status)
 {
     sql.append(book[Book::Space]).append(book[Book::ListOpen]);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i)
             sql.append(book[Book::Comma]).append(book[Book::Space]);
-        sql.append(entries[i]->name());
+        if (!jxdbAppendSqlName(sql, entries[i]->name(), JXDBSimpleName, status))
+            return false;
     }
     sql.append(book[Book::ListClose]);
+    return true;
 }
 
 } // namespace
@@ -84,12 +88,21 @@ JXCString JXDBInserterImp::asString(const JXDBPhraseBook& book, JXDBStatus* stat
             given.push_back(entry);
     }
 
+    // A name that cannot be written is recorded in `status` (when given) and nothing is written.
+    JXDBStatus names;
+    auto refused = [&]() {
+        if (status)
+            jxdbRecordError(*status, names);
+        return JXCString();
+    };
     JXCString sql(book[Book::Insert]);
-    sql.append(book[Book::Space]).append(table_.name());
+    sql.append(book[Book::Space]);
+    if (!jxdbAppendSqlName(sql, table_.name(), JXDBQualifiedName, names))
+        return refused();
 
     if (selector_.isBound()) {
-        if (hasSchema_)
-            appendNames(sql, all, book);
+        if (hasSchema_ && !appendNames(sql, all, book, names))
+            return refused();
         JXCString select = selector_.asString(book);
         JXDBStatus selectStatus = selector_.status();
         if (!selectStatus.isValid()) {
@@ -104,8 +117,8 @@ JXCString JXDBInserterImp::asString(const JXDBPhraseBook& book, JXDBStatus* stat
     bool named = !given.empty();
     for (const JXDBInserterEntry* entry : given)
         named = named && !entry->name().isNull();
-    if (named)
-        appendNames(sql, given, book);
+    if (named && !appendNames(sql, given, book, names))
+        return refused();
     sql.append(book[Book::Space]).append(book[Book::Values]).append(book[Book::Space]).append(book[Book::ListOpen]);
     for (unsigned position = 0; position < given.size(); ++position) {
         if (position)

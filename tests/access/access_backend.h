@@ -1,5 +1,5 @@
-// What the shared read-path scenarios need of an access library and its embedded server. Each
-// library supplies one AccessBackend; the scenarios run once per backend (parameterised tests).
+// What the shared scenarios need of an access library and its embedded server. Each library
+// supplies one AccessBackend; the scenarios run once per backend (parameterised tests).
 #ifndef SSJSDB_TESTS_ACCESS_BACKEND_H
 #define SSJSDB_TESTS_ACCESS_BACKEND_H
 
@@ -47,6 +47,9 @@ struct AccessBackend {
     // not exist.
     long logonFailureError;
     long unknownTableError;
+    // Prefixes that qualify a table of the user's own so that the server still finds it (such as
+    // "OWNER." or "db.."), for the name scenarios.
+    std::vector<std::string> qualifiers;
 };
 
 // Shown for a failing test's parameter.
@@ -65,6 +68,9 @@ protected:
 
     std::unique_ptr<AccessServer> server;
 };
+
+// The fixture of the name scenarios, instantiated the same way.
+class NameScenario : public ReadScenario {};
 
 // Names the instantiated tests after the backend.
 std::string backendName(const ::testing::TestParamInfo<AccessBackend>& info);

@@ -130,9 +130,10 @@ JXDBStoredProcImp* CountingDatabaseImp::storedProcImp(const JXDBDatabase&, const
     return nullptr;
 }
 
-JXDBResultImp* CountingDatabaseImp::executeSql(const JXCString&, const JXDBConnection& connection)
+JXDBResultImp* CountingDatabaseImp::executeSql(const JXCString& sql, const JXDBConnection& connection)
 {
     ++calls->executeSql;
+    calls->statements.push_back(sql.str());
     return new CountingResultImp(connection, calls);
 }
 

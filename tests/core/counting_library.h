@@ -5,9 +5,11 @@
 // rows, so that tests can see ownership and protocol without a server.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "JXDBConnectionImp.h"
+#include "JXDBDatabase.h"
 #include "JXDBDatabaseImp.h"
 #include "JXDBReaderImp.h"
 #include "JXDBValue.h"
@@ -23,6 +25,8 @@ struct CountingCalls {
     int readersDestroyed = 0;
     int fetchRows = 0;
     bool failOpen = false;
+    // Every statement executeSql was given, in order.
+    std::vector<std::string> statements;
     // The rows every query hands out.
     std::vector<std::vector<JXDBValue>> rows;
 };
@@ -46,6 +50,12 @@ public:
     JXDBResultImp* executeSql(const JXCString& sql, const JXDBConnection& connection) override;
 
     std::shared_ptr<CountingCalls> calls;
+};
+
+// A database of the counting library, with its counts.
+struct Counted {
+    std::shared_ptr<CountingCalls> calls = std::make_shared<CountingCalls>();
+    JXDBDatabase db{new CountingDatabaseImp(calls)};
 };
 
 // A reader over scripted rows that counts its fetchRow calls.
