@@ -54,7 +54,7 @@ JXDBOracleSystemHandle* openSession(const JXDBConnection& connection, JXDBStatus
 
 JXDBResultImp* newResult(const JXDBConnection& connection, const JXDBStatus& status)
 {
-    return new (std::nothrow) JXDBOracleResultImp(connection, status);
+    return new JXDBOracleResultImp(connection, status);
 }
 
 }  // namespace

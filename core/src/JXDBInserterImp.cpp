@@ -1,5 +1,7 @@
 #include "JXDBInserterImp.h"
 
+#include <memory>
+
 #include "JXDBDatabase.h"
 #include "JXDBResult.h"
 #include "JXDBResultImp.h"
@@ -68,8 +70,22 @@ JXDBInserterImp::~JXDBInserterImp()
 
 void JXDBInserterImp::startEntries(const JXDBSchema& columns)
 {
-    for (unsigned i = 0; i < columns.entries(); ++i)
-        entries_.append(new JXDBInserterEntry(columns[i].name()));
+    // Called from the constructors, whose failure runs no destructor.
+    try {
+        for (unsigned i = 0; i < columns.entries(); ++i)
+            appendEntry(columns[i].name());
+    } catch (...) {
+        entries_.clearAndDestroy();
+        throw;
+    }
+}
+
+void JXDBInserterImp::appendEntry(const JXCString& name)
+{
+    // Owned by the list once it holds it; until then by this scope, should the list not grow.
+    std::unique_ptr<JXDBInserterEntry> entry(new JXDBInserterEntry(name));
+    entries_.append(entry.get());
+    entry.release();
 }
 
 JXCString JXDBInserterImp::asString() const
@@ -163,7 +179,7 @@ JXDBResult JXDBInserterImp::execute(const JXDBConnection& connection)
 void JXDBInserterImp::addValue(const JXDBValue& value)
 {
     while (entries_.entries() <= position_)
-        entries_.append(new JXDBInserterEntry(table_.column(static_cast<unsigned>(entries_.entries())).name()));
+        appendEntry(table_.column(static_cast<unsigned>(entries_.entries())).name());
     entry(position_)->setValue(value);
     ++position_;
 }

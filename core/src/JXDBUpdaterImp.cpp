@@ -1,5 +1,7 @@
 #include "JXDBUpdaterImp.h"
 
+#include <memory>
+
 #include "JXDBDatabase.h"
 #include "JXDBResult.h"
 #include "JXDBResultImp.h"
@@ -78,8 +80,10 @@ JXDBResult JXDBUpdaterImp::execute(const JXDBConnection& connection)
 
 void JXDBUpdaterImp::appendAssignment(JXDBAssignment* assignment)
 {
-    if (assignment)
-        assignments_.append(assignment);
+    // Owned from here on, also when the list cannot grow.
+    std::unique_ptr<JXDBAssignment> owned(assignment);
+    if (owned)
+        assignments_.append(owned.release());
 }
 
 void JXDBUpdaterImp::clearAssignments()

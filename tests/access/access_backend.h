@@ -13,6 +13,7 @@
 
 #include "JXDBConnection.h"
 #include "JXDBDatabase.h"
+#include "JXDBLoader.h"
 
 // Rows as the server holds them, read outside every session: NULL as nullopt.
 using ServerRows = std::vector<std::vector<std::optional<std::string>>>;
@@ -50,6 +51,10 @@ struct AccessBackend {
     // Prefixes that qualify a table of the user's own so that the server still finds it (such as
     // "OWNER." or "db.."), for the name scenarios.
     std::vector<std::string> qualifiers;
+    // The built library and the form of its newDatabaseImp, for the scenarios that call the entry
+    // themselves.
+    std::string libraryPath;
+    JXDBLoader::EntryForm entryForm;
 };
 
 // Shown for a failing test's parameter.
@@ -69,8 +74,9 @@ protected:
     std::unique_ptr<AccessServer> server;
 };
 
-// The fixture of the name scenarios, instantiated the same way.
+// The fixtures of the name and factory scenarios, instantiated the same way.
 class NameScenario : public ReadScenario {};
+class FactoryScenario : public ReadScenario {};
 
 // Names the instantiated tests after the backend.
 std::string backendName(const ::testing::TestParamInfo<AccessBackend>& info);

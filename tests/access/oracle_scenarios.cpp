@@ -3,3 +3,4 @@
 
 INSTANTIATE_TEST_SUITE_P(Oracle, ReadScenario, testing::Values(oracleBackend()), backendName);
 INSTANTIATE_TEST_SUITE_P(Oracle, NameScenario, testing::Values(oracleBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Oracle, FactoryScenario, testing::Values(oracleBackend()), backendName);

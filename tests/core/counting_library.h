@@ -5,6 +5,7 @@
 // rows, so that tests can see ownership and protocol without a server.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct CountingCalls {
     bool failOpen = false;
     // Every statement executeSql was given, in order.
     std::vector<std::string> statements;
+    // Operations of the double that fail as if memory had run out (std::bad_alloc): "connectionImp",
+    // "open", "tableImp", "selectorImp", "executeSql", "resultTable", "readerImp", "fetchRow".
+    std::set<std::string> outOfMemory;
+    // Throws std::bad_alloc when `operation` is one of outOfMemory.
+    void allocate(const char* operation) const;
     // The rows every query hands out.
     std::vector<std::vector<JXDBValue>> rows;
 };

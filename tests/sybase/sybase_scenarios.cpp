@@ -3,3 +3,4 @@
 
 INSTANTIATE_TEST_SUITE_P(Sybase, ReadScenario, testing::Values(sybaseBackend()), backendName);
 INSTANTIATE_TEST_SUITE_P(Sybase, NameScenario, testing::Values(sybaseBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Sybase, FactoryScenario, testing::Values(sybaseBackend()), backendName);
