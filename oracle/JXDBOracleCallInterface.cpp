@@ -64,7 +64,7 @@ void execute(JXDBOracleSystemHandle* handle, JXDBStatus* status)
 
 JXDBResultImp* newResult(const JXDBConnection& connection, const JXDBStatus& status)
 {
-    return new (std::nothrow) JXDBOracleResultImp(connection, status);
+    return new JXDBOracleResultImp(connection, status);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "JXDBOracleDatabaseImp.h"
 
-#include <new>
-
 #include "JXDBDatabaseTableImp.h"
 #include "JXDBOracleCallInterface.h"
 #include "JXDBOracleConnectionImp.h"
@@ -29,23 +27,26 @@ JXCString JXDBOracleDatabaseImp::version() const
     return version_;
 }
 
+// The factories allocate with plain new: a failed allocation is std::bad_alloc, which the core
+// turns into NoMem. Null means an object this library does not build yet (NotSupported).
 JXDBConnectionImp* JXDBOracleDatabaseImp::connectionImp(JXDBDatabaseImp* database)
 {
     // The core passes this object; a connection is never built on no database.
-    return new (std::nothrow) JXDBOracleConnectionImp(database ? database : this);
+    return new JXDBOracleConnectionImp(database ? database : this);
 }
 
 JXDBTableImp* JXDBOracleDatabaseImp::tableImp(const JXDBDatabase& database, const JXCString& name)
 {
     // The core's plain database table: names a table for selectors; no catalog look-up yet.
-    return new (std::nothrow) JXDBDatabaseTableImp(database, name, *this);
+    return new JXDBDatabaseTableImp(database, name, *this);
 }
 
 JXDBSelectorImp* JXDBOracleDatabaseImp::selectorImp(const JXDBDatabase& database, const JXDBCriterion& criterion)
 {
-    return new (std::nothrow) JXDBOracleSelectorImp(database, criterion);
+    return new JXDBOracleSelectorImp(database, criterion);
 }
 
+// Cursors and stored procedures are not built yet.
 JXDBCursorImp* JXDBOracleDatabaseImp::cursorImp(JXDBCursor::CursorType, JXDBCursor::CursorAccess, const JXCString&,
                                                 const JXDBConnection&)
 {

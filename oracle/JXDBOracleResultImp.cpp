@@ -22,7 +22,7 @@ JXDBTableImp* JXDBOracleResultImp::tableImp()
         changeError(JXDBStatus::EndOfFetch, 0, JXMessage(JXDB_ENDOFFETCH), 0, 0);
     else
         firstTable_ = 0;
-    return new (std::nothrow) JXDBOracleResultTableImp(connection(), "", *this, nullptr, generation_);
+    return new JXDBOracleResultTableImp(connection(), "", *this, nullptr, generation_);
 }
 
 long JXDBOracleResultImp::rowCount()

@@ -52,5 +52,5 @@ JXDBReaderImp* JXDBOracleResultTableImp::readerImp(const JXDBTable& table) const
 {
     JXDBConnection conn = connection();
     JXDBStatus status = conn.isValid() ? JXDBStatus(*this) : conn.status();
-    return new (std::nothrow) JXDBOracleReaderImp(table, conn, status, cursor_, generation_);
+    return new JXDBOracleReaderImp(table, conn, status, cursor_, generation_);
 }

@@ -19,7 +19,7 @@ JXDBCompoundSelector JXDBOracleSelectorImp::compoundSelector(const JXDBSelectorB
                                                              JXDBPhraseBook::JXDBPhraseKey key,
                                                              const JXDBSelectorBase& right)
 {
-    return JXDBCompoundSelector(new (std::nothrow) JXDBOracleCompoundSelectorImp(left, key, right));
+    return JXDBCompoundSelector(new JXDBOracleCompoundSelectorImp(left, key, right));
 }
 
 JXDBResult JXDBOracleSelectorImp::execute(const JXDBConnection& connection)

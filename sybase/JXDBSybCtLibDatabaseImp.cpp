@@ -1,6 +1,8 @@
 #include "JXDBSybCtLibDatabaseImp.h"
 
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 #include <prenv.h>
 
@@ -60,19 +62,29 @@ void JXDBSybCtLibDatabaseImp::initialize()
         joinedContext_ = 1;
         return;
     }
-    if (cs_ctx_alloc(CS_VERSION_100, &csContextP_) != CS_SUCCEED) {
-        csContextP_ = nullptr;
-        changeError(VendorLib, 0, JXMessage(JXDB_VENDORLIB, "Context allocation failed"), 0, 0);
+    try {
+        if (cs_ctx_alloc(CS_VERSION_100, &csContextP_) != CS_SUCCEED) {
+            csContextP_ = nullptr;
+            --refCount_;
+            changeError(VendorLib, 0, JXMessage(JXDB_VENDORLIB, "Context allocation failed"), 0, 0);
+            return;
+        }
+        ct_init(csContextP_, CS_VERSION_100);
+        if (const char* configured = PR_GetEnv("MAX_XZ_SYBS_CONN")) {
+            int value = std::atoi(configured);
+            if (value > DefaultConnectionLimit && value <= HighestConnectionLimit)
+                limit = value;
+        }
+        ct_config(csContextP_, CS_SET, CS_MAX_CONNECT, &limit, CS_UNUSED, nullptr);
+    } catch (const std::bad_alloc&) {
+        // The object is not built: the next one must find no half-made context.
+        if (csContextP_) {
+            cs_ctx_drop(csContextP_);
+            csContextP_ = nullptr;
+        }
         --refCount_;
-        return;
+        throw;
     }
-    ct_init(csContextP_, CS_VERSION_100);
-    if (const char* configured = PR_GetEnv("MAX_XZ_SYBS_CONN")) {
-        int value = std::atoi(configured);
-        if (value > DefaultConnectionLimit && value <= HighestConnectionLimit)
-            limit = value;
-    }
-    ct_config(csContextP_, CS_SET, CS_MAX_CONNECT, &limit, CS_UNUSED, nullptr);
     joinedContext_ = 1;
 }
 
@@ -111,10 +123,17 @@ JXCString JXDBSybCtLibDatabaseImp::version() const
     return version_;
 }
 
+// The factories allocate with plain new: a failed allocation is std::bad_alloc, which the core
+// turns into NoMem, and nothing made before it is lost. Null means an object this library does not
+// build yet (NotSupported).
 JXDBConnectionImp* JXDBSybCtLibDatabaseImp::connectionImp(JXDBDatabaseImp*)
 {
-    auto* handle = new JXDBSybCtLibSystemHandle(userName(), passWord(), serverName(), dbName(), cscontext());
-    return new JXDBSybCtLibConnectionImp(this, handle, status(), autoCommit());
+    std::unique_ptr<JXDBSybCtLibSystemHandle> handle(
+        new JXDBSybCtLibSystemHandle(userName(), passWord(), serverName(), dbName(), cscontext()));
+    // The connection owns the handle once it is built.
+    auto* connection = new JXDBSybCtLibConnectionImp(this, handle.get(), status(), autoCommit());
+    handle.release();
+    return connection;
 }
 
 JXDBTableImp* JXDBSybCtLibDatabaseImp::tableImp(const JXDBDatabase& database, const JXCString& name)
@@ -127,6 +146,7 @@ JXDBSelectorImp* JXDBSybCtLibDatabaseImp::selectorImp(const JXDBDatabase& databa
     return new JXDBSelectorImp(database, criterion);
 }
 
+// Cursors and stored procedures are not built yet.
 JXDBCursorImp* JXDBSybCtLibDatabaseImp::cursorImp(JXDBCursor::CursorType, JXDBCursor::CursorAccess, const JXCString&,
                                                   const JXDBConnection&)
 {
@@ -148,18 +168,18 @@ JXDBStoredProcImp* JXDBSybCtLibDatabaseImp::storedProcImp(const JXDBDatabase&, c
 
 JXDBResultImp* JXDBSybCtLibDatabaseImp::executeSql(const JXCString& sql, const JXDBConnection& connection)
 {
-    auto* result = new JXDBSybCtLibResultImp(connection, status());
+    std::unique_ptr<JXDBSybCtLibResultImp> result(new JXDBSybCtLibResultImp(connection, status()));
     auto* handle = dynamic_cast<JXDBSybCtLibSystemHandle*>(connection.systemHandle());
     if (!handle || !handle->cscommand() || jxdbConnectionDead(handle->csconn())) {
         result->changeError(NotConnected, 0, JXMessage(JXDB_NOTCONNECTED), 0, 0);
-        return result;
+        return result.release();
     }
     result->setStatement(handle->newStatement());
-    JXDBSybCtLibCallWrapper wrapper(handle->cscontext(), handle->csconn(), result);
+    JXDBSybCtLibCallWrapper wrapper(handle->cscontext(), handle->csconn(), result.get());
     CS_COMMAND* command = handle->cscommand();
     jxdbStartCommand(command);
     jxdbTraceSql(tracer(), sql);
     ct_command(command, CS_LANG_CMD, const_cast<CS_CHAR*>(sql.data()), CS_NULLTERM, CS_UNUSED);
     jxdbSend(command);
-    return result;
+    return result.release();
 }

@@ -33,7 +33,8 @@ public:
     void bind(JXDBValue::ValueType type, void* address) const;
     // Fetch a row into the bound variables.
     JXDBStatus fetchRow(CursorPosition position = Next, int offset = 0) const;
-    // Positioned changes of the current row of `tableName`, from the bound variables.
+    // Positioned changes of the current row of `tableName`, from the bound variables. A table
+    // name that is not an SQL name is refused with InvalidUsage naming it; nothing is sent.
     JXDBStatus updateRow(const JXCString& tableName) const;
     JXDBStatus deleteRow(const JXCString& tableName) const;
     JXDBStatus insertRow(const JXCString& tableName) const;

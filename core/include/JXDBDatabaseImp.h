@@ -70,6 +70,9 @@ public:
 
     // Factories: each returns a new object that the caller (the core) owns. They must not reach
     // the server (naming a table or making a selector is free); the core opens connections itself.
+    // A factory that gives null does not build that object (yet): the core answers NotSupported
+    // with the operation and the server type. A failed allocation is std::bad_alloc (plain new),
+    // which the core's handles turn into NoMem; null never means NoMem.
     virtual JXDBConnectionImp* connectionImp(JXDBDatabaseImp* database) = 0;
     virtual JXDBTableImp* tableImp(const JXDBDatabase& database, const JXCString& name) = 0;
     virtual JXDBSelectorImp* selectorImp(const JXDBDatabase& database, const JXDBCriterion& criterion) = 0;
@@ -103,8 +106,8 @@ public:
     // 1 for a normal object, 0 for an error-only one.
     int usable() const noexcept { return usable_; }
 
-protected:
-    // NotSupported with `operation` and the server type, for operations a library leaves out.
+    // NotSupported with `operation` and the server type, for operations a library leaves out and
+    // objects its factories do not build.
     JXDBStatus notSupported(const char* operation) const;
 
 private:

@@ -17,7 +17,8 @@ public:
     // exists(connection, 0), then isView_.
     int isView(const JXDBConnection& connection) override;
     // Every row: the book's SelectAllFrom of the table name run through the database's
-    // executeSql, then the reader of the first result table.
+    // executeSql, then the reader of the first result table. A table name that is not an SQL name
+    // gives a reader carrying InvalidUsage naming it; nothing is sent.
     JXDBReader reader(const JXDBTable& table, const JXDBConnection& connection) override;
 
 protected:

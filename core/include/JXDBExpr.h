@@ -22,6 +22,9 @@ class JXDBValue;
 // see JXDBValue); a value built with flag 0 and the text of a pattern are written verbatim and are
 // trusted SQL, for names and words that a library itself put together. Operands of a pattern are
 // substituted in one pass: text that an operand brings in is never searched for %0 to %3 again.
+// The names a caller hands in (a column's name and its table's, the names of a column list, an
+// alias) pass the core's SQL name check (JXDBSqlName.h) when they are written; naming itself
+// checks nothing.
 class JXDBExpr {
 public:
     // The empty expression (renders as nothing; an empty criterion is not valid).
@@ -57,7 +60,9 @@ public:
     // The SQL text with `book`. With `qualify` 1 column references carry their table's name
     // (table + Dot + column), with 0 they are bare names. A value that has no SQL literal (a NUL
     // byte in a text, a non-finite number) makes the whole text empty and, when `status` is given,
-    // records TypeConversion there (setError, so an earlier error stays).
+    // records TypeConversion there (setError, so an earlier error stays); a name written that is
+    // not an SQL name does the same with InvalidUsage naming it. A column's name must be one part,
+    // its table's name may be qualified (up to four parts).
     JXCString asString(const JXDBPhraseBook& book, int qualify = 1, JXDBStatus* status = nullptr) const;
 
     // Adds to `tables`, in order of first use and each once, the names of the tables whose columns
@@ -108,7 +113,7 @@ JXDBExpr operator%(const JXDBExpr& left, const JXDBExpr& right);
 JXDBExpr operator-(const JXDBExpr& operand);
 
 // A select-list item named `alias` (phrase ColumnAlias, %0 the alias, %1 the expression). The alias
-// is written as it stands: it must be an SQL name.
+// must be a one-part SQL name; another text makes the expression unwritable (InvalidUsage).
 JXDBExpr jxdbName(const JXCString& alias, const JXDBExpr& expression);
 // The server's current user (phrase CurrentUser).
 JXDBExpr jxdbCurrentUser();

@@ -59,11 +59,12 @@ public:
     JXOrdered& entries() noexcept { return entries_; }
     const JXOrdered& entries() const noexcept { return entries_; }
     JXDBInserterEntry* entry(unsigned i) const { return static_cast<JXDBInserterEntry*>(entries_.at(i)); }
-    // The statement with `book`; records a refused literal in `status` when given.
+    // The statement with `book`; records a refused name or literal in `status` when given.
     JXCString asString(const JXDBPhraseBook& book, JXDBStatus* status) const;
 
 private:
     void startEntries(const JXDBSchema& columns);
+    void appendEntry(const JXCString& name);
 
     JXDBTable table_;
     JXDBSelectorBase selector_;

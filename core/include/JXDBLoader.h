@@ -29,8 +29,9 @@ public:
     // NamesAndConnectStringEntry, a null fifth argument and `connectString`). On failure an unbound
     // database whose status says why: NotFound naming the path when the file cannot be opened
     // (vendorMessage1 holds the loader's reason), Missing ("newDatabaseImp", path) when it has no
-    // such symbol, NoMem when the entry returns null. A database object whose own status is not
-    // valid is returned bound, as the library made it.
+    // such symbol, NoMem when the entry could not allocate the database object (it returns null,
+    // or lets std::bad_alloc out). A database object whose own status is not valid is returned
+    // bound, as the library made it.
     static JXDBDatabase openDatabase(const JXCString& libraryPath, EntryForm form, const JXCString& serverName,
                                      const JXCString& userName, const JXCString& passWord,
                                      const JXCString& dbName, const JXCString& connectString = JXCString());

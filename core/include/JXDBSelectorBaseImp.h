@@ -25,7 +25,8 @@ public:
     virtual JXDBCompoundSelector compoundSelector(const JXDBSelectorBase& left, JXDBPhraseBook::JXDBPhraseKey key,
                                                   const JXDBSelectorBase& right);
     // The statement written with `book`. A value without a literal makes it empty and records
-    // TypeConversion in this object's status.
+    // TypeConversion in this object's status; a table, column or alias name that is not an SQL
+    // name does the same with InvalidUsage naming it.
     virtual JXCString asString(const JXDBPhraseBook& book) const = 0;
     // Default: asString with the connection's database's book, run through that database's
     // executeSql. An invalid connection, or a statement that could not be written, gives a result

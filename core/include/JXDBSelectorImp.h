@@ -13,7 +13,9 @@
 // Items are joined by Comma and Space; column references are qualified with their table's name.
 // The FROM list is the tables given with from(), then every table whose columns the select list,
 // the criteria, the grouping and the ordering use, each once, in order of first use. An INTO table
-// is written as Into + name after the select list.
+// is written as Into + name after the select list. Every table, column and alias name written
+// passes the core's SQL name check; one that fails leaves the text empty and InvalidUsage in the
+// selector's status, so executing it sends nothing.
 //
 // Virtual operations added after those of JXDBSelectorBaseImp, in slot order: where (read),
 // select, selectClear, where (set), into, having, groupBy (column), groupBy (position),

@@ -6,10 +6,13 @@
 
 class JXDBSchema;
 
-// The one check of SQL names that the access libraries run on every name a caller hands in before
-// they write it into SQL text (tables, views, columns, indexes, procedures, parameters, grantees,
-// database names, privileges). A name that fails gives InvalidUsage with a message naming it, and
-// the library sends nothing.
+// The one check of SQL names that the core and the access libraries run on every name a caller
+// hands in before they write it into SQL text (tables, views, columns, aliases, indexes,
+// procedures, parameters, grantees, database names, privileges). A name that fails gives
+// InvalidUsage with a message naming it, and nothing is sent. The core's own SQL writing (column
+// references, column lists and aliases of expressions, FROM and INTO tables of selectors, the
+// targets and columns of inserters, updaters and deleters, a table's reader and cursors) goes
+// through jxdbAppendSqlName.
 //
 // A part is a plain identifier (a letter, '_' or '#' first, then letters, digits, '_', '$' and '#';
 // bytes of 0x80 and above count as letters; at most 128 bytes) or a double-quoted identifier (1 to
@@ -31,6 +34,10 @@ enum JXDBSqlNameKind {
 JXDBStatus jxdbCheckSqlName(const JXCString& name, JXDBSqlNameKind kind = JXDBQualifiedName);
 // True when `name` is a name of `kind`.
 bool jxdbIsSqlName(const JXCString& name, JXDBSqlNameKind kind = JXDBQualifiedName);
+// Appends `name` to `sql` when it is a name of `kind`. Otherwise `sql` is left as it was, the
+// refusal of jxdbCheckSqlName is recorded in `status` (setError, so an earlier error stays) and
+// the result is false.
+bool jxdbAppendSqlName(JXCString& sql, const JXCString& name, JXDBSqlNameKind kind, JXDBStatus& status);
 // The same check for the name of every column of `columns`, in order (column lists of tables,
 // views and indexes; procedure parameters): Ok when all pass, else the refusal of the first that
 // fails. An empty name fails too, so a library that reports empty names as Missing checks for them

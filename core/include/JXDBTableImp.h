@@ -88,7 +88,9 @@ public:
     virtual JXDBReader reader(const JXDBTable& table, const JXDBConnection& connection);
     // Default: null (no reader of its own).
     virtual JXDBReaderImp* readerImp(const JXDBTable& table) const;
-    // A cursor (the database's cursorImp) over every column of the table, or over `columns`.
+    // A cursor (the database's cursorImp) over every column of the table, or over `columns`. A
+    // table or column name that is not an SQL name gives a cursor carrying InvalidUsage naming
+    // it; no cursor is asked of the library.
     virtual JXDBCursor cursor(const JXDBConnection& connection, JXDBCursor::CursorType type,
                               JXDBCursor::CursorAccess access);
     virtual JXDBCursor cursor(const JXDBSchema& columns, const JXDBConnection& connection,
@@ -101,6 +103,9 @@ public:
 protected:
     // NotSupported with `operation` and the database's server type.
     JXDBStatus notSupported(const char* operation) const;
+    // The book's SelectAllFrom of this table's name; empty, with InvalidUsage recorded in `status`,
+    // when the name is not an SQL name.
+    JXCString selectAllSql(JXDBStatus& status) const;
 
     JXDBSchema schema_;
 

@@ -1,5 +1,6 @@
 #include "JXDBConnection.h"
 
+#include "JXDBAllocation.h"
 #include "JXDBConnectionImp.h"
 #include "JXDBDatabase.h"
 #include "JXDBDatabaseImp.h"
@@ -10,7 +11,7 @@ JXDBConnection::JXDBConnection() : JXDBConnection(jxdbNotConnectedStatus()) {}
 
 JXDBConnection::JXDBConnection(const JXDBStatus& status) : JXDBHandle(status), imp_(nullptr) {}
 
-JXDBConnection::JXDBConnection(JXDBConnectionImp* imp) : JXDBHandle(imp, jxdbNotConnectedStatus()), imp_(imp) {}
+JXDBConnection::JXDBConnection(JXDBConnectionImp* imp) : JXDBHandle(imp, jxdbNotConnectedStatus), imp_(imp) {}
 
 JXDBSystemHandle* JXDBConnection::systemHandle() const
 {
@@ -19,10 +20,12 @@ JXDBSystemHandle* JXDBConnection::systemHandle() const
 
 JXDBDatabase JXDBConnection::database() const
 {
-    if (!imp_)
-        return JXDBDatabase(unboundStatus());
-    JXDBDatabaseImp* database = imp_->database();
-    return database ? JXDBDatabase(database) : JXDBDatabase();
+    return jxdbAllocating("database", imp_, [&] {
+        if (!imp_)
+            return JXDBDatabase(unboundStatus());
+        JXDBDatabaseImp* database = imp_->database();
+        return database ? JXDBDatabase(database) : JXDBDatabase();
+    });
 }
 
 bool JXDBConnection::isValid() const
@@ -32,33 +35,69 @@ bool JXDBConnection::isValid() const
 
 JXDBStatus JXDBConnection::status() const
 {
-    return imp_ ? JXDBStatus(*imp_) : unboundStatus();
+    return jxdbAllocating("status", nullptr, [&] { return imp_ ? JXDBStatus(*imp_) : unboundStatus(); });
 }
 
+// A failed open, for want of memory too, stays in the connection's status.
 JXDBStatus JXDBConnection::open() const
 {
-    if (!imp_)
-        return unboundStatus();
-    JXDBStatus result = imp_->open();
-    if (!result.isValid())
-        jxdbRecordError(*imp_, result);
-    return result;
+    return jxdbAllocating("open", imp_, [&] {
+        if (!imp_)
+            return unboundStatus();
+        JXDBStatus result;
+        try {
+            result = imp_->open();
+        } catch (const std::bad_alloc&) {
+            result = jxdbNoMemoryStatus("open");
+        }
+        if (!result.isValid())
+            jxdbRecordError(*imp_, result);
+        return result;
+    });
 }
 
-JXDBStatus JXDBConnection::close() const { return imp_ ? imp_->close() : unboundStatus(); }
-JXDBStatus JXDBConnection::beginTransaction() const { return imp_ ? imp_->beginTransaction(*this) : unboundStatus(); }
-JXDBStatus JXDBConnection::commitTransaction() const { return imp_ ? imp_->commitTransaction(*this) : unboundStatus(); }
-JXDBStatus JXDBConnection::rollbackTransaction() const { return imp_ ? imp_->rollbackTransaction(*this) : unboundStatus(); }
-int JXDBConnection::inTransaction() const { return imp_ ? imp_->inTransaction() : 0; }
-int JXDBConnection::setAutoCommit(int on) const { return imp_ ? imp_->setAutoCommit(on, *this) : 0; }
+JXDBStatus JXDBConnection::close() const
+{
+    return jxdbAllocating("close", imp_, [&] { return imp_ ? imp_->close() : unboundStatus(); });
+}
+
+JXDBStatus JXDBConnection::beginTransaction() const
+{
+    return jxdbAllocating("beginTransaction", imp_,
+                          [&] { return imp_ ? imp_->beginTransaction(*this) : unboundStatus(); });
+}
+
+JXDBStatus JXDBConnection::commitTransaction() const
+{
+    return jxdbAllocating("commitTransaction", imp_,
+                          [&] { return imp_ ? imp_->commitTransaction(*this) : unboundStatus(); });
+}
+
+JXDBStatus JXDBConnection::rollbackTransaction() const
+{
+    return jxdbAllocating("rollbackTransaction", imp_,
+                          [&] { return imp_ ? imp_->rollbackTransaction(*this) : unboundStatus(); });
+}
+
+int JXDBConnection::inTransaction() const
+{
+    return jxdbAllocating("inTransaction", imp_, [&] { return imp_ ? imp_->inTransaction() : 0; });
+}
+
+int JXDBConnection::setAutoCommit(int on) const
+{
+    return jxdbAllocating("setAutoCommit", imp_, [&] { return imp_ ? imp_->setAutoCommit(on, *this) : 0; });
+}
+
 int JXDBConnection::autoCommit() const { return imp_ ? imp_->autoCommit() : 0; }
 
 JXDBStatus JXDBConnection::setIsolation(IsolationType level) const
 {
-    return imp_ ? imp_->setIsolation(*this, level) : unboundStatus();
+    return jxdbAllocating("setIsolation", imp_,
+                          [&] { return imp_ ? imp_->setIsolation(*this, level) : unboundStatus(); });
 }
 
 JXDBConnection::IsolationType JXDBConnection::isolation() const
 {
-    return imp_ ? imp_->isolation(*this) : UnknownIsolation;
+    return jxdbAllocating("isolation", imp_, [&] { return imp_ ? imp_->isolation(*this) : UnknownIsolation; });
 }

@@ -6,10 +6,11 @@
 JXDBConnectionImp::JXDBConnectionImp(JXDBDatabaseImp* database, const JXDBStatus& status, int autoCommit)
     : JXDBStatus(status), autoCommit_(autoCommit ? 1 : 0), database_(database)
 {
-    // The connection keeps its database alive.
+    // The connection keeps its database alive. Registered first: should that fail, no reference
+    // is left behind.
     if (database_) {
-        database_->addReference();
         database_->addConnectionImp(this);
+        database_->addReference();
     }
 }
 

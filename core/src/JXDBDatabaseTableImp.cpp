@@ -2,7 +2,6 @@
 
 #include "JXDBReader.h"
 #include "JXDBResult.h"
-#include "JXDBSqlText.h"
 #include "JXDBTable.h"
 
 JXDBDatabaseTableImp::JXDBDatabaseTableImp(const JXDBDatabase& database, const JXCString& name,
@@ -28,10 +27,11 @@ JXDBReader JXDBDatabaseTableImp::reader(const JXDBTable&, const JXDBConnection& 
 {
     if (!connection.isValid())
         return JXDBReader(connection.status());
-    JXDBDatabase db = database();
-    JXCString tableName = name();
-    JXCString sql = jxdbSubstituteOperands(db.phraseBook()[JXDBPhraseBook::SelectAllFrom], &tableName, 1);
-    JXDBResult result = db.executeSql(sql, connection);
+    JXDBStatus written;
+    JXCString sql = selectAllSql(written);
+    if (!written.isValid())
+        return JXDBReader(written);
+    JXDBResult result = database().executeSql(sql, connection);
     if (!result.isValid())
         return JXDBReader(result.status());
     JXDBTable rows = result.table();

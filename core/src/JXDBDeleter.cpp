@@ -1,5 +1,6 @@
 #include "JXDBDeleter.h"
 
+#include "JXDBAllocation.h"
 #include "JXDBDeleterImp.h"
 #include "JXDBResult.h"
 #include "JXDBTable.h"
@@ -9,22 +10,37 @@ JXDBDeleter::JXDBDeleter() : JXDBDeleter(jxdbUnboundStatus("JXDBDeleter")) {}
 
 JXDBDeleter::JXDBDeleter(const JXDBStatus& status) : JXDBHandle(status), imp_(nullptr) {}
 
-JXDBDeleter::JXDBDeleter(JXDBDeleterImp* imp) : JXDBHandle(imp, jxdbUnboundStatus("JXDBDeleter")), imp_(imp) {}
+JXDBDeleter::JXDBDeleter(JXDBDeleterImp* imp)
+    : JXDBHandle(imp, [] { return jxdbUnboundStatus("JXDBDeleter"); }), imp_(imp)
+{
+}
 
 bool JXDBDeleter::isValid() const { return imp_ && imp_->isValid(); }
-JXDBStatus JXDBDeleter::status() const { return imp_ ? JXDBStatus(*imp_) : unboundStatus(); }
-JXDBTable JXDBDeleter::table() const { return imp_ ? imp_->table() : JXDBTable(unboundStatus()); }
+
+JXDBStatus JXDBDeleter::status() const
+{
+    return jxdbAllocating("status", nullptr, [&] { return imp_ ? JXDBStatus(*imp_) : unboundStatus(); });
+}
+
+JXDBTable JXDBDeleter::table() const
+{
+    return jxdbAllocating("table", imp_, [&] { return imp_ ? imp_->table() : JXDBTable(unboundStatus()); });
+}
 
 const JXDBDeleter& JXDBDeleter::where(const JXDBCriterion& criterion) const
 {
     if (imp_)
-        imp_->where(criterion);
+        jxdbAllocating("where", imp_, [&] { imp_->where(criterion); });
     return *this;
 }
 
-JXCString JXDBDeleter::asString() const { return imp_ ? imp_->asString() : JXCString(); }
+JXCString JXDBDeleter::asString() const
+{
+    return jxdbAllocating("asString", imp_, [&] { return imp_ ? imp_->asString() : JXCString(); });
+}
 
 JXDBResult JXDBDeleter::execute(const JXDBConnection& connection) const
 {
-    return imp_ ? imp_->execute(connection) : JXDBResult(unboundStatus());
+    return jxdbAllocating("execute", imp_,
+                          [&] { return imp_ ? imp_->execute(connection) : JXDBResult(unboundStatus()); });
 }

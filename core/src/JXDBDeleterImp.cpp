@@ -3,6 +3,7 @@
 #include "JXDBDatabase.h"
 #include "JXDBResult.h"
 #include "JXDBResultImp.h"
+#include "JXDBSqlName.h"
 #include "JXDBStatusRecord.h"
 
 JXDBDeleterImp::JXDBDeleterImp(const JXDBTable& table) : table_(table) {}
@@ -18,16 +19,17 @@ JXCString JXDBDeleterImp::asString() const
 {
     typedef JXDBPhraseBook Book;
     const Book& book = table_.database().phraseBook();
+    // A name or value that cannot be written leaves the text empty and the reason in this status.
+    JXDBStatus local;
     JXCString sql(book[Book::Delete]);
-    sql.append(book[Book::Space]).append(book[Book::From]).append(book[Book::Space]).append(table_.name());
-    if (criterion_.isValid()) {
-        JXDBStatus local;
+    sql.append(book[Book::Space]).append(book[Book::From]).append(book[Book::Space]);
+    if (jxdbAppendSqlName(sql, table_.name(), JXDBQualifiedName, local) && criterion_.isValid()) {
         JXCString where = criterion_.asString(book, 1, &local);
-        if (!local.isValid()) {
-            jxdbRecordError(*const_cast<JXDBDeleterImp*>(this), local);
-            return JXCString();
-        }
         sql.append(book[Book::Space]).append(book[Book::Where]).append(book[Book::Space]).append(where);
+    }
+    if (!local.isValid()) {
+        jxdbRecordError(*const_cast<JXDBDeleterImp*>(this), local);
+        return JXCString();
     }
     return sql;
 }

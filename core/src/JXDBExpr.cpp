@@ -5,6 +5,7 @@
 #include "JXDBColumn.h"
 #include "JXDBExprNode.h"
 #include "JXDBSchema.h"
+#include "JXDBSqlName.h"
 #include "JXDBSqlText.h"
 #include "JXDBStatusRecord.h"
 #include "JXDBValue.h"
@@ -66,10 +67,12 @@ public:
     {
         switch (node->kind_) {
         case JXDBExprNode::ColumnRef:
-            if (qualify_ && !node->table_.isNull())
-                sql.append(node->table_).append(book_[Book::Dot]);
-            sql.append(node->text_);
-            return true;
+            if (qualify_ && !node->table_.isNull()) {
+                if (!jxdbAppendSqlName(sql, node->table_, JXDBQualifiedName, status_))
+                    return false;
+                sql.append(book_[Book::Dot]);
+            }
+            return jxdbAppendSqlName(sql, node->text_, JXDBSimpleName, status_);
         case JXDBExprNode::TextConstant:
             return JXDBValue(node->text_).appendLiteral(sql, book_, status_);
         case JXDBExprNode::ValueItem:
@@ -81,7 +84,8 @@ public:
             for (size_t i = 0; i < node->names_.size(); ++i) {
                 if (i)
                     sql.append(book_[Book::Comma]).append(book_[Book::Space]);
-                sql.append(node->names_[i]);
+                if (!jxdbAppendSqlName(sql, node->names_[i], JXDBSimpleName, status_))
+                    return false;
             }
             return true;
         case JXDBExprNode::PatternText:
@@ -127,8 +131,8 @@ public:
         }
         case JXDBExprNode::Alias: {
             JXCString operands[2];
-            operands[0] = node->text_;
-            if (!render(node->operands_[0], operands[1]))
+            if (!jxdbAppendSqlName(operands[0], node->text_, JXDBSimpleName, status_) ||
+                !render(node->operands_[0], operands[1]))
                 return false;
             jxdbSubstituteOperands(book_[Book::ColumnAlias], operands, 2, sql);
             return true;

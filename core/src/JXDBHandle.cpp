@@ -1,9 +1,11 @@
 #include "JXDBHandle.h"
 
-JXDBHandle::JXDBHandle(const JXDBRefCounted* counted, const JXDBStatus& status) : counted_(counted), unbound_(status)
+JXDBHandle::JXDBHandle(const JXDBRefCounted* counted, UnboundStatus unbound) : counted_(counted)
 {
     if (counted_)
         counted_->addReference();
+    else
+        unbound_ = unbound();
 }
 
 JXDBHandle::JXDBHandle(const JXDBHandle& other) : counted_(other.counted_), unbound_(other.unbound_)

@@ -1,8 +1,11 @@
 #include "JXDBInserterImp.h"
 
+#include <memory>
+
 #include "JXDBDatabase.h"
 #include "JXDBResult.h"
 #include "JXDBResultImp.h"
+#include "JXDBSqlName.h"
 #include "JXDBStatusRecord.h"
 #include "JXMessage.h"
 
@@ -10,15 +13,18 @@ namespace {
 
 typedef JXDBPhraseBook Book;
 
-void appendNames(JXCString& sql, const std::vector<const JXDBInserterEntry*>& entries, const Book& book)
+bool appendNames(JXCString& sql, const std::vector<const JXDBInserterEntry*>& entries, const Book& book,
+                 JXDBStatus& status)
 {
     sql.append(book[Book::Space]).append(book[Book::ListOpen]);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i)
             sql.append(book[Book::Comma]).append(book[Book::Space]);
-        sql.append(entries[i]->name());
+        if (!jxdbAppendSqlName(sql, entries[i]->name(), JXDBSimpleName, status))
+            return false;
     }
     sql.append(book[Book::ListClose]);
+    return true;
 }
 
 } // namespace
@@ -64,8 +70,22 @@ JXDBInserterImp::~JXDBInserterImp()
 
 void JXDBInserterImp::startEntries(const JXDBSchema& columns)
 {
-    for (unsigned i = 0; i < columns.entries(); ++i)
-        entries_.append(new JXDBInserterEntry(columns[i].name()));
+    // Called from the constructors, whose failure runs no destructor.
+    try {
+        for (unsigned i = 0; i < columns.entries(); ++i)
+            appendEntry(columns[i].name());
+    } catch (...) {
+        entries_.clearAndDestroy();
+        throw;
+    }
+}
+
+void JXDBInserterImp::appendEntry(const JXCString& name)
+{
+    // Owned by the list once it holds it; until then by this scope, should the list not grow.
+    std::unique_ptr<JXDBInserterEntry> entry(new JXDBInserterEntry(name));
+    entries_.append(entry.get());
+    entry.release();
 }
 
 JXCString JXDBInserterImp::asString() const
@@ -84,12 +104,21 @@ JXCString JXDBInserterImp::asString(const JXDBPhraseBook& book, JXDBStatus* stat
             given.push_back(entry);
     }
 
+    // A name that cannot be written is recorded in `status` (when given) and nothing is written.
+    JXDBStatus names;
+    auto refused = [&]() {
+        if (status)
+            jxdbRecordError(*status, names);
+        return JXCString();
+    };
     JXCString sql(book[Book::Insert]);
-    sql.append(book[Book::Space]).append(table_.name());
+    sql.append(book[Book::Space]);
+    if (!jxdbAppendSqlName(sql, table_.name(), JXDBQualifiedName, names))
+        return refused();
 
     if (selector_.isBound()) {
-        if (hasSchema_)
-            appendNames(sql, all, book);
+        if (hasSchema_ && !appendNames(sql, all, book, names))
+            return refused();
         JXCString select = selector_.asString(book);
         JXDBStatus selectStatus = selector_.status();
         if (!selectStatus.isValid()) {
@@ -104,8 +133,8 @@ JXCString JXDBInserterImp::asString(const JXDBPhraseBook& book, JXDBStatus* stat
     bool named = !given.empty();
     for (const JXDBInserterEntry* entry : given)
         named = named && !entry->name().isNull();
-    if (named)
-        appendNames(sql, given, book);
+    if (named && !appendNames(sql, given, book, names))
+        return refused();
     sql.append(book[Book::Space]).append(book[Book::Values]).append(book[Book::Space]).append(book[Book::ListOpen]);
     for (unsigned position = 0; position < given.size(); ++position) {
         if (position)
@@ -150,7 +179,7 @@ JXDBResult JXDBInserterImp::execute(const JXDBConnection& connection)
 void JXDBInserterImp::addValue(const JXDBValue& value)
 {
     while (entries_.entries() <= position_)
-        entries_.append(new JXDBInserterEntry(table_.column(static_cast<unsigned>(entries_.entries())).name()));
+        appendEntry(table_.column(static_cast<unsigned>(entries_.entries())).name());
     entry(position_)->setValue(value);
     ++position_;
 }

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "JXDBAllocation.h"
 #include "JXDBDatabaseImp.h"
 #include "JXMessage.h"
 
@@ -23,13 +24,18 @@ JXDBDatabase JXDBLoader::openDatabase(const JXCString& libraryPath, EntryForm fo
     if (!entry)
         return JXDBDatabase(JXDBStatus(JXMessage(JXDB_MISSING, "newDatabaseImp", libraryPath), JXDBStatus::Missing));
 
-    JXDBDatabaseImp* database = nullptr;
-    if (form == NamesEntry)
-        database = reinterpret_cast<JXDBNewDatabaseImpNames*>(entry)(serverName, userName, passWord, dbName);
-    else
-        database = reinterpret_cast<JXDBNewDatabaseImpConnect*>(entry)(serverName, userName, passWord, dbName,
-                                                                        nullptr, connectString);
-    if (!database)
-        return JXDBDatabase(JXDBStatus(JXMessage(JXDB_NOMEM, "newDatabaseImp", libraryPath), JXDBStatus::NoMem, 1));
-    return JXDBDatabase(database);
+    // An entry gives null only when it could not allocate its database object; one that lets
+    // std::bad_alloc out is answered the same way.
+    return jxdbAllocating("newDatabaseImp", nullptr, [&] {
+        JXDBDatabaseImp* database = nullptr;
+        if (form == NamesEntry)
+            database = reinterpret_cast<JXDBNewDatabaseImpNames*>(entry)(serverName, userName, passWord, dbName);
+        else
+            database = reinterpret_cast<JXDBNewDatabaseImpConnect*>(entry)(serverName, userName, passWord, dbName,
+                                                                            nullptr, connectString);
+        if (!database)
+            return JXDBDatabase(
+                JXDBStatus(JXMessage(JXDB_NOMEM, "newDatabaseImp", libraryPath), JXDBStatus::NoMem, 1));
+        return JXDBDatabase(database);
+    });
 }

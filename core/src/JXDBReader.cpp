@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "JXDBAllocation.h"
 #include "JXDBConnection.h"
 #include "JXDBReaderImp.h"
 #include "JXDBShiftableRow.h"
@@ -13,16 +14,37 @@ JXDBReader::JXDBReader() : JXDBReader(jxdbUnboundStatus("JXDBReader")) {}
 
 JXDBReader::JXDBReader(const JXDBStatus& status) : JXDBHandle(status), imp_(nullptr) {}
 
-JXDBReader::JXDBReader(JXDBReaderImp* imp) : JXDBHandle(imp, jxdbUnboundStatus("JXDBReader")), imp_(imp) {}
+JXDBReader::JXDBReader(JXDBReaderImp* imp)
+    : JXDBHandle(imp, [] { return jxdbUnboundStatus("JXDBReader"); }), imp_(imp)
+{
+}
 
-bool JXDBReader::isValid() const { return imp_ && imp_->status().isValid(); }
-JXDBStatus JXDBReader::status() const { return imp_ ? imp_->status() : unboundStatus(); }
-JXDBTable JXDBReader::table() const { return imp_ ? imp_->table() : JXDBTable(unboundStatus()); }
-JXDBConnection JXDBReader::connection() const { return imp_ ? imp_->connection() : JXDBConnection(); }
+bool JXDBReader::isValid() const
+{
+    return jxdbAllocating("isValid", nullptr, [&] { return imp_ && imp_->status().isValid(); });
+}
 
+JXDBStatus JXDBReader::status() const
+{
+    return jxdbAllocating("status", nullptr, [&] { return imp_ ? imp_->status() : unboundStatus(); });
+}
+
+JXDBTable JXDBReader::table() const
+{
+    return jxdbAllocating("table", imp_, [&] { return imp_ ? imp_->table() : JXDBTable(unboundStatus()); });
+}
+
+JXDBConnection JXDBReader::connection() const
+{
+    return jxdbAllocating("connection", imp_, [&] { return imp_ ? imp_->connection() : JXDBConnection(); });
+}
+
+// A row or value that cannot be read for want of memory ends the rows, with NoMem in the reader's
+// status: reading on would hand out rows with values missing, and the end of the rows would hide it.
 bool JXDBReader::operator()() const
 {
-    return imp_ && (*imp_)() != 0;
+    return imp_ && imp_->errorCode() != JXDBStatus::NoMem &&
+           jxdbAllocating("fetchRow", imp_, [&] { return (*imp_)() != 0; });
 }
 
 JXDBShiftableRow* JXDBReader::currentRow() const
@@ -70,20 +92,17 @@ const JXDBValue* takeValueAs(JXDBReaderImp* imp, JXDBValue::ValueType type, std:
     return &converted.emplace(taken->convertTo(type));
 }
 
-}  // namespace
-
-bool JXDBReader::next(JXDBValue::ValueType type, JXDBValue& value) const
+// The next value as it stands (NoType) or as a value of `type` into `value`; false when there was none.
+bool nextValue(JXDBReaderImp* imp, JXDBValue::ValueType type, JXDBValue& value)
 {
-    if (!imp_)
-        return false;
     if (type == JXDBValue::NoType) {
-        const JXDBValue* taken = takeValue(imp_);
+        const JXDBValue* taken = takeValue(imp);
         if (taken)
             value = *taken;
         return taken != nullptr;
     }
     std::optional<JXDBValue> converted;
-    const JXDBValue* taken = takeValueAs(imp_, type, converted);
+    const JXDBValue* taken = takeValueAs(imp, type, converted);
     if (!taken)
         return false;
     if (converted)
@@ -95,52 +114,76 @@ bool JXDBReader::next(JXDBValue::ValueType type, JXDBValue& value) const
     return true;
 }
 
-const JXDBReader& JXDBReader::operator>>(JXDBValue& target) const
-{
-    next(JXDBValue::NoType, target);
-    return *this;
-}
-
 // Texts and blobs are copied into the target's own buffer, which so serves row after row.
-const JXDBReader& JXDBReader::operator>>(JXCString& target) const
+void nextText(JXDBReaderImp* imp, JXCString& target)
 {
     std::optional<JXDBValue> converted;
-    const JXDBValue* taken = takeValueAs(imp_, JXDBValue::String, converted);
+    const JXDBValue* taken = takeValueAs(imp, JXDBValue::String, converted);
     if (!taken)
-        return *this;
+        return;
     if (const JXCString* text = taken->stringData())
         target = *text;
     else if (converted)
         target = std::move(*converted).asString();
     else
         target = taken->asString();
-    return *this;
 }
 
-const JXDBReader& JXDBReader::operator>>(JXDBBlob& target) const
+void nextBlob(JXDBReaderImp* imp, JXDBBlob& target)
 {
     std::optional<JXDBValue> converted;
-    const JXDBValue* taken = takeValueAs(imp_, JXDBValue::Blob, converted);
+    const JXDBValue* taken = takeValueAs(imp, JXDBValue::Blob, converted);
     if (!taken)
-        return *this;
+        return;
     if (const JXDBBlob* bytes = taken->blobData())
         target = *bytes;
     else if (converted)
         target = std::move(*converted).asBlob();
     else
         target = taken->asBlob();
+}
+
+}  // namespace
+
+// A value that cannot be taken for want of memory leaves the target as it was and NoMem in the
+// reader's status.
+bool JXDBReader::next(JXDBValue::ValueType type, JXDBValue& value) const
+{
+    return imp_ && jxdbAllocating("operator>>", imp_, [&] { return nextValue(imp_, type, value); });
+}
+
+const JXDBReader& JXDBReader::operator>>(JXDBValue& target) const
+{
+    next(JXDBValue::NoType, target);
+    return *this;
+}
+
+const JXDBReader& JXDBReader::operator>>(JXCString& target) const
+{
+    if (imp_)
+        jxdbAllocating("operator>>", imp_, [&] { nextText(imp_, target); });
+    return *this;
+}
+
+const JXDBReader& JXDBReader::operator>>(JXDBBlob& target) const
+{
+    if (imp_)
+        jxdbAllocating("operator>>", imp_, [&] { nextBlob(imp_, target); });
     return *this;
 }
 
 // Each typed read takes the next value converted to the variable's kind; a null gives the kind's
 // empty value through the accessor.
-#define JXDB_READER_SHIFT(TYPE, KIND, ACCESSOR)                                       \
-    const JXDBReader& JXDBReader::operator>>(TYPE& target) const                      \
-    {                                                                                 \
-        std::optional<JXDBValue> converted;                                           \
-        if (const JXDBValue* taken = takeValueAs(imp_, JXDBValue::KIND, converted))   \
-            target = static_cast<TYPE>(taken->ACCESSOR());                            \
-        return *this;                                                                 \
+#define JXDB_READER_SHIFT(TYPE, KIND, ACCESSOR)                                                   \
+    const JXDBReader& JXDBReader::operator>>(TYPE& target) const                                  \
+    {                                                                                             \
+        if (imp_)                                                                                 \
+            jxdbAllocating("operator>>", imp_, [&] {                                              \
+                std::optional<JXDBValue> converted;                                               \
+                if (const JXDBValue* taken = takeValueAs(imp_, JXDBValue::KIND, converted))       \
+                    target = static_cast<TYPE>(taken->ACCESSOR());                                \
+            });                                                                                   \
+        return *this;                                                                             \
     }
 
 JXDB_READER_SHIFT(char, Char, asChar)

@@ -1,7 +1,20 @@
 #include "JXDBSelector.h"
 
+#include "JXDBAllocation.h"
 #include "JXDBSelectorImp.h"
 #include "JXDBUnbound.h"
+
+namespace {
+
+// Runs `change` on the selector's implementation, when there is one.
+template <class Change>
+void changeSelector(JXDBSelectorImp* imp, const char* operation, Change&& change)
+{
+    if (imp)
+        jxdbAllocating(operation, imp, [&] { change(*imp); });
+}
+
+} // namespace
 
 JXDBSelector::JXDBSelector() : JXDBSelectorBase(jxdbUnboundStatus("JXDBSelector")) {}
 
@@ -19,22 +32,19 @@ JXDBSelectorImp* JXDBSelector::selectorImp() const
 
 JXDBSelector& JXDBSelector::operator<<(const JXDBExpr& item)
 {
-    if (selectorImp())
-        selectorImp()->select(item);
+    changeSelector(selectorImp(), "select", [&](JXDBSelectorImp& imp) { imp.select(item); });
     return *this;
 }
 
 JXDBSelector& JXDBSelector::selectClear()
 {
-    if (selectorImp())
-        selectorImp()->selectClear();
+    changeSelector(selectorImp(), "selectClear", [&](JXDBSelectorImp& imp) { imp.selectClear(); });
     return *this;
 }
 
 JXDBSelector& JXDBSelector::where(const JXDBCriterion& criterion)
 {
-    if (selectorImp())
-        selectorImp()->where(criterion);
+    changeSelector(selectorImp(), "where", [&](JXDBSelectorImp& imp) { imp.where(criterion); });
     return *this;
 }
 
@@ -45,56 +55,48 @@ JXDBCriterion JXDBSelector::where() const
 
 JXDBSelector& JXDBSelector::having(const JXDBCriterion& criterion)
 {
-    if (selectorImp())
-        selectorImp()->having(criterion);
+    changeSelector(selectorImp(), "having", [&](JXDBSelectorImp& imp) { imp.having(criterion); });
     return *this;
 }
 
 JXDBSelector& JXDBSelector::groupBy(const JXDBColumn& column)
 {
-    if (selectorImp())
-        selectorImp()->groupBy(column);
+    changeSelector(selectorImp(), "groupBy", [&](JXDBSelectorImp& imp) { imp.groupBy(column); });
     return *this;
 }
 
 JXDBSelector& JXDBSelector::groupBy(int position)
 {
-    if (selectorImp())
-        selectorImp()->groupBy(position);
+    changeSelector(selectorImp(), "groupBy", [&](JXDBSelectorImp& imp) { imp.groupBy(position); });
     return *this;
 }
 
 JXDBSelector& JXDBSelector::groupByClear()
 {
-    if (selectorImp())
-        selectorImp()->groupByClear();
+    changeSelector(selectorImp(), "groupByClear", [&](JXDBSelectorImp& imp) { imp.groupByClear(); });
     return *this;
 }
 
 JXDBSelector& JXDBSelector::distinct(int on)
 {
-    if (selectorImp())
-        selectorImp()->distinct(on);
+    changeSelector(selectorImp(), "distinct", [&](JXDBSelectorImp& imp) { imp.distinct(on); });
     return *this;
 }
 
 JXDBSelector& JXDBSelector::from(const JXCString& table)
 {
-    if (selectorImp())
-        selectorImp()->from(table);
+    changeSelector(selectorImp(), "from", [&](JXDBSelectorImp& imp) { imp.from(table); });
     return *this;
 }
 
 JXDBSelector& JXDBSelector::fromClear()
 {
-    if (selectorImp())
-        selectorImp()->fromClear();
+    changeSelector(selectorImp(), "fromClear", [&](JXDBSelectorImp& imp) { imp.fromClear(); });
     return *this;
 }
 
 JXDBSelector& JXDBSelector::into(const JXCString& table)
 {
-    if (selectorImp())
-        selectorImp()->into(table);
+    changeSelector(selectorImp(), "into", [&](JXDBSelectorImp& imp) { imp.into(table); });
     return *this;
 }

@@ -1,5 +1,6 @@
 #include "JXDBSelectorBase.h"
 
+#include "JXDBAllocation.h"
 #include "JXDBCompoundSelector.h"
 #include "JXDBConnection.h"
 #include "JXDBDatabase.h"
@@ -23,28 +24,29 @@ JXDBSelectorBaseImp* JXDBSelectorBase::selectorBaseImp() const
 
 JXDBSelectorBase& JXDBSelectorBase::orderBy(int position, OrderByDirection direction)
 {
-    if (selectorBaseImp())
-        selectorBaseImp()->orderBy(position, direction);
+    if (JXDBSelectorBaseImp* imp = selectorBaseImp())
+        jxdbAllocating("orderBy", imp, [&] { imp->orderBy(position, direction); });
     return *this;
 }
 
 JXDBSelectorBase& JXDBSelectorBase::orderBy(const JXDBColumn& column, OrderByDirection direction)
 {
-    if (selectorBaseImp())
-        selectorBaseImp()->orderBy(column, direction);
+    if (JXDBSelectorBaseImp* imp = selectorBaseImp())
+        jxdbAllocating("orderBy", imp, [&] { imp->orderBy(column, direction); });
     return *this;
 }
 
 JXDBSelectorBase& JXDBSelectorBase::orderByClear()
 {
-    if (selectorBaseImp())
-        selectorBaseImp()->orderByClear();
+    if (JXDBSelectorBaseImp* imp = selectorBaseImp())
+        imp->orderByClear();
     return *this;
 }
 
 JXCString JXDBSelectorBase::asString(const JXDBPhraseBook& book) const
 {
-    return selectorBaseImp() ? selectorBaseImp()->asString(book) : JXCString();
+    JXDBSelectorBaseImp* imp = selectorBaseImp();
+    return jxdbAllocating("asString", imp, [&] { return imp ? imp->asString(book) : JXCString(); });
 }
 
 JXCString JXDBSelectorBase::asString() const
@@ -54,14 +56,16 @@ JXCString JXDBSelectorBase::asString() const
 
 JXDBResult JXDBSelectorBase::execute(const JXDBConnection& connection) const
 {
-    return selectorBaseImp() ? selectorBaseImp()->execute(connection) : JXDBResult(status());
+    JXDBSelectorBaseImp* imp = selectorBaseImp();
+    return jxdbAllocating("execute", imp, [&] { return imp ? imp->execute(connection) : JXDBResult(status()); });
 }
 
 JXDBCompoundSelector JXDBSelectorBase::compound(JXDBPhraseBook::JXDBPhraseKey key, const JXDBSelectorBase& right) const
 {
-    if (!selectorBaseImp())
-        return JXDBCompoundSelector(status());
-    return selectorBaseImp()->compoundSelector(*this, key, right);
+    JXDBSelectorBaseImp* imp = selectorBaseImp();
+    return jxdbAllocating("compoundSelector", imp, [&] {
+        return imp ? imp->compoundSelector(*this, key, right) : JXDBCompoundSelector(status());
+    });
 }
 
 JXDBCompoundSelector operator+(const JXDBSelectorBase& left, const JXDBSelectorBase& right)

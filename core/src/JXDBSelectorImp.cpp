@@ -1,5 +1,6 @@
 #include "JXDBSelectorImp.h"
 
+#include "JXDBSqlName.h"
 #include "JXDBStatusRecord.h"
 #include "JXDBValue.h"
 
@@ -53,8 +54,11 @@ JXCString JXDBSelectorImp::asString(const JXDBPhraseBook& book) const
         sql.append("*");
     else if (!appendList(sql, select_, book, status))
         return JXCString();
-    if (!into_.isNull())
-        sql.append(book[Book::Space]).append(book[Book::Into]).append(book[Book::Space]).append(into_);
+    if (!into_.isNull()) {
+        sql.append(book[Book::Space]).append(book[Book::Into]).append(book[Book::Space]);
+        if (!jxdbAppendSqlName(sql, into_, JXDBQualifiedName, *status))
+            return JXCString();
+    }
 
     std::vector<JXCString> tables = from_;
     for (const JXDBExpr& item : select_)
@@ -69,7 +73,8 @@ JXCString JXDBSelectorImp::asString(const JXDBPhraseBook& book) const
             sql.append(book[Book::Space]).append(book[Book::From]).append(book[Book::Space]);
         else
             sql.append(book[Book::Comma]).append(book[Book::Space]);
-        sql.append(tables[i]);
+        if (!jxdbAppendSqlName(sql, tables[i], JXDBQualifiedName, *status))
+            return JXCString();
     }
 
     if (!appendCriterion(sql, Book::Where, where_, book, status))

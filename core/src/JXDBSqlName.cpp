@@ -171,6 +171,17 @@ JXDBStatus jxdbCheckSqlName(const JXCString& name, JXDBSqlNameKind kind)
     return JXDBStatus(JXMessage(JXDB_INVALIDUSAGE, "SQL name", printable(name)), JXDBStatus::InvalidUsage);
 }
 
+bool jxdbAppendSqlName(JXCString& sql, const JXCString& name, JXDBSqlNameKind kind, JXDBStatus& status)
+{
+    if (jxdbIsSqlName(name, kind)) {
+        sql.append(name);
+        return true;
+    }
+    JXDBStatus refusal = jxdbCheckSqlName(name, kind);
+    status.setError(refusal.errorCode(), 0, refusal.message(), 0, 0);
+    return false;
+}
+
 JXDBStatus jxdbCheckSqlNames(const JXDBSchema& columns, JXDBSqlNameKind kind)
 {
     for (unsigned i = 0; i < columns.entries(); ++i) {

@@ -11,6 +11,7 @@
 #include "JXDBReader.h"
 #include "JXDBReaderImp.h"
 #include "JXDBSelector.h"
+#include "JXDBSqlName.h"
 #include "JXDBSqlText.h"
 #include "JXDBUpdater.h"
 #include "JXDBUpdaterImp.h"
@@ -165,9 +166,11 @@ JXDBReaderImp* JXDBTableImp::readerImp(const JXDBTable&) const
 JXDBCursor JXDBTableImp::cursor(const JXDBConnection& connection, JXDBCursor::CursorType type,
                                 JXDBCursor::CursorAccess access)
 {
-    const JXDBPhraseBook& book = database_.phraseBook();
-    return database_.cursor(jxdbSubstituteOperands(book[JXDBPhraseBook::SelectAllFrom], &name_, 1), connection,
-                            type, access);
+    JXDBStatus written;
+    JXCString sql = selectAllSql(written);
+    if (!written.isValid())
+        return JXDBCursor(written);
+    return database_.cursor(sql, connection, type, access);
 }
 
 JXDBCursor JXDBTableImp::cursor(const JXDBSchema& columns, const JXDBConnection& connection,
@@ -175,8 +178,19 @@ JXDBCursor JXDBTableImp::cursor(const JXDBSchema& columns, const JXDBConnection&
 {
     typedef JXDBPhraseBook Book;
     const Book& book = database_.phraseBook();
+    JXDBStatus written;
     JXCString sql(book[Book::Select]);
-    sql.append(book[Book::Space]).append(JXDBExpr(columns).asString(book, 0));
-    sql.append(book[Book::Space]).append(book[Book::From]).append(book[Book::Space]).append(name_);
+    sql.append(book[Book::Space]).append(JXDBExpr(columns).asString(book, 0, &written));
+    sql.append(book[Book::Space]).append(book[Book::From]).append(book[Book::Space]);
+    if (!written.isValid() || !jxdbAppendSqlName(sql, name_, JXDBQualifiedName, written))
+        return JXDBCursor(written);
     return database_.cursor(sql, columns, connection, type, access);
+}
+
+JXCString JXDBTableImp::selectAllSql(JXDBStatus& status) const
+{
+    JXCString checked;
+    if (!jxdbAppendSqlName(checked, name_, JXDBQualifiedName, status))
+        return JXCString();
+    return jxdbSubstituteOperands(database_.phraseBook()[JXDBPhraseBook::SelectAllFrom], &checked, 1);
 }

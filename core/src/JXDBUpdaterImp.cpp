@@ -1,8 +1,11 @@
 #include "JXDBUpdaterImp.h"
 
+#include <memory>
+
 #include "JXDBDatabase.h"
 #include "JXDBResult.h"
 #include "JXDBResultImp.h"
+#include "JXDBSqlName.h"
 #include "JXDBStatusRecord.h"
 #include "JXMessage.h"
 
@@ -27,35 +30,35 @@ JXCString JXDBUpdaterImp::asString(const JXOrdered& assignments) const
 {
     typedef JXDBPhraseBook Book;
     const Book& book = table_.database().phraseBook();
-    JXDBStatus* status = const_cast<JXDBUpdaterImp*>(this);
+    // A name or value that cannot be written leaves the text empty and the reason in this status.
     JXDBStatus local;
+    auto refused = [&]() {
+        jxdbRecordError(*const_cast<JXDBUpdaterImp*>(this), local);
+        return JXCString();
+    };
     JXCString sql(book[Book::Update]);
-    sql.append(book[Book::Space]).append(table_.name()).append(book[Book::Space]).append(book[Book::Set]);
     sql.append(book[Book::Space]);
+    if (!jxdbAppendSqlName(sql, table_.name(), JXDBQualifiedName, local))
+        return refused();
+    sql.append(book[Book::Space]).append(book[Book::Set]).append(book[Book::Space]);
     for (size_t i = 0; i < assignments.entries(); ++i) {
         const JXDBAssignment* assignment = static_cast<const JXDBAssignment*>(assignments.at(i));
         if (i)
             sql.append(book[Book::Comma]).append(book[Book::Space]);
-        sql.append(assignment->column().name()).append(book[Book::Space]).append(book[Book::Assign]);
-        sql.append(book[Book::Space]);
-        bool written;
-        if (assignment->updateSize() > 0) {
-            written = assignment->value().appendLiteral(sql, book, local);
-        } else {
+        if (!jxdbAppendSqlName(sql, assignment->column().name(), JXDBSimpleName, local))
+            return refused();
+        sql.append(book[Book::Space]).append(book[Book::Assign]).append(book[Book::Space]);
+        if (assignment->updateSize() > 0)
+            assignment->value().appendLiteral(sql, book, local);
+        else
             sql.append(assignment->expression().asString(book, 1, &local));
-            written = local.isValid();
-        }
-        if (!written) {
-            jxdbRecordError(*status, local);
-            return JXCString();
-        }
+        if (!local.isValid())
+            return refused();
     }
     if (criterion_.isValid()) {
         JXCString where = criterion_.asString(book, 1, &local);
-        if (!local.isValid()) {
-            jxdbRecordError(*status, local);
-            return JXCString();
-        }
+        if (!local.isValid())
+            return refused();
         sql.append(book[Book::Space]).append(book[Book::Where]).append(book[Book::Space]).append(where);
     }
     return sql;
@@ -77,8 +80,10 @@ JXDBResult JXDBUpdaterImp::execute(const JXDBConnection& connection)
 
 void JXDBUpdaterImp::appendAssignment(JXDBAssignment* assignment)
 {
-    if (assignment)
-        assignments_.append(assignment);
+    // Owned from here on, also when the list cannot grow.
+    std::unique_ptr<JXDBAssignment> owned(assignment);
+    if (owned)
+        assignments_.append(owned.release());
 }
 
 void JXDBUpdaterImp::clearAssignments()

@@ -1,5 +1,5 @@
-// What the shared read-path scenarios need of an access library and its embedded server. Each
-// library supplies one AccessBackend; the scenarios run once per backend (parameterised tests).
+// What the shared scenarios need of an access library and its embedded server. Each library
+// supplies one AccessBackend; the scenarios run once per backend (parameterised tests).
 #ifndef SSJSDB_TESTS_ACCESS_BACKEND_H
 #define SSJSDB_TESTS_ACCESS_BACKEND_H
 
@@ -13,6 +13,7 @@
 
 #include "JXDBConnection.h"
 #include "JXDBDatabase.h"
+#include "JXDBLoader.h"
 
 // Rows as the server holds them, read outside every session: NULL as nullopt.
 using ServerRows = std::vector<std::vector<std::optional<std::string>>>;
@@ -47,6 +48,13 @@ struct AccessBackend {
     // not exist.
     long logonFailureError;
     long unknownTableError;
+    // Prefixes that qualify a table of the user's own so that the server still finds it (such as
+    // "OWNER." or "db.."), for the name scenarios.
+    std::vector<std::string> qualifiers;
+    // The built library and the form of its newDatabaseImp, for the scenarios that call the entry
+    // themselves.
+    std::string libraryPath;
+    JXDBLoader::EntryForm entryForm;
 };
 
 // Shown for a failing test's parameter.
@@ -65,6 +73,10 @@ protected:
 
     std::unique_ptr<AccessServer> server;
 };
+
+// The fixtures of the name and factory scenarios, instantiated the same way.
+class NameScenario : public ReadScenario {};
+class FactoryScenario : public ReadScenario {};
 
 // Names the instantiated tests after the backend.
 std::string backendName(const ::testing::TestParamInfo<AccessBackend>& info);

@@ -82,5 +82,6 @@ void OracleServer::setRowsPerFetch(const JXDBConnection& connection, unsigned ro
 AccessBackend oracleBackend()
 {
     return AccessBackend{"Oracle", []() -> std::unique_ptr<AccessServer> { return std::make_unique<OracleServer>(); },
-                         1017, 942};
+                         1017, 942, {std::string(OracleServer::User) + "."}, OracleServer::libraryPath(),
+                         JXDBLoader::NamesEntry};
 }

@@ -1,4 +1,6 @@
-// The shared read-path scenarios on the Oracle library.
+// The shared scenarios on the Oracle library.
 #include "oracle_backend.h"
 
 INSTANTIATE_TEST_SUITE_P(Oracle, ReadScenario, testing::Values(oracleBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Oracle, NameScenario, testing::Values(oracleBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Oracle, FactoryScenario, testing::Values(oracleBackend()), backendName);

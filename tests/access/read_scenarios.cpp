@@ -11,77 +11,9 @@
 #include "JXDBSelector.h"
 #include "JXDBTable.h"
 #include "access_backend.h"
+#include "scenario_session.h"
 
 namespace {
-
-using Key = JXDBPhraseBook;
-
-std::string text(const JXCString& s)
-{
-    return std::string(s.data(), s.length());
-}
-
-// CREATE TABLE <name> (ID <int> NOT NULL, NAME <varchar>(40) NULL, BORN <date-time> NULL), in the
-// library's own type names.
-std::string createTable(const JXDBPhraseBook& book, const std::string& name)
-{
-    return std::string("CREATE TABLE ") + name + " (ID " + book[Key::IntTypeName] + " " + book[Key::NotNull] +
-           ", NAME " + book[Key::VarCharTypeName] + "(40) " + book[Key::Null] + ", BORN " +
-           book[Key::DateTimeTypeName] + " " + book[Key::Null] + ")";
-}
-
-std::string insertRow(const JXDBPhraseBook& book, const std::string& table, int id, const JXDBValue& name,
-                      const JXDBValue& born)
-{
-    return "INSERT INTO " + table + " (ID, NAME, BORN) VALUES (" + text(JXDBValue::makeLong(id).asString(book)) +
-           ", " + text(name.asString(book)) + ", " + text(born.asString(book)) + ")";
-}
-
-class Session {
-public:
-    explicit Session(AccessServer& server) : database(server.database()), connection(database.connection()) {}
-
-    // Runs a statement that must succeed.
-    void run(const std::string& sql) const
-    {
-        JXDBResult result = database.executeSql(sql.c_str(), connection);
-        ASSERT_TRUE(result.isValid()) << sql << ": " << result.status().message().data();
-    }
-
-    void makeTable(const std::string& name, int rows) const
-    {
-        run(createTable(database.phraseBook(), name));
-        for (int id = 1; id <= rows; ++id)
-            run(insertRow(database.phraseBook(), name, id, JXDBValue(("row " + std::to_string(id)).c_str()),
-                          JXDBValue(JXDBDateTime(2000 + id % 50, 1 + id % 12, 1 + id % 28, id % 24, id % 60, 0))));
-    }
-
-    // SELECT ID, NAME, BORN FROM <table> ORDER BY 1 through the core's selector.
-    JXDBSelector selectAll(const std::string& tableName) const
-    {
-        JXDBTable table = database.table(tableName.c_str());
-        JXDBSelector selector = database.selector();
-        selector << table["ID"] << table["NAME"] << table["BORN"];
-        selector.orderBy(1);
-        return selector;
-    }
-
-    std::vector<int> readIds(JXDBReader& reader) const
-    {
-        std::vector<int> ids;
-        while (reader()) {
-            int id = 0;
-            JXCString name;
-            JXDBDateTime born;
-            reader >> id >> name >> born;
-            ids.push_back(id);
-        }
-        return ids;
-    }
-
-    JXDBDatabase database;
-    JXDBConnection connection;
-};
 
 TEST_P(ReadScenario, RowsRoundTripThroughExecuteSqlAndTheSelector)
 {

@@ -1,5 +1,7 @@
 #include "counting_library.h"
 
+#include <new>
+
 #include "JXDBDatabaseTableImp.h"
 #include "JXDBResultImp.h"
 #include "JXDBResultTableImp.h"
@@ -17,12 +19,14 @@ public:
     CountingConnectionImp(CountingDatabaseImp* database)
         : JXDBConnectionImp(database, *database, database->autoCommit()), calls_(database->calls)
     {
+        calls_->allocate("connectionImp");
         ++calls_->connectionsMade;
     }
     ~CountingConnectionImp() override { ++calls_->connectionsDestroyed; }
     JXDBStatus open() override
     {
         ++calls_->opens;
+        calls_->allocate("open");
         if (calls_->failOpen)
             return JXDBStatus(JXMessage(JXDB_SERVERERROR, "refused"), ServerError, 0, 1017);
         return *this;
@@ -53,6 +57,7 @@ public:
     }
     JXDBReaderImp* readerImp(const JXDBTable& table) const override
     {
+        calls_->allocate("readerImp");
         return new ScriptedReaderImp(table, connection(), calls_);
     }
 
@@ -70,6 +75,7 @@ public:
     {
         if (handedOut_)
             return nullptr;
+        calls_->allocate("resultTable");
         handedOut_ = true;
         return new CountingResultTableImp(connection(), calls_);
     }
@@ -84,11 +90,18 @@ public:
     CountingTableImp(const JXDBDatabase& db, const JXCString& name, std::shared_ptr<CountingCalls> calls)
         : JXDBDatabaseTableImp(db, name)
     {
+        calls->allocate("tableImp");
         ++calls->tablesMade;
     }
 };
 
 } // namespace
+
+void CountingCalls::allocate(const char* operation) const
+{
+    if (outOfMemory.count(operation))
+        throw std::bad_alloc();
+}
 
 CountingDatabaseImp::CountingDatabaseImp(std::shared_ptr<CountingCalls> counts)
     : JXDBDatabaseImp("COUNTING", "server", "user", "secret", "db", JXDBStatus(), 1), calls(std::move(counts))
@@ -109,6 +122,7 @@ JXDBTableImp* CountingDatabaseImp::tableImp(const JXDBDatabase& database, const 
 JXDBSelectorImp* CountingDatabaseImp::selectorImp(const JXDBDatabase& database, const JXDBCriterion& criterion)
 {
     ++calls->selectorsMade;
+    calls->allocate("selectorImp");
     return new JXDBSelectorImp(database, criterion);
 }
 
@@ -130,9 +144,11 @@ JXDBStoredProcImp* CountingDatabaseImp::storedProcImp(const JXDBDatabase&, const
     return nullptr;
 }
 
-JXDBResultImp* CountingDatabaseImp::executeSql(const JXCString&, const JXDBConnection& connection)
+JXDBResultImp* CountingDatabaseImp::executeSql(const JXCString& sql, const JXDBConnection& connection)
 {
     ++calls->executeSql;
+    calls->allocate("executeSql");
+    calls->statements.push_back(sql.str());
     return new CountingResultImp(connection, calls);
 }
 
@@ -147,6 +163,7 @@ ScriptedReaderImp::~ScriptedReaderImp() { ++calls_->readersDestroyed; }
 int ScriptedReaderImp::fetchRow(JXDBShiftableRow* row)
 {
     ++calls_->fetchRows;
+    calls_->allocate("fetchRow");
     if (next_ >= calls_->rows.size()) {
         changeError(EndOfFetch, 0, JXMessage(JXDB_ENDOFFETCH), 0, 0);
         return 0;

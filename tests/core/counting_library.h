@@ -5,9 +5,12 @@
 // rows, so that tests can see ownership and protocol without a server.
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "JXDBConnectionImp.h"
+#include "JXDBDatabase.h"
 #include "JXDBDatabaseImp.h"
 #include "JXDBReaderImp.h"
 #include "JXDBValue.h"
@@ -23,6 +26,13 @@ struct CountingCalls {
     int readersDestroyed = 0;
     int fetchRows = 0;
     bool failOpen = false;
+    // Every statement executeSql was given, in order.
+    std::vector<std::string> statements;
+    // Operations of the double that fail as if memory had run out (std::bad_alloc): "connectionImp",
+    // "open", "tableImp", "selectorImp", "executeSql", "resultTable", "readerImp", "fetchRow".
+    std::set<std::string> outOfMemory;
+    // Throws std::bad_alloc when `operation` is one of outOfMemory.
+    void allocate(const char* operation) const;
     // The rows every query hands out.
     std::vector<std::vector<JXDBValue>> rows;
 };
@@ -46,6 +56,12 @@ public:
     JXDBResultImp* executeSql(const JXCString& sql, const JXDBConnection& connection) override;
 
     std::shared_ptr<CountingCalls> calls;
+};
+
+// A database of the counting library, with its counts.
+struct Counted {
+    std::shared_ptr<CountingCalls> calls = std::make_shared<CountingCalls>();
+    JXDBDatabase db{new CountingDatabaseImp(calls)};
 };
 
 // A reader over scripted rows that counts its fetchRow calls.

@@ -19,11 +19,6 @@
 
 namespace {
 
-struct Counted {
-    std::shared_ptr<CountingCalls> calls = std::make_shared<CountingCalls>();
-    JXDBDatabase db{new CountingDatabaseImp(calls)};
-};
-
 TEST(Handles, LastCopyDestroysTheImplementationOnce)
 {
     auto calls = std::make_shared<CountingCalls>();

@@ -33,11 +33,6 @@ public:
     }
 };
 
-struct Counted {
-    std::shared_ptr<CountingCalls> calls = std::make_shared<CountingCalls>();
-    JXDBDatabase db{new CountingDatabaseImp(calls)};
-};
-
 TEST(Inserter, PositionsCountOnlyTheValuesWritten)
 {
     Counted c;

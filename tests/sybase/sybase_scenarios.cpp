@@ -1,4 +1,6 @@
-// The shared read-path scenarios on the Sybase library.
+// The shared scenarios on the Sybase library.
 #include "sybase_server.h"
 
 INSTANTIATE_TEST_SUITE_P(Sybase, ReadScenario, testing::Values(sybaseBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Sybase, NameScenario, testing::Values(sybaseBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Sybase, FactoryScenario, testing::Values(sybaseBackend()), backendName);

@@ -96,5 +96,6 @@ AccessBackend sybaseBackend()
 {
     // 4002: login failed; 208: object not found.
     return AccessBackend{"Sybase", []() -> std::unique_ptr<AccessServer> { return std::make_unique<SybaseServer>(); },
-                         4002, 208};
+                         4002, 208, {"appdb..", "appdb.dbo.", "dbo."}, SybaseServer::libraryPath(),
+                         JXDBLoader::NamesAndConnectStringEntry};
 }
