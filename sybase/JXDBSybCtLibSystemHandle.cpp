@@ -1,7 +1,11 @@
 #include "JXDBSybCtLibSystemHandle.h"
 
+#include <string>
+
 #include "JXDBRecursiveLock.h"
 #include "JXDBSqlName.h"
+#include "JXMessage.h"
+#include "JXDBSybCtLibCallWrapper.h"
 #include "JXDBSybCtLibCommand.h"
 
 JXDBRecursiveLock jxdbSYSDBCTLIBLock;
@@ -9,6 +13,9 @@ JXDBRecursiveLock jxdbSYSDBCTLIBLock;
 namespace {
 
 JXDBRecursiveLockLifetime sysdbLockLifetime(jxdbSYSDBCTLIBLock);
+
+// One byte is added for the server's text size, which is a CS_INT.
+const long LargestTextLimit = 2147483646;
 
 }  // namespace
 
@@ -26,6 +33,7 @@ JXDBSybCtLibSystemHandle::JXDBSybCtLibSystemHandle(const JXCString& userName, co
       rowsPerCursorFetch_(10),
       textThreshold_(102400),
       logTextUpdates_(1),
+      textLimit_(DefaultTextLimit),
       statement_(0)
 {
 }
@@ -63,6 +71,10 @@ int JXDBSybCtLibSystemHandle::open(JXDBStatus* status)
     }
     if (ct_cmd_alloc(connection_, &command_) != CS_SUCCEED) {
         command_ = nullptr;
+        close();
+        return 0;
+    }
+    if (!sendTextSize()) {
         close();
         return 0;
     }
@@ -120,6 +132,14 @@ int JXDBSybCtLibSystemHandle::changeDb(int which)
     return jxdbSendAndExecute(command_, sql) == 1 ? 1 : 0;
 }
 
+int JXDBSybCtLibSystemHandle::sendTextSize()
+{
+    newStatement();
+    JXCString sql("set textsize ");
+    sql.append(std::to_string(textLimit_ + 1).c_str());
+    return jxdbSendAndExecute(command_, sql) == 1 ? 1 : 0;
+}
+
 void JXDBSybCtLibSystemHandle::close()
 {
     JXDBLockGuard guard(jxdbSYSDBCTLIBLock);
@@ -157,6 +177,18 @@ JXDBStatus JXDBSybCtLibSystemHandle::logTextUpdates(int on)
 {
     logTextUpdates_ = on;
     return JXDBStatus();
+}
+
+JXDBStatus JXDBSybCtLibSystemHandle::textLimit(long bytes)
+{
+    textLimit_ = bytes < 1 ? 1 : bytes > LargestTextLimit ? LargestTextLimit : bytes;
+    JXDBStatus status;
+    if (!connection_ || !command_)
+        return status;
+    JXDBSybCtLibCallWrapper wrapper(context_, connection_, &status);
+    if (!sendTextSize() && status.isValid())
+        status.setError(JXDBStatus::VendorLib, 0, JXMessage(JXDB_VENDORLIB, "the text size was not set"), 0, 0);
+    return status;
 }
 
 JXDBSybCtLibSystemHandle::ServerType JXDBSybCtLibSystemHandle::serverType() const

@@ -50,10 +50,10 @@ TEST_F(SybaseConnectionTest, OpenSendsUseAndBeginAsTheModeAsks)
     ASSERT_TRUE(ctlibtest::createDatabase(SybaseServer::Server, "mydb", SybaseServer::User));
     ASSERT_TRUE(ctlibtest::addUser(SybaseServer::Server, "mydb", SybaseServer::User, SybaseServer::User));
     const struct { int autoCommit; const char* dbName; Texts sent; } cases[] = {
-        {1, "", {"select db_name()"}},
-        {0, "", {"select db_name()", "BEGIN TRANSACTION"}},
-        {1, "mydb", {" use mydb"}},
-        {0, "mydb", {" use mydb", "BEGIN TRANSACTION"}},
+        {1, "", {"set textsize 1048577", "select db_name()"}},
+        {0, "", {"set textsize 1048577", "select db_name()", "BEGIN TRANSACTION"}},
+        {1, "mydb", {"set textsize 1048577", " use mydb"}},
+        {0, "mydb", {"set textsize 1048577", " use mydb", "BEGIN TRANSACTION"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "autocommit " << c.autoCommit << ", database '" << c.dbName << "'");

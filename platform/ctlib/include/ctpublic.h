@@ -175,8 +175,10 @@ CS_RETCODE ct_res_info(CS_COMMAND *command, CS_INT type, CS_VOID *buffer, CS_INT
 
 /* ct_describe: describes column item (from 1) of the current row result: name, datatype,
  * maxlength, precision and scale, status (CS_CANBENULL). Declared server types map as: char,
- * varchar, sysname CS_CHAR_TYPE; text CS_TEXT_TYPE (maxlength the text size, 32768);
- * binary, varbinary CS_BINARY_TYPE; image CS_IMAGE_TYPE; tinyint, smallint, int, bit, real,
+ * varchar, sysname CS_CHAR_TYPE; text CS_TEXT_TYPE; binary, varbinary CS_BINARY_TYPE; image
+ * CS_IMAGE_TYPE (text and image with maxlength 2147483647, as real servers describe them; their
+ * values arrive cut to the session's text size, "set textsize", 32768 by default, as a real
+ * server sends them); tinyint, smallint, int, bit, real,
  * float, datetime, smalldatetime, money, smallmoney, numeric, decimal their own types.
  * Expressions are described from their values (CS_INT_TYPE, CS_FLOAT_TYPE, CS_CHAR_TYPE or
  * CS_BINARY_TYPE with the longest value's length), convert() and getdate() by their type. */
@@ -192,8 +194,10 @@ CS_RETCODE ct_bind(CS_COMMAND *command, CS_INT item, CS_DATAFMT *datafmt, CS_VOI
 
 /* ct_fetch: fetches up to the bind count of rows into the bound arrays (type, offset and option
  * CS_UNUSED). CS_SUCCEED with *rows_read (optional) from 1 to count, then CS_END_DATA with 0.
- * A row whose value cannot be converted to its bind type gives CS_ROW_FAIL and a client message;
- * a server error during the rows ends them: the rows before it first, then CS_FAIL. */
+ * A row whose value cannot be converted to its bind type, or whose value had to be cut to fit its
+ * element (its indicator then holds the full length), gives CS_ROW_FAIL and a client message; it
+ * is the last row counted in *rows_read. A server error during the rows ends them: the rows before
+ * it first, then CS_FAIL. */
 CS_RETCODE ct_fetch(CS_COMMAND *command, CS_INT type, CS_INT offset, CS_INT option,
                     CS_INT *rows_read);
 

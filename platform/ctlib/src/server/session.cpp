@@ -5,6 +5,7 @@
 #include "server/server_errors.h"
 #include "server/sql_functions.h"
 #include "server/sqlite_util.h"
+#include "server/storage_rules.h"
 
 namespace ctlib {
 
@@ -297,7 +298,10 @@ Outcome Session::runSql(const Statement& s) {
                      "type TEXT NOT NULL, length INTEGER NOT NULL, prec INTEGER NOT NULL, scale INTEGER NOT NULL, "
                      "PRIMARY KEY (tbl, col))");
     }
-    if (!s.columns.empty() && !s.table.empty()) recordColumns(db_, schema, s.table, s.columns, error);
+    if (!s.columns.empty() && !s.table.empty()) {
+      recordColumns(db_, schema, s.table, s.columns, error);
+      applyStorageRules(db_, schema, s.table, s.columns, error);
+    }
     refreshCatalog(db_, "main", uidInCurrentDatabase(), error);
     if (schema != "main" && schema != "temp") refreshCatalog(db_, schema, 1, error);
   }

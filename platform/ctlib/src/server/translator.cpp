@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "datetime.h"
 #include "server/outer_join.h"
 #include "server/sqlite_util.h"
+#include "server/storage_rules.h"
 
 namespace ctlib {
 
@@ -39,21 +39,6 @@ bool hasPrefix(const std::string& s, const char* prefix) {
 }
 
 bool hiddenName(const std::string& s) { return hasPrefix(s, "ctlib_") || hasPrefix(s, "sqlite_"); }
-
-// The date literal forms of the client library: "YYYY/MM/DD" and "YYYY/MM/DD HH:MM:SS[:mmm]".
-bool looksLikeClientDate(const std::string& s) {
-  static const char* const shapes[] = {"dddd/dd/dd", "dddd/dd/dd dd:dd:dd", "dddd/dd/dd dd:dd:dd:ddd"};
-  for (const char* shape : shapes) {
-    size_t n = std::char_traits<char>::length(shape);
-    if (s.size() != n) continue;
-    bool match = true;
-    for (size_t k = 0; k < n && match; ++k) {
-      match = shape[k] == 'd' ? (s[k] >= '0' && s[k] <= '9') : s[k] == shape[k];
-    }
-    if (match) return true;
-  }
-  return false;
-}
 
 std::string render(const std::vector<Token>& tokens) {
   std::string out;
@@ -194,16 +179,6 @@ struct Translator {
           tok = makeToken(TokenKind::Raw, "X'" + digits + "'", tok.line);
           break;
         }
-        case TokenKind::String:
-          if (looksLikeClientDate(tok.text)) {
-            DateTime dt;
-            if (DateTime::parse(tok.text.data(), tok.text.size(), dt)) {
-              char buffer[40];
-              dt.formatStored(buffer, sizeof buffer);
-              tok = makeToken(TokenKind::Raw, quoteString(buffer), tok.line);
-            }
-          }
-          break;
         case TokenKind::GlobalVariable:
           tok = makeToken(TokenKind::Raw, "ctlib_global(" + quoteString(lower(tok.text)) + ")", tok.line);
           break;
@@ -267,7 +242,9 @@ struct Translator {
   }
 
   // convert(type, expr[, style]) -> ctlib_convert('type', expr[, style]);
-  // charindex(a, b) -> instr(b, a).
+  // charindex(a, b) -> instr(b, a). A date-time made by convert() or getdate() compares with the
+  // server's date-time collation, as a date-time column does, whatever form the other side's text
+  // has.
   bool rewriteFunctions() {
     for (size_t i = t.size(); i-- > 0;) {
       if (t[i].kind != TokenKind::Word || i + 1 >= t.size() || !t[i + 1].isPunct('(')) continue;
@@ -294,6 +271,10 @@ struct Translator {
         replacement.push_back(makeToken(TokenKind::Punct, "(", line));
         replacement.push_back(makeToken(TokenKind::Raw, quoteString(typeText(type)), line));
         replacement.insert(replacement.end(), t.begin() + commas[0], t.begin() + close + 1);
+        if (typeInfo(type).valueClass == ValueClass::DateTime) replacement.push_back(dateTimeCollation(line));
+      } else if (t[i].is("getdate") && close == i + 2) {
+        replacement.assign(t.begin() + i, t.begin() + close + 1);
+        replacement.push_back(dateTimeCollation(line));
       } else if (t[i].is("charindex")) {
         if (commas.size() != 1) return syntax(t[i]);
         replacement.push_back(makeToken(TokenKind::Raw, "instr", line));
@@ -311,6 +292,10 @@ struct Translator {
       t.swap(rebuilt);
     }
     return true;
+  }
+
+  static Token dateTimeCollation(int line) {
+    return makeToken(TokenKind::Raw, std::string("COLLATE ") + kDateTimeCollation, line);
   }
 
   static bool endsSelectList(const Token& x) {

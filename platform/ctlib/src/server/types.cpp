@@ -101,8 +101,9 @@ TypeInfo typeInfo(const TypeDecl& t) {
   if (n == "int") return {CS_INT_TYPE, "INTEGER", ValueClass::Integer};
   if (n == "real") return {CS_REAL_TYPE, "REAL", ValueClass::Real};
   if (n == "float") return {CS_FLOAT_TYPE, "REAL", ValueClass::Real};
-  if (n == "datetime") return {CS_DATETIME_TYPE, "TEXT", ValueClass::DateTime};
-  if (n == "smalldatetime") return {CS_DATETIME4_TYPE, "TEXT", ValueClass::DateTime};
+  // Date-times compare as date-times (storage_rules.h), whatever text form the other side has.
+  if (n == "datetime") return {CS_DATETIME_TYPE, "TEXT COLLATE ctlib_datetime", ValueClass::DateTime};
+  if (n == "smalldatetime") return {CS_DATETIME4_TYPE, "TEXT COLLATE ctlib_datetime", ValueClass::DateTime};
   if (n == "money") return {CS_MONEY_TYPE, "NUMERIC", ValueClass::Decimal};
   if (n == "smallmoney") return {CS_MONEY4_TYPE, "NUMERIC", ValueClass::Decimal};
   if (n == "numeric") return {CS_NUMERIC_TYPE, "NUMERIC", ValueClass::Decimal};
