@@ -149,8 +149,8 @@ JXDBStoredProcImp* JXDBSybCtLibDatabaseImp::storedProcImp(const JXDBDatabase&, c
 JXDBResultImp* JXDBSybCtLibDatabaseImp::executeSql(const JXCString& sql, const JXDBConnection& connection)
 {
     auto* result = new JXDBSybCtLibResultImp(connection, status());
-    auto* handle = dynamic_cast<JXDBSybCtLibSystemHandle*>(connection.systemHandle());
-    if (!handle || !handle->cscommand() || jxdbConnectionDead(handle->csconn())) {
+    JXDBSybCtLibSystemHandle::InUse handle(dynamic_cast<JXDBSybCtLibSystemHandle*>(connection.systemHandle()));
+    if (!handle || jxdbConnectionDead(handle->csconn())) {
         result->changeError(NotConnected, 0, JXMessage(JXDB_NOTCONNECTED), 0, 0);
         return result;
     }

@@ -25,11 +25,11 @@ JXDBSybCtLibReaderImp::JXDBSybCtLibReaderImp(const JXDBTable& table, const JXDBC
                                              const JXDBStatus& status)
     : JXDBReaderImp(table, connection, status), statement_(0)
 {
-    JXDBSybCtLibSystemHandle* handle = handleOf(connection);
+    JXDBSybCtLibSystemHandle::InUse handle(handleOf(connection));
     if (handle)
         statement_ = handle->statement();
     // A table that came out of a failed or finished walk has no result set to bind.
-    if (!isValid() || !handle || !handle->cscommand())
+    if (!isValid() || !handle)
         return;
     JXDBSybCtLibCallWrapper wrapper(handle->cscontext(), handle->csconn(), this);
     try {
@@ -87,7 +87,8 @@ void JXDBSybCtLibReaderImp::endRows(CS_RETCODE rc)
 
 bool JXDBSybCtLibReaderImp::fetchArray()
 {
-    JXDBSybCtLibSystemHandle* handle = handleOf(connection());
+    // While this stands, a close on another thread waits for the fetch to end.
+    JXDBSybCtLibSystemHandle::InUse handle(handleOf(connection()));
     if (!handle || jxdbConnectionDead(handle->csconn())) {
         setError(NotConnected, 0, JXMessage(JXDB_NOTCONNECTED), 0, 0);
         return false;

@@ -12,7 +12,7 @@ class JXDBSybCtLibDataSink;
 
 // Reads the result set pending on the connection's command through a data sink, rows-per-fetch
 // rows per round trip. Ends with EndOfFetch after the last row, NotConnected on a dead or closed
-// connection, or the failure
+// connection (also one closed by another thread while the reader fetches), or the failure
 // Client-Library or the server reported. A value that would arrive cut (longer than its column
 // is bound for, such as a text longer than the connection's text limit) ends the rows with
 // VendorLib naming the column; the rows before it are handed out first, and so are the rows

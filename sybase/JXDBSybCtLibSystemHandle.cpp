@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <prinrval.h>
+#include <prthread.h>
+
 #include "JXDBRecursiveLock.h"
 #include "JXDBSqlName.h"
 #include "JXMessage.h"
@@ -19,6 +22,25 @@ const long LargestTextLimit = 2147483646;
 
 }  // namespace
 
+JXDBSybCtLibSystemHandle::InUse::InUse(JXDBSybCtLibSystemHandle* handle) : handle_(nullptr)
+{
+    if (!handle)
+        return;
+    JXDBLockGuard guard(jxdbSYSDBCTLIBLock);
+    if (handle->closing_ || !handle->connection_ || !handle->command_)
+        return;
+    ++handle->users_;
+    handle_ = handle;
+}
+
+JXDBSybCtLibSystemHandle::InUse::~InUse()
+{
+    if (!handle_)
+        return;
+    JXDBLockGuard guard(jxdbSYSDBCTLIBLock);
+    --handle_->users_;
+}
+
 JXDBSybCtLibSystemHandle::JXDBSybCtLibSystemHandle(const JXCString& userName, const JXCString& passWord,
                                                    const JXCString& serverName, const JXCString& dbName,
                                                    CS_CONTEXT* context)
@@ -34,7 +56,9 @@ JXDBSybCtLibSystemHandle::JXDBSybCtLibSystemHandle(const JXCString& userName, co
       textThreshold_(102400),
       logTextUpdates_(1),
       textLimit_(DefaultTextLimit),
-      statement_(0)
+      statement_(0),
+      users_(0),
+      closing_(false)
 {
 }
 
@@ -143,6 +167,14 @@ int JXDBSybCtLibSystemHandle::sendTextSize()
 void JXDBSybCtLibSystemHandle::close()
 {
     JXDBLockGuard guard(jxdbSYSDBCTLIBLock);
+    // A call on another thread finishes before its structures go; no new one starts meanwhile.
+    closing_ = true;
+    while (users_ > 0) {
+        jxdbSYSDBCTLIBLock.release();
+        PR_Sleep(PR_MillisecondsToInterval(1));
+        jxdbSYSDBCTLIBLock.acquire();
+    }
+    closing_ = false;
     if (command_) {
         ct_cancel(nullptr, command_, CS_CANCEL_ALL);
         ct_cmd_drop(command_);

@@ -10,11 +10,29 @@
 
 // A connection's Client-Library connection and the one command every statement of it uses, the
 // names it logs in with, and the tuning settings the reader, cursor and inserter read. What the
-// core hands applications as the connection's system handle. One thread at a time.
+// core hands applications as the connection's system handle. One thread at a time, except that
+// close() may come from another thread while a call on the connection runs (see InUse).
 class JXDBSybCtLibSystemHandle : public JXDBSystemHandle {
 public:
     // The largest text or image value a reader takes whole unless told otherwise.
     static constexpr long DefaultTextLimit = 1048576;
+
+    // Keeps the handle's Client-Library structures from being dropped while calls on them run:
+    // close() on another thread waits until the last InUse has gone, and none can be had once a
+    // close has begun or while the handle is not open (it is then false). Never held around
+    // close() or open() on the same thread.
+    class InUse {
+    public:
+        explicit InUse(JXDBSybCtLibSystemHandle* handle);
+        ~InUse();
+        InUse(const InUse&) = delete;
+        InUse& operator=(const InUse&) = delete;
+        explicit operator bool() const noexcept { return handle_ != nullptr; }
+        JXDBSybCtLibSystemHandle* operator->() const noexcept { return handle_; }
+
+    private:
+        JXDBSybCtLibSystemHandle* handle_;
+    };
 
     // The kind of server, from the connection's TDS version.
     enum ServerType { UnknownServerType = 0, Tds40Server = 1, Tds42Server = 2, Tds46Server = 3, Tds50Server = 4 };
@@ -35,8 +53,8 @@ public:
     // database (or, without one, the login's database; master when that is unknown). 1 when the
     // statement succeeded; 0 when it failed or the handle is not open.
     int changeDb(int which);
-    // Cancels and drops the command, then closes (forced) and drops the connection. Safe to call
-    // again.
+    // Cancels and drops the command, then closes (forced) and drops the connection, once no call
+    // on them runs any more (InUse). Safe to call again, and from another thread.
     void close();
 
     long rowsPerFetch() const noexcept { return rowsPerFetch_; }
@@ -94,6 +112,10 @@ private:
     long textLimit_;
     JXCString loginDatabase_;
     unsigned long statement_;
+    // Guarded by jxdbSYSDBCTLIBLock: the InUse objects standing, and whether a close is waiting
+    // for them.
+    int users_;
+    bool closing_;
 };
 
 #endif
