@@ -20,6 +20,11 @@ JXDBRecursiveLockLifetime sysdbLockLifetime(jxdbSYSDBCTLIBLock);
 // One byte is added for the server's text size, which is a CS_INT.
 const long LargestTextLimit = 2147483646;
 
+bool holdsNul(const JXCString& text)
+{
+    return text.first('\0') != JXCString::npos;
+}
+
 }  // namespace
 
 JXDBSybCtLibSystemHandle::InUse::InUse(JXDBSybCtLibSystemHandle* handle) : handle_(nullptr)
@@ -70,25 +75,32 @@ JXDBSybCtLibSystemHandle::~JXDBSybCtLibSystemHandle()
 int JXDBSybCtLibSystemHandle::open(JXDBStatus* status)
 {
     close();
+    auto refuse = [status](const JXDBStatus& reason) {
+        if (status)
+            status->changeError(reason.errorCode(), 0, reason.message(), 0, 0);
+        return 0;
+    };
     if (!dbName_.isEmpty()) {
         JXDBStatus name = jxdbCheckSqlName(dbName_, JXDBSimpleName);
-        if (!name.isValid()) {
-            if (status)
-                status->changeError(name.errorCode(), 0, name.message(), 0, 0);
-            return 0;
-        }
+        if (!name.isValid())
+            return refuse(name);
     }
+    // Client-Library would take such a name or password only up to the NUL.
+    if (holdsNul(userName_) || holdsNul(passWord_) || holdsNul(serverName_))
+        return refuse(JXDBStatus(JXMessage(JXDB_INVALIDUSAGE, "a user name, password or server name holds a NUL byte"),
+                                 JXDBStatus::InvalidUsage));
     if (ct_con_alloc(context_, &connection_) != CS_SUCCEED) {
         connection_ = nullptr;
         return 0;
     }
-    if (ct_con_props(connection_, CS_SET, CS_USERNAME, const_cast<char*>(userName_.data()), CS_NULLTERM, nullptr) !=
-        CS_SUCCEED)
+    if (ct_con_props(connection_, CS_SET, CS_USERNAME, const_cast<char*>(userName_.data()),
+                     static_cast<CS_INT>(userName_.length()), nullptr) != CS_SUCCEED)
         return 0;
-    if (ct_con_props(connection_, CS_SET, CS_PASSWORD, const_cast<char*>(passWord_.data()), CS_NULLTERM, nullptr) !=
-        CS_SUCCEED)
+    if (ct_con_props(connection_, CS_SET, CS_PASSWORD, const_cast<char*>(passWord_.data()),
+                     static_cast<CS_INT>(passWord_.length()), nullptr) != CS_SUCCEED)
         return 0;
-    if (ct_connect(connection_, const_cast<char*>(serverName_.data()), CS_NULLTERM) != CS_SUCCEED) {
+    if (ct_connect(connection_, const_cast<char*>(serverName_.data()), static_cast<CS_INT>(serverName_.length())) !=
+        CS_SUCCEED) {
         ct_con_drop(connection_);
         connection_ = nullptr;
         return 0;

@@ -46,8 +46,9 @@ public:
     // Allocates the connection, logs in, tells the server the text size that goes with the text
     // limit, allocates the command and changes to the database (when a name was given; otherwise
     // remembers the login's database). 1 on success, 0 on failure, the reason having gone to the
-    // bound status; an open handle is closed first. A database name that is not an SQL name fails
-    // with InvalidUsage in `status` (when given), and nothing is sent.
+    // bound status; an open handle is closed first. A database name that is not an SQL name, or a
+    // user name, password or server name holding a NUL byte, fails with InvalidUsage in `status`
+    // (when given), and nothing is sent.
     int open(JXDBStatus* status = nullptr);
     // Runs " use " with the database: which 1 the system procedure database, which 0 the handle's
     // database (or, without one, the login's database; master when that is unknown). 1 when the

@@ -128,14 +128,17 @@ CS_RETCODE ct_con_alloc(CS_CONTEXT *context, CS_CONNECTION **connection);
 /* ct_con_props: CS_USERNAME (set, get), CS_PASSWORD (set only; never readable or logged),
  * CS_USERDATA (set, get, clear), CS_TDS_VERSION (get: the server's, CS_TDS_50 by default),
  * CS_CON_STATUS (get: 0, CS_CONSTAT_CONNECTED, or exactly CS_CONSTAT_DEAD). Strings take buflen
- * or CS_NULLTERM; CS_INT properties ignore buflen. */
+ * or CS_NULLTERM; a user name or password of buflen bytes holding a NUL byte is refused (CS_FAIL
+ * and a client message). CS_INT properties ignore buflen. */
 CS_RETCODE ct_con_props(CS_CONNECTION *connection, CS_INT action, CS_INT property, CS_VOID *buffer,
                         CS_INT buflen, CS_INT *outlen);
 
-/* ct_connect: logs in to the named server (length or CS_NULLTERM) with the user name and
- * password set. Success: server messages 5701 (the login's default database) and 5703, severity
- * 10. A wrong login or password: server message 4002 "Login failed." (severity 14) and CS_FAIL.
- * An unknown server or a connection limit reached: a client message and CS_FAIL. */
+/* ct_connect: logs in to the named server (length or CS_NULLTERM; a name holding a NUL byte is
+ * refused) with the user name and password set. Success: server messages 5701 (the login's
+ * default database) and 5703, severity 10. A wrong login or password: server message 4002
+ * "Login failed." (severity 14) and CS_FAIL. A database file of the login (master, or its default
+ * database) that is corrupt or unreadable: server message 926 (severity 14) naming it, and
+ * CS_FAIL. An unknown server or a connection limit reached: a client message and CS_FAIL. */
 CS_RETCODE ct_connect(CS_CONNECTION *connection, CS_CHAR *server_name, CS_INT snamelen);
 
 /* ct_close: closes a connection. CS_UNUSED fails while results are pending; CS_FORCE_CLOSE

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "server/server_errors.h"
 #include "server/session.h"
 #include "server/translator.h"
 
@@ -14,13 +13,6 @@ namespace {
 // Text and image columns are described as real servers describe them, with the largest length a
 // value can have; the session's text size cuts their values as they are sent.
 constexpr CS_INT kTextImageMaxLength = 0x7fffffff;
-
-ServerMessage stepFailure(Session& session, const std::string& verb) {
-  sqlite3* db = session.handle();
-  ServerMessage m = messageForSqliteError(sqlite3_extended_errcode(db), sqlite3_errmsg(db), verb);
-  m.server = session.serverName();
-  return m;
-}
 
 void applyType(ColumnInfo& column, const TypeDecl& type) {
   TypeInfo info = typeInfo(type);
@@ -78,7 +70,7 @@ std::unique_ptr<ResultSet> ResultSet::start(Session& session, std::unique_ptr<sq
   } else if (rc == SQLITE_DONE) {
     rs->done_ = true;
   } else {
-    failure = stepFailure(session, "select");
+    failure = session.engineFailure("select");
     return nullptr;
   }
   return rs;
@@ -110,7 +102,7 @@ bool ResultSet::materialise(ServerMessage& failure) {
     ++rowCount_;
   }
   if (rc != SQLITE_DONE) {
-    failure = stepFailure(*session_, "select");
+    failure = session_->engineFailure("select");
     return false;
   }
   materialised_ = true;
@@ -191,7 +183,7 @@ ResultSet::Step ResultSet::next(ServerMessage& failure) {
     sqlite3_reset(statement_.get());
     return Step::End;
   }
-  failure = stepFailure(*session_, "select");
+  failure = session_->engineFailure("select");
   return Step::Error;
 }
 

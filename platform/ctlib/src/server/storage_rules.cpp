@@ -43,7 +43,7 @@ void storedDateTime(sqlite3_context* context, int, sqlite3_value** argv) {
       return sqlite3_result_text(context, stored, static_cast<int>(length), SQLITE_TRANSIENT);
     }
     message = functionError(249, "Syntax error during implicit conversion of VARCHAR value '" +
-                                     std::string(text, size < 128 ? size : 128) + "' to a DATETIME field.");
+                                     boundedText(std::string(text, size), 128) + "' to a DATETIME field.");
   } else {
     message = functionError(257, "Implicit conversion from this datatype to 'DATETIME' is not allowed. Use the "
                                  "CONVERT function to run this query.");

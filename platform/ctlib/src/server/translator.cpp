@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "server/outer_join.h"
+#include "server/server_errors.h"
 #include "server/sqlite_util.h"
 #include "server/storage_rules.h"
 
@@ -68,7 +69,7 @@ struct Translator {
     return false;
   }
   bool syntax(const Token& near) {
-    return fail(102, 15, "Incorrect syntax near '" + near.text + "'.", near.line);
+    return fail(102, 15, "Incorrect syntax near '" + boundedName(near.text) + "'.", near.line);
   }
   void refuse(CS_INT number, CS_INT severity, const std::string& text) {
     if (out.refused) return;
@@ -78,8 +79,9 @@ struct Translator {
     out.refusalText = text;
   }
   void refuseHidden(const std::string& name) {
-    refuse(208, 16, name + " not found. Specify owner.objectname or use sp_help to check whether the object exists "
-                          "(sp_help may produce lots of output).");
+    refuse(208, 16,
+           boundedName(name) + " not found. Specify owner.objectname or use sp_help to check whether the object "
+                               "exists (sp_help may produce lots of output).");
   }
 
   std::string schemaOf(const std::string& database) {
@@ -183,7 +185,7 @@ struct Translator {
           tok = makeToken(TokenKind::Raw, "ctlib_global(" + quoteString(lower(tok.text)) + ")", tok.line);
           break;
         case TokenKind::Variable:
-          return fail(137, 15, "Must declare variable '" + tok.text + "'.", tok.line);
+          return fail(137, 15, "Must declare variable '" + boundedName(tok.text) + "'.", tok.line);
         case TokenKind::Operator:
           if (tok.text == "!<") tok.text = ">=";
           if (tok.text == "!>") tok.text = "<=";
@@ -264,8 +266,8 @@ struct Translator {
         size_t next = 0;
         if (commas.empty()) return syntax(t[i]);
         if (!parseType(i + 2, type, next) || next != commas[0]) {
-          return fail(2715, 16, "Can't find type '" + (i + 2 < t.size() ? t[i + 2].text : std::string()) + "'.",
-                      line);
+          return fail(2715, 16,
+                      "Can't find type '" + boundedName(i + 2 < t.size() ? t[i + 2].text : std::string()) + "'.", line);
         }
         replacement.push_back(makeToken(TokenKind::Raw, "ctlib_convert", line));
         replacement.push_back(makeToken(TokenKind::Punct, "(", line));
@@ -437,7 +439,8 @@ struct Translator {
       }
       size_t next = 0;
       if (!parseType(a + 1, column.type, next) || next > b) {
-        return fail(2715, 16, "Can't find type '" + (a + 1 < b ? t[a + 1].text : std::string()) + "'.", first.line);
+        return fail(2715, 16, "Can't find type '" + boundedName(a + 1 < b ? t[a + 1].text : std::string()) + "'.",
+                    first.line);
       }
       bool saidNull = false, saidNotNull = false;
       std::vector<Token> rest;
@@ -528,8 +531,8 @@ struct Translator {
     if (l == "sysobjects" || l == "sysusers" || l == "sysdatabases") {
       std::string verb = t[0].text;
       for (char& c : verb) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-      refuse(229, 14, verb + " permission denied on object " + object + ", database " + context.currentDatabase +
-                          ", owner dbo");
+      refuse(229, 14, verb + " permission denied on object " + boundedName(object) + ", database " +
+                          context.currentDatabase + ", owner dbo");
     }
   }
 
@@ -556,8 +559,10 @@ struct Translator {
     rewriteSelectLists();
     std::string near;
     if (!rewriteOuterJoins(t, near)) {
-      return fail(102, 15, "Incorrect syntax near '" + near + "': an outer join needs qualified columns of tables "
-                           "in its FROM list.", t[0].line);
+      return fail(102, 15,
+                  "Incorrect syntax near '" + boundedName(near) +
+                      "': an outer join needs qualified columns of tables in its FROM list.",
+                  t[0].line);
     }
     if (!rewriteDdl()) return false;
     checkCatalogWrites();
