@@ -48,18 +48,42 @@ long JXDBSybCtLibData::elementBytes(JXDBValue::ValueType type, unsigned storageL
     }
 }
 
-JXDBSybCtLibData::JXDBSybCtLibData(const JXDBColumn& column, long arraySize)
+unsigned JXDBSybCtLibData::valueLength(const JXDBColumn& column, long lengthLimit)
+{
+    unsigned length = column.storageLength();
+    switch (column.type()) {
+    case JXDBValue::String:
+    case JXDBValue::Blob:
+    case JXDBValue::Duration:
+    case JXDBValue::NoType:
+        if (lengthLimit > 0 && length > static_cast<unsigned long>(lengthLimit))
+            length = static_cast<unsigned>(lengthLimit);
+        break;
+    default:
+        break;
+    }
+    // Room for the terminator stays inside a CS_INT.
+    const unsigned largest = 0x7ffffffe;
+    return length > largest ? largest : length;
+}
+
+JXDBSybCtLibData::JXDBSybCtLibData(const JXDBColumn& column, long arraySize, long lengthLimit)
     : column_(column),
-      elementLength_(boundLength(column.type(), column.storageLength())),
+      elementLength_(boundLength(column.type(), valueLength(column, lengthLimit))),
       appBound_(0),
       appType_(JXDBValue::NoType),
       appAddress_(nullptr)
 {
     size_t rows = arraySize < 1 ? 1 : static_cast<size_t>(arraySize);
-    size_t bytes = static_cast<size_t>(elementBytes(column.type(), column.storageLength())) * rows;
+    size_t bytes = static_cast<size_t>(elementBytes(column.type(), valueLength(column, lengthLimit))) * rows;
     lengths_.reset(new CS_INT[rows]());
-    buffer_.reset(new char[bytes > 0 ? bytes : 1]());
+    buffer_.reset(new char[bytes > 0 ? bytes : 1]);
     indicators_.reset(new CS_SMALLINT[rows]());
+}
+
+int32_t JXDBSybCtLibData::valueCapacity() const noexcept
+{
+    return JXDBSybCtLibValue::toSybBindType(column_.type()) == CS_CHAR_TYPE ? elementLength_ - 1 : elementLength_;
 }
 
 JXDBSybCtLibData::~JXDBSybCtLibData() = default;

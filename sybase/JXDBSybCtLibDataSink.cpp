@@ -30,7 +30,9 @@ JXDBSybCtLibDataSink::JXDBSybCtLibDataSink(opType kind, const JXDBConnection& co
       context_(nullptr),
       arraySize_(1),
       rowsRead_(0),
-      currentRow_(-1)
+      currentRow_(-1),
+      failedRow_(-1),
+      cutColumn_(-1)
 {
     initialize();
 }
@@ -45,17 +47,20 @@ void JXDBSybCtLibDataSink::initialize()
     JXDBSybCtLibSystemHandle* handle = handleOf(connection_);
     if (handle)
         context_ = handle->cscontext();
+    const long textLimit = handle ? handle->textLimit() : JXDBSybCtLibSystemHandle::DefaultTextLimit;
     if (kind_ == ReaderOp && handle && handle->rowsPerFetch() > 1) {
         long rows = handle->rowsPerFetch() < LargestArraySize ? handle->rowsPerFetch() : LargestArraySize;
         long rowBytes = 0;
         for (unsigned i = 0; i < schema_.entries(); ++i)
-            rowBytes += JXDBSybCtLibData::elementBytes(schema_[i].type(), schema_[i].storageLength()) + 6;
+            rowBytes += JXDBSybCtLibData::elementBytes(schema_[i].type(),
+                                                       JXDBSybCtLibData::valueLength(schema_[i], textLimit)) +
+                        6;
         if (rowBytes > 0 && rows * rowBytes > LargestArrayBytes)
             rows = LargestArrayBytes / rowBytes > 1 ? LargestArrayBytes / rowBytes : 1;
         arraySize_ = static_cast<int16_t>(rows);
     }
     for (unsigned i = 0; i < schema_.entries(); ++i) {
-        JXDBSybCtLibData* column = new JXDBSybCtLibData(schema_[i], arraySize_);
+        JXDBSybCtLibData* column = new JXDBSybCtLibData(schema_[i], arraySize_, textLimit);
         data_.append(column);
         JXDBValue::ValueType type = column->column().type();
         plans_.push_back(ColumnPlan{column, type, column->column().nativeType(), column->elementLength(),
@@ -87,25 +92,59 @@ int JXDBSybCtLibDataSink::bind()
             format.precision = MoneyPrecision;
             format.scale = MoneyScale;
         }
-        rc = ct_bind(command_, static_cast<CS_INT>(i + 1), &format, column->buffer(), column->lengths(),
-                     column->indicators());
+        if (ct_bind(command_, static_cast<CS_INT>(i + 1), &format, column->buffer(), column->lengths(),
+                    column->indicators()) != CS_SUCCEED)
+            return 0;
+        rc = CS_SUCCEED;
     }
     return rc == CS_SUCCEED ? 1 : 0;
+}
+
+CS_RETCODE JXDBSybCtLibDataSink::fetchArray()
+{
+    currentRow_ = -1;
+    failedRow_ = -1;
+    cutColumn_ = -1;
+    CS_INT read = 0;
+    CS_RETCODE rc = ct_fetch(command_, CS_UNUSED, CS_UNUSED, CS_UNUSED, &read);
+    rowsRead_ = read < 0 ? 0 : read > arraySize_ ? arraySize_ : read;
+    // The row ct_fetch failed is the last one it read; those before it are whole.
+    if (rc == CS_ROW_FAIL && rowsRead_ > 0) {
+        failedRow_ = rowsRead_ - 1;
+        return rc;
+    }
+    if (rc != CS_SUCCEED) {
+        rowsRead_ = 0;
+        return rc;
+    }
+    return rowsRead_ < 1 ? CS_END_DATA : CS_SUCCEED;
+}
+
+bool JXDBSybCtLibDataSink::cut(int index)
+{
+    cutColumn_ = -1;
+    for (size_t i = 0; i < plans_.size(); ++i) {
+        if (plans_[i].data->indicators()[index] > 0) {
+            cutColumn_ = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 CS_RETCODE JXDBSybCtLibDataSink::fetchRow(JXDBShiftableRow* row)
 {
     if (needsFetch()) {
-        currentRow_ = -1;
-        CS_INT read = 0;
-        CS_RETCODE rc = ct_fetch(command_, CS_UNUSED, CS_UNUSED, CS_UNUSED, &read);
-        rowsRead_ = read;
-        if (rc != CS_SUCCEED)
+        CS_RETCODE rc = fetchArray();
+        if (rc != CS_SUCCEED && !(rc == CS_ROW_FAIL && failedRow_ >= 0))
             return rc;
-        if (read < 1)
-            return CS_END_DATA;
     }
-    int index = currentRow_ + 1;
+    const int index = currentRow_ + 1;
+    // A cut value is caught by its indicator even where ct_fetch let the row pass.
+    if (cut(index) || index == failedRow_) {
+        currentRow_ = static_cast<int16_t>(index);
+        return CS_ROW_FAIL;
+    }
     for (const ColumnPlan& plan : plans_) {
         JXDBSybCtLibData* column = plan.data;
         CS_INT& length = column->lengths()[index];

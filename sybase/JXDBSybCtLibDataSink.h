@@ -17,7 +17,11 @@ class JXDBSybCtLibData;
 // One JXDBSybCtLibData per column, bound once to the command with ct_bind, refilled with
 // ct_fetch an array at a time and handed out row by row as core values. A reader's arrays hold
 // the connection's rows-per-fetch rows (at most 32767, and fewer when a row is so wide that the
-// arrays would pass 16 MiB); cursors and procedure returns use one row.
+// arrays would pass 16 MiB); cursors and procedure returns use one row. Character and binary
+// elements hold values up to the connection's text limit at most, whatever length a column is
+// described with. A row that Client-Library could not fetch whole (a value cut to fit its
+// element, or one that did not convert) is never handed out: the rows before it are, then the
+// row fails.
 class JXDBSybCtLibDataSink {
 public:
     enum opType { ReaderOp = 0, CursorOp = 1, ProcReturnOp = 2 };
@@ -27,12 +31,20 @@ public:
     JXDBSybCtLibDataSink(const JXDBSybCtLibDataSink&) = delete;
     JXDBSybCtLibDataSink& operator=(const JXDBSybCtLibDataSink&) = delete;
 
-    // Binds every column; 1 when the last ct_bind succeeded, 0 otherwise and for no columns.
+    // Binds every column; 1 when every ct_bind succeeded, 0 otherwise and for no columns.
     int bind();
+    // Fetches the next array (needsFetch() is true): CS_SUCCEED with rows to hand out, CS_ROW_FAIL
+    // when ct_fetch failed a row (rows before it, if any, are handed out first), otherwise what
+    // ct_fetch returned (CS_END_DATA at the end).
+    CS_RETCODE fetchArray();
     // Shifts the next row's values into `row` and returns CS_SUCCEED, fetching the next array
-    // when the current one is used up; otherwise what ct_fetch returned (CS_END_DATA at the end),
-    // with `row` untouched.
+    // when the current one is used up; CS_ROW_FAIL for a row not fetched whole (cutColumn() says
+    // whether a value was cut), with `row` untouched; otherwise what ct_fetch returned
+    // (CS_END_DATA at the end).
     CS_RETCODE fetchRow(JXDBShiftableRow* row);
+    // The column whose value in the row that failed last was cut to fit its element; -1 when
+    // none was.
+    int cutColumn() const noexcept { return cutColumn_; }
 
     unsigned entries() const noexcept { return static_cast<unsigned>(data_.entries()); }
     // Column i's buffers, or null past the last column.
@@ -65,6 +77,8 @@ private:
     };
 
     void initialize();
+    // True when a value of row `index` was cut to fit (its indicator holds its full length).
+    bool cut(int index);
 
     opType kind_;
     JXDBSchema schema_;
@@ -76,6 +90,9 @@ private:
     int16_t arraySize_;
     int32_t rowsRead_;
     int16_t currentRow_;
+    // The row of the array that ct_fetch failed (the last one it read), or -1.
+    int32_t failedRow_;
+    int cutColumn_;
 };
 
 // Describes the command's current result set into a schema (nullability from CS_CANBENULL) and

@@ -169,7 +169,7 @@ JXDBStoredProcImp* JXDBSybCtLibDatabaseImp::storedProcImp(const JXDBDatabase&, c
 JXDBResultImp* JXDBSybCtLibDatabaseImp::executeSql(const JXCString& sql, const JXDBConnection& connection)
 {
     std::unique_ptr<JXDBSybCtLibResultImp> result(new JXDBSybCtLibResultImp(connection, status()));
-    auto* handle = dynamic_cast<JXDBSybCtLibSystemHandle*>(connection.systemHandle());
+    JXDBSybCtLibSystemHandle::InUse handle(dynamic_cast<JXDBSybCtLibSystemHandle*>(connection.systemHandle()));
     if (!handle || !handle->cscommand() || jxdbConnectionDead(handle->csconn())) {
         result->changeError(NotConnected, 0, JXMessage(JXDB_NOTCONNECTED), 0, 0);
         return result.release();

@@ -106,8 +106,8 @@ JXDBTableImp* JXDBSybCtLibResultImp::tableImp()
 {
     JXDBConnection conn = connection();
     auto* table = new JXDBSybCtLibResultTableImp(conn, "", JXDBStatus(*this));
-    JXDBSybCtLibSystemHandle* handle = handleOf(conn);
-    if (!handle || !handle->cscommand() || jxdbConnectionDead(handle->csconn())) {
+    JXDBSybCtLibSystemHandle::InUse handle(handleOf(conn));
+    if (!handle || jxdbConnectionDead(handle->csconn())) {
         table->changeError(NotConnected, 0, JXMessage(JXDB_NOTCONNECTED), 0, 0);
         return table;
     }
@@ -128,8 +128,8 @@ long JXDBSybCtLibResultImp::rowCount()
 {
     if (rowCount_ != -1)
         return rowCount_;
-    JXDBSybCtLibSystemHandle* handle = handleOf(connection());
-    if (!handle || !handle->cscommand() || jxdbConnectionDead(handle->csconn()))
+    JXDBSybCtLibSystemHandle::InUse handle(handleOf(connection()));
+    if (!handle || jxdbConnectionDead(handle->csconn()))
         return -1;
     if (handle->statement() != statement_)
         return -1;

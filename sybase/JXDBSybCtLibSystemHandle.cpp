@@ -1,7 +1,14 @@
 #include "JXDBSybCtLibSystemHandle.h"
 
+#include <string>
+
+#include <prinrval.h>
+#include <prthread.h>
+
 #include "JXDBRecursiveLock.h"
 #include "JXDBSqlName.h"
+#include "JXMessage.h"
+#include "JXDBSybCtLibCallWrapper.h"
 #include "JXDBSybCtLibCommand.h"
 
 JXDBRecursiveLock jxdbSYSDBCTLIBLock;
@@ -10,7 +17,34 @@ namespace {
 
 JXDBRecursiveLockLifetime sysdbLockLifetime(jxdbSYSDBCTLIBLock);
 
+// One byte is added for the server's text size, which is a CS_INT.
+const long LargestTextLimit = 2147483646;
+
+bool holdsNul(const JXCString& text)
+{
+    return text.first('\0') != JXCString::npos;
+}
+
 }  // namespace
+
+JXDBSybCtLibSystemHandle::InUse::InUse(JXDBSybCtLibSystemHandle* handle) : handle_(nullptr)
+{
+    if (!handle)
+        return;
+    JXDBLockGuard guard(jxdbSYSDBCTLIBLock);
+    if (handle->closing_ || !handle->connection_ || !handle->command_)
+        return;
+    ++handle->users_;
+    handle_ = handle;
+}
+
+JXDBSybCtLibSystemHandle::InUse::~InUse()
+{
+    if (!handle_)
+        return;
+    JXDBLockGuard guard(jxdbSYSDBCTLIBLock);
+    --handle_->users_;
+}
 
 JXDBSybCtLibSystemHandle::JXDBSybCtLibSystemHandle(const JXCString& userName, const JXCString& passWord,
                                                    const JXCString& serverName, const JXCString& dbName,
@@ -26,7 +60,10 @@ JXDBSybCtLibSystemHandle::JXDBSybCtLibSystemHandle(const JXCString& userName, co
       rowsPerCursorFetch_(10),
       textThreshold_(102400),
       logTextUpdates_(1),
-      statement_(0)
+      textLimit_(DefaultTextLimit),
+      statement_(0),
+      users_(0),
+      closing_(false)
 {
 }
 
@@ -38,31 +75,42 @@ JXDBSybCtLibSystemHandle::~JXDBSybCtLibSystemHandle()
 int JXDBSybCtLibSystemHandle::open(JXDBStatus* status)
 {
     close();
+    auto refuse = [status](const JXDBStatus& reason) {
+        if (status)
+            status->changeError(reason.errorCode(), 0, reason.message(), 0, 0);
+        return 0;
+    };
     if (!dbName_.isEmpty()) {
         JXDBStatus name = jxdbCheckSqlName(dbName_, JXDBSimpleName);
-        if (!name.isValid()) {
-            if (status)
-                status->changeError(name.errorCode(), 0, name.message(), 0, 0);
-            return 0;
-        }
+        if (!name.isValid())
+            return refuse(name);
     }
+    // Client-Library would take such a name or password only up to the NUL.
+    if (holdsNul(userName_) || holdsNul(passWord_) || holdsNul(serverName_))
+        return refuse(JXDBStatus(JXMessage(JXDB_INVALIDUSAGE, "a user name, password or server name holds a NUL byte"),
+                                 JXDBStatus::InvalidUsage));
     if (ct_con_alloc(context_, &connection_) != CS_SUCCEED) {
         connection_ = nullptr;
         return 0;
     }
-    if (ct_con_props(connection_, CS_SET, CS_USERNAME, const_cast<char*>(userName_.data()), CS_NULLTERM, nullptr) !=
-        CS_SUCCEED)
+    if (ct_con_props(connection_, CS_SET, CS_USERNAME, const_cast<char*>(userName_.data()),
+                     static_cast<CS_INT>(userName_.length()), nullptr) != CS_SUCCEED)
         return 0;
-    if (ct_con_props(connection_, CS_SET, CS_PASSWORD, const_cast<char*>(passWord_.data()), CS_NULLTERM, nullptr) !=
-        CS_SUCCEED)
+    if (ct_con_props(connection_, CS_SET, CS_PASSWORD, const_cast<char*>(passWord_.data()),
+                     static_cast<CS_INT>(passWord_.length()), nullptr) != CS_SUCCEED)
         return 0;
-    if (ct_connect(connection_, const_cast<char*>(serverName_.data()), CS_NULLTERM) != CS_SUCCEED) {
+    if (ct_connect(connection_, const_cast<char*>(serverName_.data()), static_cast<CS_INT>(serverName_.length())) !=
+        CS_SUCCEED) {
         ct_con_drop(connection_);
         connection_ = nullptr;
         return 0;
     }
     if (ct_cmd_alloc(connection_, &command_) != CS_SUCCEED) {
         command_ = nullptr;
+        close();
+        return 0;
+    }
+    if (!sendTextSize()) {
         close();
         return 0;
     }
@@ -120,9 +168,25 @@ int JXDBSybCtLibSystemHandle::changeDb(int which)
     return jxdbSendAndExecute(command_, sql) == 1 ? 1 : 0;
 }
 
+int JXDBSybCtLibSystemHandle::sendTextSize()
+{
+    newStatement();
+    JXCString sql("set textsize ");
+    sql.append(std::to_string(textLimit_ + 1).c_str());
+    return jxdbSendAndExecute(command_, sql) == 1 ? 1 : 0;
+}
+
 void JXDBSybCtLibSystemHandle::close()
 {
     JXDBLockGuard guard(jxdbSYSDBCTLIBLock);
+    // A call on another thread finishes before its structures go; no new one starts meanwhile.
+    closing_ = true;
+    while (users_ > 0) {
+        jxdbSYSDBCTLIBLock.release();
+        PR_Sleep(PR_MillisecondsToInterval(1));
+        jxdbSYSDBCTLIBLock.acquire();
+    }
+    closing_ = false;
     if (command_) {
         ct_cancel(nullptr, command_, CS_CANCEL_ALL);
         ct_cmd_drop(command_);
@@ -157,6 +221,18 @@ JXDBStatus JXDBSybCtLibSystemHandle::logTextUpdates(int on)
 {
     logTextUpdates_ = on;
     return JXDBStatus();
+}
+
+JXDBStatus JXDBSybCtLibSystemHandle::textLimit(long bytes)
+{
+    textLimit_ = bytes < 1 ? 1 : bytes > LargestTextLimit ? LargestTextLimit : bytes;
+    JXDBStatus status;
+    if (!connection_ || !command_)
+        return status;
+    JXDBSybCtLibCallWrapper wrapper(context_, connection_, &status);
+    if (!sendTextSize() && status.isValid())
+        status.setError(JXDBStatus::VendorLib, 0, JXMessage(JXDB_VENDORLIB, "the text size was not set"), 0, 0);
+    return status;
 }
 
 JXDBSybCtLibSystemHandle::ServerType JXDBSybCtLibSystemHandle::serverType() const

@@ -104,8 +104,8 @@ TEST_F(TypesTest, DescribeReportsDeclaredTypes) {
     CS_INT datatype, maxlength, precision, scale;
     bool nullable;
   } want[] = {{"c", CS_CHAR_TYPE, 5, 0, 0, true},          {"vc", CS_CHAR_TYPE, 10, 0, 0, true},
-              {"tx", CS_TEXT_TYPE, 32768, 0, 0, true},     {"bi", CS_BINARY_TYPE, 4, 0, 0, true},
-              {"vb", CS_BINARY_TYPE, 10, 0, 0, true},      {"im", CS_IMAGE_TYPE, 32768, 0, 0, true},
+              {"tx", CS_TEXT_TYPE, 0x7fffffff, 0, 0, true}, {"bi", CS_BINARY_TYPE, 4, 0, 0, true},
+              {"vb", CS_BINARY_TYPE, 10, 0, 0, true},      {"im", CS_IMAGE_TYPE, 0x7fffffff, 0, 0, true},
               {"ti", CS_TINYINT_TYPE, 1, 0, 0, true},      {"si", CS_SMALLINT_TYPE, 2, 0, 0, true},
               {"bt", CS_BIT_TYPE, 1, 0, 0, false},         {"i", CS_INT_TYPE, 4, 0, 0, true},
               {"r", CS_REAL_TYPE, 4, 0, 0, true},          {"f", CS_FLOAT_TYPE, 8, 0, 0, true},
@@ -224,18 +224,33 @@ TEST_F(TypesTest, EveryTypeReadsAsText) {
   for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(row[k], want[k]) << k;
 }
 
-TEST_F(TypesTest, CutValuesCarryTheirFullLengthInTheIndicator) {
-  send("select vc from every where bt = 1");
+TEST_F(TypesTest, ACutValueFailsItsRowAndCarriesItsFullLengthInTheIndicator) {
+  send("select c, vc from every order by bt desc");
   ASSERT_EQ(nextType(), CS_ROW_RESULT);
-  char small[4];
-  CS_INT length = 0;
-  CS_SMALLINT indicator = 0;
-  CS_DATAFMT f = format(CS_CHAR_TYPE, sizeof small, 1, CS_FMT_NULLTERM);
-  ASSERT_EQ(ct_bind(cmd_, 1, &f, small, &length, &indicator), CS_SUCCEED);
-  ASSERT_EQ(ct_fetch(cmd_, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_SUCCEED);
-  EXPECT_STREQ(small, "001");
-  EXPECT_EQ(length, 4);
-  EXPECT_EQ(indicator, 5);
+  char small[2][4], c[2][6];
+  CS_INT length[2] = {}, cLength[2] = {};
+  CS_SMALLINT indicator[2] = {}, cIndicator[2] = {};
+  CS_DATAFMT f = format(CS_CHAR_TYPE, 4, 2, CS_FMT_NULLTERM);
+  CS_DATAFMT fc = format(CS_CHAR_TYPE, 6, 2, CS_FMT_NULLTERM);
+  ASSERT_EQ(ct_bind(cmd_, 1, &fc, c, cLength, cIndicator), CS_SUCCEED);
+  ASSERT_EQ(ct_bind(cmd_, 2, &f, small, length, indicator), CS_SUCCEED);
+  CS_INT read = 0;
+  EXPECT_EQ(ct_fetch(cmd_, CS_UNUSED, CS_UNUSED, CS_UNUSED, &read), CS_ROW_FAIL);
+  EXPECT_EQ(read, 1);  // the failed row is the last one read
+  EXPECT_STREQ(small[0], "001");
+  EXPECT_EQ(length[0], 4);
+  EXPECT_EQ(indicator[0], 5);
+  EXPECT_EQ(cIndicator[0], 0);
+  std::vector<Message> m = inbox(conn_).take();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_FALSE(m[0].server);
+  EXPECT_NE(m[0].severity, 0);
+  EXPECT_NE(m[0].text.find("item 2"), std::string::npos) << m[0].text;
+  // The rows go on after the failed one: the second row (all nulls) fits.
+  EXPECT_EQ(ct_fetch(cmd_, CS_UNUSED, CS_UNUSED, CS_UNUSED, &read), CS_SUCCEED);
+  EXPECT_EQ(read, 1);
+  EXPECT_EQ(indicator[0], -1);
+  EXPECT_EQ(ct_fetch(cmd_, CS_UNUSED, CS_UNUSED, CS_UNUSED, &read), CS_END_DATA);
   ct_cancel(nullptr, cmd_, CS_CANCEL_ALL);
 }
 

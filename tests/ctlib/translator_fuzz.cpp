@@ -1,11 +1,12 @@
-// Feeds arbitrary text to the batch splitter, the translator and the value parsers, which all
-// read text that comes from outside.
+// Feeds arbitrary text to the batch splitter, the translator, the journal's password masking and
+// the value parsers, which all read text that comes from outside.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "datetime.h"
 #include "decimal.h"
+#include "server/secrets.h"
 #include "server/translator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ctlib::translate(source, context, statement, error);
     }
   }
+  ctlib::maskPasswords(text);
   ctlib::DateTime dt;
   if (ctlib::DateTime::parse(text.data(), text.size(), dt)) {
     char buffer[40];

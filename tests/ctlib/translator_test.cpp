@@ -162,5 +162,23 @@ TEST_F(TranslatorTest, DeclaredTypesSurviveAffinityAndDefaultToNotNull) {
   EXPECT_EQ(types.rows[2][1], std::string("datetime"));
 }
 
+TEST_F(TranslatorTest, MessagesQuoteNamesCutShort) {
+  const std::string huge(1024 * 1024, 'n');
+  const std::string batches[] = {"select a from " + huge, "use " + huge, "select id from emp where " + huge + " = 1",
+                                 "select convert(" + huge + ", 1)", "select @" + huge,
+                                 "select a from \"" + huge + "\""};
+  for (const std::string& sql : batches) {
+    SCOPED_TRACE(sql.substr(0, 30));
+    EXPECT_NE(run(cmd_, sql).lastRc, CS_FAIL);
+    std::vector<Message> m = inbox(conn_).take();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_GT(m[0].number, 100);
+    EXPECT_LT(m[0].text.size(), 600u) << m[0].text.substr(0, 80);
+    EXPECT_NE(m[0].text.find("nnnnnnnnnn..."), std::string::npos) << m[0].number << " " << m[0].text.substr(0, 200);
+  }
+  // The journal and the call log, by contrast, keep what was sent.
+  EXPECT_EQ(ctlibtest::journal().back().text.size(), huge.size() + 16);
+}
+
 }  // namespace
 }  // namespace ctlibtests

@@ -2,11 +2,13 @@
 // what the server received and holds.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "JXDBResult.h"
+#include "JXDBSybCtLibDatabaseImp.h"
 #include "JXDBSybCtLibSystemHandle.h"
 #include "JXMessage.h"
 #include "sybase_server.h"
@@ -50,10 +52,10 @@ TEST_F(SybaseConnectionTest, OpenSendsUseAndBeginAsTheModeAsks)
     ASSERT_TRUE(ctlibtest::createDatabase(SybaseServer::Server, "mydb", SybaseServer::User));
     ASSERT_TRUE(ctlibtest::addUser(SybaseServer::Server, "mydb", SybaseServer::User, SybaseServer::User));
     const struct { int autoCommit; const char* dbName; Texts sent; } cases[] = {
-        {1, "", {"select db_name()"}},
-        {0, "", {"select db_name()", "BEGIN TRANSACTION"}},
-        {1, "mydb", {" use mydb"}},
-        {0, "mydb", {" use mydb", "BEGIN TRANSACTION"}},
+        {1, "", {"set textsize 1048577", "select db_name()"}},
+        {0, "", {"set textsize 1048577", "select db_name()", "BEGIN TRANSACTION"}},
+        {1, "mydb", {"set textsize 1048577", " use mydb"}},
+        {0, "mydb", {"set textsize 1048577", " use mydb", "BEGIN TRANSACTION"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "autocommit " << c.autoCommit << ", database '" << c.dbName << "'");
@@ -149,6 +151,33 @@ TEST_F(SybaseConnectionTest, LoginFailures)
             .connection();
     EXPECT_EQ(injected.status().errorCode(), JXDBStatus::InvalidUsage);
     EXPECT_TRUE(server->statements().empty());
+
+    // A password holding a NUL byte is refused, never cut short to log in with the part before it.
+    JXCString withNul(SybaseServer::Password);
+    withNul.append('\0').append("tail");
+    long connects = ctlibtest::callCount("ct_connect");
+    JXDBSybCtLibSystemHandle handle(SybaseServer::User, withNul, SybaseServer::Server, "",
+                                    JXDBSybCtLibDatabaseImp::cscontext());
+    JXDBStatus status;
+    EXPECT_EQ(handle.open(&status), 0);
+    EXPECT_EQ(status.errorCode(), JXDBStatus::InvalidUsage);
+    EXPECT_EQ(ctlibtest::callCount("ct_connect"), connects);
+    EXPECT_EQ(handle.csconn(), nullptr);
+
+    // A database whose file is broken is named as such.
+    ASSERT_TRUE(ctlibtest::createDatabase(SybaseServer::Server, "brokendb", SybaseServer::User));
+    {
+        std::ofstream garbage(server->root() + "/" + SybaseServer::Server + "/brokendb.db",
+                              std::ios::binary | std::ios::trunc);
+        garbage << std::string(4096, 'x');
+    }
+    JXDBConnection broken =
+        SybaseServer::databaseFor(SybaseServer::Server, SybaseServer::User, SybaseServer::Password, "brokendb")
+            .connection();
+    EXPECT_EQ(broken.status().errorCode(), JXDBStatus::ServerError);
+    EXPECT_EQ(broken.status().vendorError1(), 926);
+    EXPECT_TRUE(broken.status().message().contains("brokendb.db is corrupt or unreadable"))
+        << broken.status().message().data();
 }
 
 TEST_F(SybaseConnectionTest, ChangeDbReturnsToTheLoginDatabase)

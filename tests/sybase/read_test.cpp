@@ -15,27 +15,7 @@
 
 namespace {
 
-class SybaseReadTest : public SybaseSessionTest {
-protected:
-    // Every row of `sql`, each as its values.
-    std::vector<std::vector<JXDBValue>> rows(const std::string& sql, JXDBStatus* end = nullptr)
-    {
-        JXDBResult result = database.executeSql(sql.c_str(), connection);
-        JXDBReader reader = result.table().reader(connection);
-        std::vector<std::vector<JXDBValue>> out;
-        while (reader()) {
-            std::vector<JXDBValue> row;
-            JXDBShiftableRow* current = reader.currentRow();
-            for (unsigned i = 0; i < current->entries(); ++i)
-                row.push_back(current->value(i));
-            out.push_back(row);
-        }
-        if (end)
-            *end = reader.status();
-        return out;
-    }
-
-};
+using SybaseReadTest = SybaseSessionTest;
 
 TEST_F(SybaseReadTest, ArrayFetchesAcrossBatchBorders)
 {

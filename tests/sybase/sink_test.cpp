@@ -58,16 +58,22 @@ TEST_F(SybaseDataSink, DescribesBindsAndCopiesIntoApplicationVariables)
 
 TEST_F(SybaseDataSink, WideRowsGetFewerRowsPerFetchAndAHugeSettingIsHeld)
 {
-    ASSERT_TRUE(database.executeSql("create table w (i int null, x text null)", connection).isValid());
+    ASSERT_TRUE(database.executeSql("create table w (i int null, x text null, v varchar(100) null)", connection)
+                    .isValid());
     JXDBSybCtLibSystemHandle* handle = SybaseServer::handle(connection);
-    const struct { const char* sql; long setting; int arraySize; } cases[] = {
-        {"select i from w", 100000, 32767},  // held to what a 16-bit count can say
-        {"select i from w", 0, 1},
-        {"select i, x from w", 10000, 511},  // 16 MiB over (4 + 6) + (32769 + 6) bytes a row
+    // Text is described as long as a value can ever be; its elements are held to the text limit.
+    const struct { const char* sql; long setting; long textLimit; int arraySize; int32_t lastElement; } cases[] = {
+        {"select i from w", 100000, 1048576, 32767, 4},  // held to what a 16-bit count can say
+        {"select i from w", 0, 1048576, 1, 4},
+        {"select i, x from w", 10000, 1048576, 15, 1048577},  // 16 MiB over (4 + 6) + (1 MiB + 1 + 6) bytes
+        {"select i, x from w", 10000, 65536, 255, 65537},
+        {"select i, v from w", 10, 50, 10, 51},  // a described length above the limit is held to it too
+        {"select i, v from w", 10, 1000, 10, 101},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
         handle->rowsPerFetch(c.setting);
+        ASSERT_TRUE(handle->textLimit(c.textLimit).isValid());
         JXDBResult result = database.executeSql(c.sql, connection);
         JXDBStatus status;
         JXDBSybCtLibCallWrapper wrapper(handle->cscontext(), handle->csconn(), &status);
@@ -75,6 +81,7 @@ TEST_F(SybaseDataSink, WideRowsGetFewerRowsPerFetchAndAHugeSettingIsHeld)
         jxdbSetupDataSink(handle->cscommand(), connection, made, JXDBSybCtLibDataSink::ReaderOp);
         std::unique_ptr<JXDBSybCtLibDataSink> sink(made);
         EXPECT_EQ(sink->arraySize(), c.arraySize);
+        EXPECT_EQ(sink->data(sink->entries() - 1)->elementLength(), c.lastElement);
         EXPECT_EQ(sink->bind(), 1);
         JXDBShiftableRow row;
         EXPECT_EQ(sink->fetchRow(&row), CS_END_DATA);

@@ -6,8 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "JXDBReader.h"
 #include "JXDBResult.h"
+#include "JXDBShiftableRow.h"
 #include "JXDBTable.h"
 #include "sybase_server.h"
 
@@ -28,6 +31,25 @@ protected:
         ASSERT_TRUE(result.isValid()) << sql << ": " << result.status().message().data();
         while (result.table().isValid()) {
         }
+    }
+
+    // Every row the reader of `sql`'s first result hands out, each as its values; the reader's
+    // status at the end in *end.
+    std::vector<std::vector<JXDBValue>> rows(const std::string& sql, JXDBStatus* end = nullptr)
+    {
+        JXDBResult result = database.executeSql(sql.c_str(), connection);
+        JXDBReader reader = result.table().reader(connection);
+        std::vector<std::vector<JXDBValue>> out;
+        while (reader()) {
+            std::vector<JXDBValue> row;
+            JXDBShiftableRow* current = reader.currentRow();
+            for (unsigned i = 0; i < current->entries(); ++i)
+                row.push_back(current->value(i));
+            out.push_back(row);
+        }
+        if (end)
+            *end = reader.status();
+        return out;
     }
 
     std::unique_ptr<SybaseServer> server;

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "JXDBReader.h"
 #include "JXDBResult.h"
+#include "JXDBTable.h"
 #include "JXDBSybCtLibCallWrapper.h"
 #include "JXDBSybCtLibDatabaseImp.h"
 #include "JXDBSybCtLibSystemHandle.h"
@@ -115,6 +118,52 @@ TEST_F(SybaseThreadTest, MessagesReachTheStatusOfTheirOwnThread)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(ctlibtest::misuseCount(), 0);
+}
+
+TEST_F(SybaseThreadTest, CloseWhileAnotherThreadReadsGivesTheReaderAnError)
+{
+    JXDBDatabase database = server->database();
+    JXDBConnection setup = database.connection();
+    ASSERT_TRUE(database.executeSql("create table r (i int not null, s varchar(20) not null)", setup).isValid());
+    ASSERT_TRUE(database
+                    .executeSql("insert into r values (1, 'row'); insert into r select i + 1, s from r; "
+                                "insert into r select i + 2, s from r; insert into r select i + 4, s from r; "
+                                "insert into r select i + 8, s from r; insert into r select i + 16, s from r; "
+                                "insert into r select i + 32, s from r; insert into r select i + 64, s from r; "
+                                "insert into r select i + 128, s from r; insert into r select i + 256, s from r",
+                                setup)
+                    .isValid());
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        JXDBConnection connection = database.connection();
+        ASSERT_TRUE(connection.isValid());
+        // One row per round trip, so that the close lands between fetches or in the middle of one.
+        SybaseServer::handle(connection)->rowsPerFetch(1 + round % 3);
+        JXDBResult result = database.executeSql("select i, s from r", connection);
+        JXDBReader reader = result.table().reader(connection);
+        std::atomic<bool> reading{false};
+        long rowsRead = 0;
+        JXDBStatus end;
+        std::thread readerThread([&] {
+            while (reader()) {
+                ++rowsRead;
+                reading = true;
+            }
+            end = reader.status();
+        });
+        while (!reading)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(50 * round));
+        connection.close();
+        readerThread.join();
+        // Rows stop with NotConnected, or end as usual when the last one came before the close.
+        EXPECT_LE(rowsRead, 512);
+        if (rowsRead < 512 || end.errorCode() != JXDBStatus::EndOfFetch) {
+            EXPECT_EQ(end.errorCode(), JXDBStatus::NotConnected) << end.message().data();
+        }
+    }
+    // No call ever reached a dropped structure.
     EXPECT_EQ(ctlibtest::misuseCount(), 0);
 }
 

@@ -128,14 +128,17 @@ CS_RETCODE ct_con_alloc(CS_CONTEXT *context, CS_CONNECTION **connection);
 /* ct_con_props: CS_USERNAME (set, get), CS_PASSWORD (set only; never readable or logged),
  * CS_USERDATA (set, get, clear), CS_TDS_VERSION (get: the server's, CS_TDS_50 by default),
  * CS_CON_STATUS (get: 0, CS_CONSTAT_CONNECTED, or exactly CS_CONSTAT_DEAD). Strings take buflen
- * or CS_NULLTERM; CS_INT properties ignore buflen. */
+ * or CS_NULLTERM; a user name or password of buflen bytes holding a NUL byte is refused (CS_FAIL
+ * and a client message). CS_INT properties ignore buflen. */
 CS_RETCODE ct_con_props(CS_CONNECTION *connection, CS_INT action, CS_INT property, CS_VOID *buffer,
                         CS_INT buflen, CS_INT *outlen);
 
-/* ct_connect: logs in to the named server (length or CS_NULLTERM) with the user name and
- * password set. Success: server messages 5701 (the login's default database) and 5703, severity
- * 10. A wrong login or password: server message 4002 "Login failed." (severity 14) and CS_FAIL.
- * An unknown server or a connection limit reached: a client message and CS_FAIL. */
+/* ct_connect: logs in to the named server (length or CS_NULLTERM; a name holding a NUL byte is
+ * refused) with the user name and password set. Success: server messages 5701 (the login's
+ * default database) and 5703, severity 10. A wrong login or password: server message 4002
+ * "Login failed." (severity 14) and CS_FAIL. A database file of the login (master, or its default
+ * database) that is corrupt or unreadable: server message 926 (severity 14) naming it, and
+ * CS_FAIL. An unknown server or a connection limit reached: a client message and CS_FAIL. */
 CS_RETCODE ct_connect(CS_CONNECTION *connection, CS_CHAR *server_name, CS_INT snamelen);
 
 /* ct_close: closes a connection. CS_UNUSED fails while results are pending; CS_FORCE_CLOSE
@@ -175,8 +178,10 @@ CS_RETCODE ct_res_info(CS_COMMAND *command, CS_INT type, CS_VOID *buffer, CS_INT
 
 /* ct_describe: describes column item (from 1) of the current row result: name, datatype,
  * maxlength, precision and scale, status (CS_CANBENULL). Declared server types map as: char,
- * varchar, sysname CS_CHAR_TYPE; text CS_TEXT_TYPE (maxlength the text size, 32768);
- * binary, varbinary CS_BINARY_TYPE; image CS_IMAGE_TYPE; tinyint, smallint, int, bit, real,
+ * varchar, sysname CS_CHAR_TYPE; text CS_TEXT_TYPE; binary, varbinary CS_BINARY_TYPE; image
+ * CS_IMAGE_TYPE (text and image with maxlength 2147483647, as real servers describe them; their
+ * values arrive cut to the session's text size, "set textsize", 32768 by default, as a real
+ * server sends them); tinyint, smallint, int, bit, real,
  * float, datetime, smalldatetime, money, smallmoney, numeric, decimal their own types.
  * Expressions are described from their values (CS_INT_TYPE, CS_FLOAT_TYPE, CS_CHAR_TYPE or
  * CS_BINARY_TYPE with the longest value's length), convert() and getdate() by their type. */
@@ -192,8 +197,10 @@ CS_RETCODE ct_bind(CS_COMMAND *command, CS_INT item, CS_DATAFMT *datafmt, CS_VOI
 
 /* ct_fetch: fetches up to the bind count of rows into the bound arrays (type, offset and option
  * CS_UNUSED). CS_SUCCEED with *rows_read (optional) from 1 to count, then CS_END_DATA with 0.
- * A row whose value cannot be converted to its bind type gives CS_ROW_FAIL and a client message;
- * a server error during the rows ends them: the rows before it first, then CS_FAIL. */
+ * A row whose value cannot be converted to its bind type, or whose value had to be cut to fit its
+ * element (its indicator then holds the full length), gives CS_ROW_FAIL and a client message; it
+ * is the last row counted in *rows_read. A server error during the rows ends them: the rows before
+ * it first, then CS_FAIL. */
 CS_RETCODE ct_fetch(CS_COMMAND *command, CS_INT type, CS_INT offset, CS_INT option,
                     CS_INT *rows_read);
 

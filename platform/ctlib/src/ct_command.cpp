@@ -7,6 +7,7 @@
 #include "server/batch.h"
 #include "server/journal.h"
 #include "server/result_set.h"
+#include "server/secrets.h"
 #include "server/session.h"
 
 using namespace ctlib;
@@ -115,8 +116,9 @@ extern "C" CS_RETCODE ct_send(CS_COMMAND* command) {
     return bad("another command of this connection has results pending");
   }
   Session& session = *connection->session;
-  journalAppend(JournalRecord{connection->id, session.serverName(), session.currentDatabase(), command->text});
-  logCall("  sent: " + command->text);
+  const std::string recorded = maskPasswords(command->text);
+  journalAppend(JournalRecord{connection->id, session.serverName(), session.currentDatabase(), recorded});
+  logCall("  sent: " + recorded);
   command->bindings.clear();
   command->fetchFailure.reset();
   command->batch = std::make_unique<Batch>(session, command->text);

@@ -9,6 +9,7 @@
 #include "api.h"
 #include "capabilities.h"
 #include "server/server.h"
+#include "server/server_errors.h"
 #include "server/session.h"
 
 using namespace ctlib;
@@ -17,12 +18,15 @@ namespace {
 
 std::atomic<long> nextConnectionId{1};
 
+// A name or password given with its length or CS_NULLTERM. One of a given length that holds a
+// NUL byte is refused: the server would log in with the part before it.
 bool readString(CS_VOID* buffer, CS_INT buflen, std::string& out) {
   if (buffer == nullptr) return false;
   const char* text = static_cast<const char*>(buffer);
   if (buflen == CS_NULLTERM) {
     out.assign(text);
   } else if (buflen >= 0) {
+    if (std::memchr(text, '\0', static_cast<size_t>(buflen)) != nullptr) return false;
     out.assign(text, static_cast<size_t>(buflen));
   } else {
     return false;
@@ -94,7 +98,11 @@ extern "C" CS_RETCODE ct_con_props(CS_CONNECTION* connection, CS_INT action, CS_
   };
   switch (property) {
     case CS_USERNAME:
-      if (action == CS_SET) return readString(buffer, buflen, connection->userName) ? CS_SUCCEED : bad("bad user name");
+      if (action == CS_SET) {
+        if (readString(buffer, buflen, connection->userName)) return CS_SUCCEED;
+        connection->userName.clear();
+        return bad("bad user name, or one holding a NUL byte");
+      }
       if (action == CS_GET) {
         return writeString(connection->userName, buffer, buflen, outlen) == CS_SUCCEED ? CS_SUCCEED
                                                                                       : bad("no room for the user name");
@@ -105,7 +113,11 @@ extern "C" CS_RETCODE ct_con_props(CS_CONNECTION* connection, CS_INT action, CS_
       }
       return bad("bad action");
     case CS_PASSWORD:
-      if (action == CS_SET) return readString(buffer, buflen, connection->password) ? CS_SUCCEED : bad("bad password");
+      if (action == CS_SET) {
+        if (readString(buffer, buflen, connection->password)) return CS_SUCCEED;
+        connection->password.clear();
+        return bad("bad password, or one holding a NUL byte");
+      }
       if (action == CS_CLEAR) {
         connection->password.clear();
         return CS_SUCCEED;
@@ -152,7 +164,7 @@ extern "C" CS_RETCODE ct_connect(CS_CONNECTION* connection, CS_CHAR* serverName,
   std::string name;
   if (serverName != nullptr && snamelen != 0) {
     if (!readString(serverName, snamelen, name)) {
-      apiError(context, connection, "ct_connect", "bad server name length");
+      apiError(context, connection, "ct_connect", "bad server name length, or a name holding a NUL byte");
       return CS_FAIL;
     }
   }
@@ -172,17 +184,22 @@ extern "C" CS_RETCODE ct_connect(CS_CONNECTION* connection, CS_CHAR* serverName,
   if (!server) {
     releaseSlot(context);
     sendClientMessage(context, connection, CS_SV_COMM_FAIL, clientMessageNumber(4, 4, CS_SV_COMM_FAIL, 4),
-                      "ct_connect(): directory service layer: the server '" + name + "' was not found");
+                      "ct_connect(): directory service layer: the server '" + boundedName(name) + "' was not found");
     return CS_FAIL;
   }
   Login login;
-  if (!server->authenticate(connection->userName, connection->password, login)) {
+  std::string unreadable;
+  if (!server->authenticate(connection->userName, connection->password, login, &unreadable)) {
     releaseSlot(context);
     ServerMessage failed;
-    failed.number = 4002;
-    failed.severity = 14;
+    if (!unreadable.empty()) {
+      failed = unreadableDatabase("master", unreadable);
+    } else {
+      failed.number = 4002;
+      failed.severity = 14;
+      failed.text = "Login failed.";
+    }
     failed.state = 1;
-    failed.text = "Login failed.";
     failed.server = server->name();
     sendServerMessage(connection, failed);
     return CS_FAIL;
@@ -191,8 +208,11 @@ extern "C" CS_RETCODE ct_connect(CS_CONNECTION* connection, CS_CHAR* serverName,
   std::vector<ServerMessage> messages;
   if (!session->start(messages)) {
     releaseSlot(context);
-    sendClientMessage(context, connection, CS_SV_COMM_FAIL, clientMessageNumber(4, 4, CS_SV_COMM_FAIL, 5),
-                      "ct_connect(): the server could not open a database");
+    for (const ServerMessage& m : messages) sendServerMessage(connection, m);
+    if (messages.empty()) {
+      sendClientMessage(context, connection, CS_SV_COMM_FAIL, clientMessageNumber(4, 4, CS_SV_COMM_FAIL, 5),
+                        "ct_connect(): the server could not open a database");
+    }
     return CS_FAIL;
   }
   connection->session = std::move(session);

@@ -184,6 +184,7 @@ extern "C" CS_RETCODE ct_fetch(CS_COMMAND* command, CS_INT type, CS_INT offset, 
   CS_INT row = 0;
   bool rowFailed = false;
   std::string failureText;
+  CS_INT cutItem = 0;  // the first column of the row whose value was cut to fit its element
   ServerMessage stepError;
   // Rows read whole first have no statement to read in place.
   sqlite3_stmt* live = rows->liveStatement();
@@ -213,7 +214,10 @@ extern "C" CS_RETCODE ct_fetch(CS_COMMAND* command, CS_INT type, CS_INT offset, 
       switch (r.status) {
         case ConvertStatus::Ok: break;
         case ConvertStatus::Null: flag = -1; break;
-        case ConvertStatus::Truncated: flag = static_cast<CS_SMALLINT>(std::min<CS_INT>(r.fullLength, 32767)); break;
+        case ConvertStatus::Truncated:
+          flag = static_cast<CS_SMALLINT>(std::min<CS_INT>(r.fullLength, 32767));
+          if (cutItem == 0) cutItem = static_cast<CS_INT>(c + 1);
+          break;
         case ConvertStatus::Failed:
           rowFailed = true;
           length = 0;
@@ -223,7 +227,7 @@ extern "C" CS_RETCODE ct_fetch(CS_COMMAND* command, CS_INT type, CS_INT offset, 
       if (b.copied != nullptr) b.copied[row] = length;
       if (b.indicator != nullptr) b.indicator[row] = flag;
     }
-    if (rowFailed) {
+    if (rowFailed || cutItem != 0) {
       ++row;
       break;
     }
@@ -232,6 +236,13 @@ extern "C" CS_RETCODE ct_fetch(CS_COMMAND* command, CS_INT type, CS_INT offset, 
   if (rowFailed) {
     sendClientMessage(connection->context, connection, CS_SV_RETRY_FAIL,
                       clientMessageNumber(1, 2, CS_SV_RETRY_FAIL, 20), "ct_fetch(): conversion failed in " + failureText);
+    return CS_ROW_FAIL;
+  }
+  if (cutItem != 0) {
+    // A value cut to fit is a failure of its row, as with the vendor's library.
+    sendClientMessage(connection->context, connection, CS_SV_API_FAIL, clientMessageNumber(1, 2, CS_SV_API_FAIL, 21),
+                      "ct_fetch(): the bind of result set item " + std::to_string(cutItem) +
+                          " resulted in truncation");
     return CS_ROW_FAIL;
   }
   if (row == 0) {

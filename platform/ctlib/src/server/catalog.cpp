@@ -128,6 +128,21 @@ bool recordColumns(sqlite3* db, const std::string& schema, const std::string& ta
   return true;
 }
 
+bool catalogReadable(sqlite3* db, const std::string& schema, std::string& reason) {
+  Prepared query(db, "SELECT count(*) FROM " + quoteIdentifier(schema) +
+                         ".sqlite_schema WHERE type = 'table' AND name = 'ctlib_columns'");
+  const int rc = query.ok() ? query.step() : SQLITE_ERROR;
+  if (rc != SQLITE_ROW) {
+    reason = sqlite3_errmsg(db);
+    return false;
+  }
+  if (sqlite3_column_int(query.get(), 0) != 1) {
+    reason = "the server's catalog is missing";
+    return false;
+  }
+  return true;
+}
+
 bool declaredType(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column,
                   TypeDecl& out) {
   Prepared query(db, "SELECT type, length, prec, scale FROM " + quoteIdentifier(schema) +

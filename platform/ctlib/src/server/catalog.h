@@ -21,6 +21,9 @@ bool refreshCatalog(sqlite3* db, const std::string& schema, long uid, std::strin
 // Records the declared types of a table's columns (replacing earlier ones of the same names).
 bool recordColumns(sqlite3* db, const std::string& schema, const std::string& table,
                    const std::vector<ColumnDecl>& columns, std::string& error);
+// Whether the schema is a database file of this server that can be read: its catalog is there.
+// False with SQLite's reason (or "the server's catalog is missing") otherwise.
+bool catalogReadable(sqlite3* db, const std::string& schema, std::string& reason);
 // The declared type of a column; false when none is recorded.
 bool declaredType(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column,
                   TypeDecl& out);

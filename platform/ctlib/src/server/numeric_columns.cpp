@@ -130,69 +130,10 @@ void registerNumericFunctions(sqlite3* db) {
                           nullptr, nullptr);
 }
 
-bool keepNumericColumns(sqlite3* db, const std::string& schema, const std::string& table,
-                        const std::vector<ColumnDecl>& columns, bool added, std::string& error) {
-  for (const ColumnDecl& c : columns) {
-    if (checkedType(c.type.name.c_str()) == nullptr) continue;
-    const std::string column = quoteIdentifier(c.name);
-    const std::string body = " ON " + quoteIdentifier(table) + " FOR EACH ROW WHEN NEW." + column + " IS NOT " +
-                             exactCall(c, "NEW." + column) + " COLLATE BINARY BEGIN UPDATE " + quoteIdentifier(table) +
-                             " SET " + column + " = " + exactCall(c, column) + " WHERE rowid = NEW.rowid; END";
-    const std::pair<const char*, std::string> events[] = {{"insert", "INSERT"}, {"update", "UPDATE OF " + column}};
-    for (const auto& [name, event] : events) {
-      std::string trigger = quoteIdentifier(schema) + "." + quoteIdentifier("ctlib_exact:" + table + ":" + c.name + ":" + name);
-      if (!execute(db, "CREATE TRIGGER " + trigger + " AFTER " + event + body, &error)) return false;
-    }
-    if (added && !execute(db,
-                          "UPDATE " + quoteIdentifier(schema) + "." + quoteIdentifier(table) + " SET " + column +
-                              " = " + exactCall(c, column) + " WHERE " + column + " IS NOT " + exactCall(c, column) +
-                              " COLLATE BINARY",
-                          &error)) {
-      return false;
-    }
-  }
+bool exactColumnValue(const ColumnDecl& column, const std::string& operand, std::string& value) {
+  if (checkedType(column.type.name.c_str()) == nullptr) return false;
+  value = exactCall(column, operand);
   return true;
-}
-
-bool releaseNumericColumns(sqlite3* db, const std::string& schema, const std::string& table, std::string& error) {
-  std::vector<std::string> triggers;
-  {
-    Prepared query(db, "SELECT name FROM " + quoteIdentifier(schema) +
-                           ".sqlite_schema WHERE type = 'trigger' AND tbl_name = ? AND substr(name, 1, 12) = 'ctlib_exact:'");
-    if (!query.ok()) {
-      error = sqlite3_errmsg(db);
-      return false;
-    }
-    query.bind(1, table);
-    while (query.step() == SQLITE_ROW) triggers.push_back(reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0)));
-  }
-  for (const std::string& name : triggers) {
-    if (!execute(db, "DROP TRIGGER " + quoteIdentifier(schema) + "." + quoteIdentifier(name), &error)) return false;
-  }
-  return true;
-}
-
-bool restoreNumericColumns(sqlite3* db, const std::string& schema, const std::string& table, std::string& error) {
-  if (!releaseNumericColumns(db, schema, table, error)) return false;
-  std::vector<ColumnDecl> columns;
-  {
-    Prepared query(db, "SELECT col, type, prec, scale FROM " + quoteIdentifier(schema) +
-                           ".ctlib_columns WHERE tbl = ? AND col IN (SELECT name FROM pragma_table_info(?, ?))");
-    if (!query.ok()) {
-      error = sqlite3_errmsg(db);
-      return false;
-    }
-    query.bind(1, table).bind(2, table).bind(3, schema);
-    while (query.step() == SQLITE_ROW) {
-      ColumnDecl c;
-      c.name = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0));
-      c.type.name = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 1));
-      c.type.precision = sqlite3_column_int(query.get(), 2);
-      c.type.scale = sqlite3_column_int(query.get(), 3);
-      columns.push_back(c);
-    }
-  }
-  return keepNumericColumns(db, schema, table, columns, false, error);
 }
 
 }  // namespace ctlib

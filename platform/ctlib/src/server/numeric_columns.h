@@ -2,7 +2,8 @@
 // money and smallmoney are their decimal text with exactly `scale` fraction digits ("12.30"),
 // under a collation that compares them by value; every value written to them, and to int,
 // smallint and tinyint, is rounded to the scale (half away from zero) and refused beyond the
-// precision or range (3606) by triggers made with the table, whatever brought the value in.
+// precision or range (3606) by the table's storage rules (storage_rules.h), whatever brought the
+// value in.
 #ifndef CTLIB_SERVER_NUMERIC_COLUMNS_H
 #define CTLIB_SERVER_NUMERIC_COLUMNS_H
 
@@ -22,16 +23,9 @@ extern const char* const kNumericCollation;
 // triggers write back, on a connection. Every connection that writes a database needs them.
 void registerNumericFunctions(sqlite3* db);
 
-// Makes the triggers of the columns of a table just created or extended (ALTER TABLE ... ADD:
-// `added`, which also brings the rows there are to what the column keeps). False with SQLite's
-// message, or the server's error text, in error.
-bool keepNumericColumns(sqlite3* db, const std::string& schema, const std::string& table,
-                        const std::vector<ColumnDecl>& columns, bool added, std::string& error);
-
-// Drops the triggers of a table's columns, and makes them again for the columns recorded in the
-// catalog (around ALTER TABLE ... DROP, as SQLite drops no column a trigger names).
-bool releaseNumericColumns(sqlite3* db, const std::string& schema, const std::string& table, std::string& error);
-bool restoreNumericColumns(sqlite3* db, const std::string& schema, const std::string& table, std::string& error);
+// What a column of an exact numeric or integer type keeps of `operand` (an SQL expression), as an
+// SQL expression (storage_rules.h writes it back); false for the other types.
+bool exactColumnValue(const ColumnDecl& column, const std::string& operand, std::string& value);
 
 }  // namespace ctlib
 

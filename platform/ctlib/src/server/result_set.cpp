@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "server/server_errors.h"
 #include "server/session.h"
 #include "server/translator.h"
 
@@ -11,18 +10,15 @@ namespace ctlib {
 
 namespace {
 
-ServerMessage stepFailure(Session& session, const std::string& verb) {
-  sqlite3* db = session.handle();
-  ServerMessage m = messageForSqliteError(sqlite3_extended_errcode(db), sqlite3_errmsg(db), verb);
-  m.server = session.serverName();
-  return m;
-}
+// Text and image columns are described as real servers describe them, with the largest length a
+// value can have; the session's text size cuts their values as they are sent.
+constexpr CS_INT kTextImageMaxLength = 0x7fffffff;
 
-void applyType(ColumnInfo& column, const TypeDecl& type, CS_INT textSize) {
+void applyType(ColumnInfo& column, const TypeDecl& type) {
   TypeInfo info = typeInfo(type);
   column.datatype = info.datatype;
   column.valueClass = info.valueClass;
-  column.maxlength = describedLength(type, textSize);
+  column.maxlength = describedLength(type, kTextImageMaxLength);
   if (info.valueClass == ValueClass::Decimal) {
     column.precision = type.precision;
     column.scale = type.scale;
@@ -35,6 +31,7 @@ std::unique_ptr<ResultSet> ResultSet::start(Session& session, std::unique_ptr<sq
                                             const Statement& source, ServerMessage& failure) {
   std::unique_ptr<ResultSet> rs(new ResultSet);
   rs->session_ = &session;
+  rs->textSize_ = session.textSize();
   rs->statement_ = std::move(statement);
   sqlite3_stmt* st = rs->statement_.get();
   const int count = sqlite3_column_count(st);
@@ -52,10 +49,10 @@ std::unique_ptr<ResultSet> ResultSet::start(Session& session, std::unique_ptr<sq
     if (origin != nullptr &&
         session.declaredType(sqlite3_column_database_name(st, i), sqlite3_column_table_name(st, i), origin, type,
                              nullable)) {
-      applyType(column, type, session.textSize());
+      applyType(column, type);
       column.nullable = nullable;
     } else if (hint != nullptr && hint->typed) {
-      applyType(column, hint->type, session.textSize());
+      applyType(column, hint->type);
     } else {
       dynamic = true;
     }
@@ -73,7 +70,7 @@ std::unique_ptr<ResultSet> ResultSet::start(Session& session, std::unique_ptr<sq
   } else if (rc == SQLITE_DONE) {
     rs->done_ = true;
   } else {
-    failure = stepFailure(session, "select");
+    failure = session.engineFailure("select");
     return nullptr;
   }
   return rs;
@@ -105,7 +102,7 @@ bool ResultSet::materialise(ServerMessage& failure) {
     ++rowCount_;
   }
   if (rc != SQLITE_DONE) {
-    failure = stepFailure(*session_, "select");
+    failure = session_->engineFailure("select");
     return false;
   }
   materialised_ = true;
@@ -186,7 +183,7 @@ ResultSet::Step ResultSet::next(ServerMessage& failure) {
     sqlite3_reset(statement_.get());
     return Step::End;
   }
-  failure = stepFailure(*session_, "select");
+  failure = session_->engineFailure("select");
   return Step::Error;
 }
 
@@ -241,6 +238,7 @@ Datum ResultSet::value(int index) const {
         break;
       default: break;
     }
+    cutToTextSize(d, index);
     classify(d, index);
     return d;
   }
@@ -260,16 +258,19 @@ Datum ResultSet::value(int index) const {
       break;
     default: break;
   }
-  if (d.kind == DatumKind::Text || d.kind == DatumKind::Bytes) {
-    // Text and image are cut at the session's text size, as the server does.
-    const ColumnInfo& column = columns_[static_cast<size_t>(index)];
-    if ((column.datatype == CS_TEXT_TYPE || column.datatype == CS_IMAGE_TYPE) &&
-        d.size > static_cast<size_t>(column.maxlength)) {
-      d.size = static_cast<size_t>(column.maxlength);
-    }
-  }
+  cutToTextSize(d, index);
   classify(d, index);
   return d;
+}
+
+void ResultSet::cutToTextSize(Datum& d, int index) const {
+  if (d.kind != DatumKind::Text && d.kind != DatumKind::Bytes) return;
+  // Text and image values are sent no longer than the session's text size, as the server does.
+  const ColumnInfo& column = columns_[static_cast<size_t>(index)];
+  if ((column.datatype == CS_TEXT_TYPE || column.datatype == CS_IMAGE_TYPE) && textSize_ > 0 &&
+      d.size > static_cast<size_t>(textSize_)) {
+    d.size = static_cast<size_t>(textSize_);
+  }
 }
 
 }  // namespace ctlib

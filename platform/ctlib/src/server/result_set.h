@@ -62,8 +62,10 @@ class ResultSet {
   bool materialise(ServerMessage& failure);
   void describeFromValues();
   void classify(Datum& d, int column) const;
+  void cutToTextSize(Datum& d, int column) const;
 
   Session* session_ = nullptr;
+  CS_INT textSize_ = 0;  // the session's text size when the statement ran
   std::unique_ptr<sqlite3_stmt, StatementDeleter> statement_;
   std::vector<ColumnInfo> columns_;
   bool pending_ = false;  // the first row has been stepped already

@@ -9,6 +9,7 @@
 #include "datetime.h"
 #include "server/catalog.h"
 #include "server/password_hash.h"
+#include "server/server_errors.h"
 #include "server/sqlite_util.h"
 
 namespace ctlib {
@@ -136,13 +137,25 @@ bool Server::databaseExists(const std::string& database) const {
   return query.ok() && query.step() == SQLITE_ROW && exists(databasePath(database));
 }
 
-bool Server::authenticate(const std::string& user, const std::string& password, Login& out) const {
+bool Server::authenticate(const std::string& user, const std::string& password, Login& out,
+                          std::string* unreadable) const {
+  auto masterUnreadable = [unreadable](const std::string& reason) {
+    if (unreadable != nullptr) *unreadable = reason;
+    return false;
+  };
   std::string error;
   Handle master(openDatabase(databasePath("master"), false, lockTimeoutMs(), error));
-  if (!master) return false;
+  if (!master) return masterUnreadable(error);
+  // Logins are read from master's own table: a master without it is no master of this server.
   Prepared query(master.get(), "SELECT suid, hash, dbname FROM ctlib_logins WHERE name = ?");
+  if (!query.ok()) return masterUnreadable(sqlite3_errmsg(master.get()));
   query.bind(1, user);
-  if (!query.ok() || query.step() != SQLITE_ROW) {
+  const int rc = query.step();
+  if (rc != SQLITE_ROW && isFileFailure(sqlite3_extended_errcode(master.get()))) {
+    return masterUnreadable(sqlite3_errmsg(master.get()));
+  }
+  // A password is compared whole: one holding a NUL byte matches nothing.
+  if (rc != SQLITE_ROW || password.find('\0') != std::string::npos) {
     checkPassword(password, "$6$timing$equaliser");  // unknown users cost as much as known ones
     return false;
   }

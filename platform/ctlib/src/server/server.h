@@ -32,8 +32,10 @@ class Server {
   std::string databasePath(const std::string& database) const;
   bool databaseExists(const std::string& database) const;
 
-  // Checks a login; false for an unknown name or a wrong password alike.
-  bool authenticate(const std::string& user, const std::string& password, Login& out) const;
+  // Checks a login; false for an unknown name or a wrong password alike. When master cannot be
+  // read, false with SQLite's reason in *unreadable (empty otherwise).
+  bool authenticate(const std::string& user, const std::string& password, Login& out,
+                    std::string* unreadable = nullptr) const;
   bool createLogin(const std::string& login, const std::string& password, const std::string& defaultDatabase,
                    std::string& error);
   bool createDatabase(const std::string& database, const std::string& ownerLogin, std::string& error);

@@ -33,6 +33,25 @@ void splitColumn(const std::string& qualified, std::string& table, std::string& 
 
 }  // namespace
 
+std::string boundedText(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text;
+  return text.substr(0, limit) + "...";
+}
+
+std::string boundedName(const std::string& name) { return boundedText(name, 128); }
+
+bool isFileFailure(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR ||
+         primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+ServerMessage unreadableDatabase(const std::string& database, const std::string& reason) {
+  const std::string name = boundedName(database);
+  return make(926, 14, "Database '" + name + "' cannot be opened: its file " + name +
+                           ".db is corrupt or unreadable (" + boundedText(reason, 200) + ").");
+}
+
 std::string functionError(int number, const std::string& text) {
   return "ctlib:" + std::to_string(number) + ":" + text;
 }
@@ -48,7 +67,7 @@ ServerMessage messageForSqliteError(int code, const std::string& text, const std
     size_t colon = text.find(':', 6);
     CS_INT number = std::atoi(text.substr(6, colon - 6).c_str());
     CS_INT severity = number == 137 ? 15 : 16;
-    return make(number, severity, colon == std::string::npos ? text : text.substr(colon + 1));
+    return make(number, severity, boundedText(colon == std::string::npos ? text : text.substr(colon + 1)));
   }
   const int primary = code & 0xff;
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
@@ -58,19 +77,22 @@ ServerMessage messageForSqliteError(int code, const std::string& text, const std
     std::string table, column;
     if (startsWith(text, "NOT NULL constraint failed: ")) {
       splitColumn(after(text, "NOT NULL constraint failed: "), table, column);
-      return make(515, 16, "Attempt to insert NULL value into column '" + column + "', table '" + table +
-                               "'; column does not allow nulls. Update fails.");
+      return make(515, 16, "Attempt to insert NULL value into column '" + boundedName(column) + "', table '" +
+                               boundedName(table) + "'; column does not allow nulls. Update fails.");
     }
     if (startsWith(text, "UNIQUE constraint failed: ")) {
       std::string columns = after(text, "UNIQUE constraint failed: ");
       splitColumn(columns.substr(0, columns.find(',')), table, column);
-      return make(2601, 14, "Attempt to insert duplicate key row in object '" + table + "' with unique index '" +
-                                table + "_" + column + "'");
+      return make(2601, 14, "Attempt to insert duplicate key row in object '" + boundedName(table) +
+                                "' with unique index '" + boundedName(table + "_" + column) + "'");
     }
-    return make(548, 16, "Check constraint violation occurred: " + text);
+    return make(548, 16, "Check constraint violation occurred: " + boundedText(text));
   }
   if (startsWith(text, "no such table: ")) {
     std::string name = after(text, "no such table: ");
+    // The current database is SQLite's main schema; users know it by no such name.
+    if (startsWith(name, "main.")) name = name.substr(5);
+    name = boundedName(name);
     if (verb == "drop") {
       return make(3701, 11, "Cannot drop the table '" + name + "', because it doesn't exist in the system catalogs.");
     }
@@ -78,34 +100,34 @@ ServerMessage messageForSqliteError(int code, const std::string& text, const std
                                 "exists (sp_help may produce lots of output).");
   }
   if (startsWith(text, "no such view: ")) {
-    return make(3701, 11, "Cannot drop the view '" + after(text, "no such view: ") +
+    return make(3701, 11, "Cannot drop the view '" + boundedName(after(text, "no such view: ")) +
                               "', because it doesn't exist in the system catalogs.");
   }
   if (startsWith(text, "no such index: ")) {
-    return make(3701, 11, "Cannot drop the index '" + after(text, "no such index: ") +
+    return make(3701, 11, "Cannot drop the index '" + boundedName(after(text, "no such index: ")) +
                               "', because it doesn't exist in the system catalogs.");
   }
   if (startsWith(text, "no such column: ")) {
-    return make(207, 16, "Invalid column name '" + after(text, "no such column: ") + "'.");
+    return make(207, 16, "Invalid column name '" + boundedName(after(text, "no such column: ")) + "'.");
   }
   if (startsWith(text, "no such function: ")) {
-    return make(14216, 16, "Function '" + after(text, "no such function: ") + "' not found.");
+    return make(14216, 16, "Function '" + boundedName(after(text, "no such function: ")) + "' not found.");
   }
   size_t exists = text.find(" already exists");
   if ((startsWith(text, "table ") || startsWith(text, "view ") || startsWith(text, "index ")) &&
       exists != std::string::npos) {
     size_t space = text.find(' ');
-    return make(2714, 16, "There is already an object named '" + text.substr(space + 1, exists - space - 1) +
-                              "' in the database.");
+    return make(2714, 16, "There is already an object named '" +
+                              boundedName(text.substr(space + 1, exists - space - 1)) + "' in the database.");
   }
   if (isSyntaxError(code, text)) {
     std::string near = text;
     size_t q1 = text.find('"');
     size_t q2 = q1 == std::string::npos ? q1 : text.find('"', q1 + 1);
     if (q2 != std::string::npos) near = text.substr(q1 + 1, q2 - q1 - 1);
-    return make(102, 15, "Incorrect syntax near '" + near + "'.");
+    return make(102, 15, "Incorrect syntax near '" + boundedName(near) + "'.");
   }
-  return make(50000, 16, text);
+  return make(50000, 16, boundedText(text));
 }
 
 }  // namespace ctlib

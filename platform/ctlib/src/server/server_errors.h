@@ -17,6 +17,17 @@ std::string functionError(int number, const std::string& text);
 ServerMessage messageForSqliteError(int code, const std::string& text, const std::string& verb);
 // Whether an SQLite message is a syntax error (which ends a batch before it runs).
 bool isSyntaxError(int code, const std::string& text);
+// Whether an SQLite result code says a database file cannot be read as one (corrupt, not a
+// database, unreadable).
+bool isFileFailure(int code);
+
+// Server message 926: the database's file is corrupt or unreadable (reason: SQLite's words).
+ServerMessage unreadableDatabase(const std::string& database, const std::string& reason);
+
+// A name as a message quotes it: cut to 128 bytes (with "..."), so that no message carries
+// megabytes of a name. boundedText does the same for longer texts (such as SQLite's own).
+std::string boundedName(const std::string& name);
+std::string boundedText(const std::string& text, size_t limit = 512);
 
 }  // namespace ctlib
 

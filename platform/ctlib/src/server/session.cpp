@@ -1,11 +1,11 @@
 #include "server/session.h"
 
 #include "server/catalog.h"
-#include "server/numeric_columns.h"
 #include "server/result_set.h"
 #include "server/server_errors.h"
 #include "server/sql_functions.h"
 #include "server/sqlite_util.h"
+#include "server/storage_rules.h"
 
 namespace ctlib {
 
@@ -26,14 +26,21 @@ void Session::close() {
   trancount_ = 0;
 }
 
-bool Session::open(const std::string& database, std::string& error) {
+bool Session::open(const std::string& database, ServerMessage& failure, int line) {
+  std::string error;
   sqlite3* db = openDatabase(server_->databasePath(database), false, server_->lockTimeoutMs(), error);
-  if (db == nullptr) return false;
+  // A file that does not open, or opens as no database of this server, is reported as what it is.
+  if (db == nullptr || !catalogReadable(db, "main", error)) {
+    sqlite3_close_v2(db);
+    failure = unreadable(database, error, line);
+    return false;
+  }
   if (database != "master") {
     Prepared attachMaster(db, "ATTACH DATABASE ? AS master");
     attachMaster.bind(1, server_->databasePath("master"));
-    if (!attachMaster.ok() || attachMaster.step() != SQLITE_DONE) {
-      error = sqlite3_errmsg(db);
+    const bool attached = attachMaster.ok() && attachMaster.step() == SQLITE_DONE;
+    if (!attached || !catalogReadable(db, "master", error)) {
+      failure = attached ? unreadable("master", error, line) : attachFailure(db, "master", line);
       sqlite3_close_v2(db);
       return false;
     }
@@ -49,15 +56,52 @@ bool Session::open(const std::string& database, std::string& error) {
 }
 
 bool Session::start(std::vector<ServerMessage>& messages) {
-  std::string database = login_.defaultDatabase;
-  std::string error;
-  if (!server_->databaseExists(database) || !open(database, error)) {
-    database = "master";
-    if (!open(database, error)) return false;
+  // A default database that is gone leaves the login in master; one whose file is broken fails it.
+  const std::string database = server_->databaseExists(login_.defaultDatabase) ? login_.defaultDatabase : "master";
+  ServerMessage failure;
+  if (!open(database, failure, 1)) {
+    messages.push_back(failure);
+    return false;
   }
   messages.push_back(message(5701, 10, "Changed database context to '" + database + "'."));
   messages.push_back(message(5703, 10, "Changed language setting to 'us_english'."));
   return true;
+}
+
+ServerMessage Session::unreadable(const std::string& database, const std::string& reason, int line) const {
+  ServerMessage m = unreadableDatabase(database, reason);
+  m.server = server_->name();
+  m.line = line;
+  return m;
+}
+
+ServerMessage Session::attachFailure(sqlite3* db, const std::string& database, int line) const {
+  const std::string text = sqlite3_errmsg(db);
+  return isFileFailure(sqlite3_extended_errcode(db)) ? unreadable(database, text, line)
+                                                     : message(50000, 16, boundedText(text), line);
+}
+
+ServerMessage Session::engineFailure(const std::string& verb, int line) {
+  const int code = sqlite3_extended_errcode(db_);
+  const std::string text = sqlite3_errmsg(db_);
+  if (!isFileFailure(code)) {
+    ServerMessage m = messageForSqliteError(code, text, verb);
+    m.server = server_->name();
+    m.line = line;
+    return m;
+  }
+  // Name the database whose file fails, when one of those the statement reached can be told.
+  std::string database = database_;
+  std::string reason;
+  if (catalogReadable(db_, "main", reason)) {
+    for (const std::string& other : attached_) {
+      if (!catalogReadable(db_, other, reason)) {
+        database = other;
+        break;
+      }
+    }
+  }
+  return unreadable(database, text, line);
 }
 
 ServerMessage Session::message(CS_INT number, CS_INT severity, const std::string& text, int line) const {
@@ -135,7 +179,7 @@ bool Session::attach(const std::string& database, ServerMessage& failure, int li
   if (database == "main" || attached_.count(database) != 0) return true;
   if (!server_->databaseExists(database)) {
     failure = message(911, 11,
-                      "Attempt to locate entry in sysdatabases for database '" + database +
+                      "Attempt to locate entry in sysdatabases for database '" + boundedName(database) +
                           "' by name failed - no entry found under that name. Make sure that name is entered "
                           "properly.",
                       line);
@@ -144,7 +188,13 @@ bool Session::attach(const std::string& database, ServerMessage& failure, int li
   Prepared statement(db_, "ATTACH DATABASE ? AS " + quoteIdentifier(database));
   statement.bind(1, server_->databasePath(database));
   if (!statement.ok() || statement.step() != SQLITE_DONE) {
-    failure = message(50000, 16, sqlite3_errmsg(db_), line);
+    failure = attachFailure(db_, database, line);
+    return false;
+  }
+  std::string reason;
+  if (!catalogReadable(db_, database, reason)) {
+    ctlib::execute(db_, "DETACH DATABASE " + quoteIdentifier(database));
+    failure = unreadable(database, reason, line);
     return false;
   }
   attached_.insert(database);
@@ -178,7 +228,7 @@ Outcome Session::execute(const Statement& s) {
       return o;
     case Statement::Kind::Exec:
       return failed(message(2812, 16,
-                            "Stored procedure '" + s.argument +
+                            "Stored procedure '" + boundedName(s.argument) +
                                 "' not found. Specify owner.objectname or use sp_help to check whether the object "
                                 "exists (sp_help may produce lots of output).",
                             s.line));
@@ -192,15 +242,15 @@ Outcome Session::runUse(const Statement& s) {
     return failed(message(226, 16, "USE command not allowed within multi-statement transaction.", s.line));
   }
   const std::string& name = s.argument;
-  std::string error;
   if (!server_->databaseExists(name)) {
     return failed(message(911, 11,
-                          "Attempt to locate entry in sysdatabases for database '" + name +
+                          "Attempt to locate entry in sysdatabases for database '" + boundedName(name) +
                               "' by name failed - no entry found under that name. Make sure that name is entered "
                               "properly.",
                           s.line));
   }
-  if (!open(name, error)) return failed(message(50000, 16, error, s.line));
+  ServerMessage failure;
+  if (!open(name, failure, s.line)) return failed(failure);
   Outcome o;
   o.kind = Outcome::Kind::Succeeded;
   o.messages.push_back(message(5701, 10, "Changed database context to '" + name + "'.", s.line));
@@ -218,12 +268,7 @@ Outcome Session::runTransaction(const Statement& s) {
       return failed(message(3902, 16, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.",
                             s.line));
     }
-    if (trancount_ == 1 && !ctlib::execute(db_, "COMMIT", &error)) {
-      ServerMessage m = messageForSqliteError(sqlite3_extended_errcode(db_), error, "commit");
-      m.server = server_->name();
-      m.line = s.line;
-      return failed(m);
-    }
+    if (trancount_ == 1 && !ctlib::execute(db_, "COMMIT", &error)) return failed(engineFailure("commit", s.line));
     --trancount_;
   } else {
     if (trancount_ == 0) {
@@ -241,12 +286,12 @@ Outcome Session::runTransaction(const Statement& s) {
 
 Outcome Session::runSql(const Statement& s) {
   if (s.droppedColumn.empty() || s.refused) return runStatement(s);
-  // SQLite drops no column a trigger names: the table's numeric triggers go first and come back
-  // for the columns it keeps, whether the drop worked or not.
+  // SQLite drops no column a trigger names: the table's storage rules go first and come back for
+  // the columns it keeps, whether the drop worked or not.
   std::string error;
-  releaseNumericColumns(db_, s.tableSchema, s.table, error);
+  releaseStorageRules(db_, s.tableSchema, s.table, error);
   Outcome o = runStatement(s);
-  restoreNumericColumns(db_, s.tableSchema, s.table, error);
+  restoreStorageRules(db_, s.tableSchema, s.table, error);
   return o;
 }
 
@@ -259,9 +304,7 @@ Outcome Session::runStatement(const Statement& s) {
   sqlite3_stmt* raw = nullptr;
   std::string verb = lower(s.sql.substr(0, s.sql.find(' ')));
   auto sqliteFailure = [&]() {
-    ServerMessage m = messageForSqliteError(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), verb);
-    m.server = server_->name();
-    m.line = s.line;
+    ServerMessage m = engineFailure(verb, s.line);
     if (trancount_ > 0 && sqlite3_get_autocommit(db_)) trancount_ = 0;  // the engine rolled back
     return failed(m);
   };
@@ -311,7 +354,7 @@ Outcome Session::runStatement(const Statement& s) {
     }
     if (!s.columns.empty() && !s.table.empty()) {
       recordColumns(db_, schema, s.table, s.columns, error);
-      if (!keepNumericColumns(db_, schema, s.table, s.columns, verb == "alter", error)) {
+      if (!applyStorageRules(db_, schema, s.table, s.columns, verb == "alter", error)) {
         ServerMessage m = messageForSqliteError(sqlite3_extended_errcode(db_), error, verb);
         m.server = server_->name();
         m.line = s.line;

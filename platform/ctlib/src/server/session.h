@@ -45,6 +45,9 @@ class Session {
   bool syntaxError(const Statement& statement, ServerMessage& message);
 
   ServerMessage message(CS_INT number, CS_INT severity, const std::string& text, int line = 1) const;
+  // The message for the engine's last failure on this session's handle, in the server's words; a
+  // database file that cannot be read is named (926).
+  ServerMessage engineFailure(const std::string& verb, int line = 1);
 
   const std::string& serverName() const { return server_->name(); }
   Server& server() { return *server_; }
@@ -67,7 +70,11 @@ class Session {
   bool declaredType(const char* schema, const char* table, const char* column, TypeDecl& type, bool& nullable);
 
  private:
-  bool open(const std::string& database, std::string& error);
+  // Makes the database current; false with the message when its file cannot be used.
+  bool open(const std::string& database, ServerMessage& failure, int line);
+  ServerMessage unreadable(const std::string& database, const std::string& reason, int line) const;
+  // The message for a failed ATTACH of the database on `db`.
+  ServerMessage attachFailure(sqlite3* db, const std::string& database, int line) const;
   void close();
   bool attach(const std::string& database, ServerMessage& failure, int line);
   Outcome runUse(const Statement& s);

@@ -1,5 +1,7 @@
 #include "server/sqlite_util.h"
 
+#include "server/storage_rules.h"
+
 namespace ctlib {
 
 Prepared::Prepared(sqlite3* db, const std::string& sql) {
@@ -47,6 +49,8 @@ sqlite3* openDatabase(const std::string& path, bool create, int lockTimeoutMs, s
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   execute(db, "PRAGMA case_sensitive_like = ON");
+  // The files' own rules (their triggers and collations) need these on every handle.
+  registerStorageRules(db);
   return db;
 }
 

@@ -44,12 +44,21 @@ bool tokenize(const std::string& text, std::vector<Token>& tokens, TokenizeError
   const size_t n = text.size();
   size_t i = 0;
   int line = 1;
+  size_t tokenStart = 0;
+  // Each token ends where the scan stands when it comes back for the next one.
+  bool open = false;
   auto push = [&](TokenKind kind, std::string value, int at) {
     Token t;
     t.kind = kind;
     t.text = std::move(value);
     t.line = at;
+    t.begin = tokenStart;
     tokens.push_back(std::move(t));
+    open = true;
+  };
+  auto closeToken = [&]() {
+    if (open) tokens.back().end = i;
+    open = false;
   };
   auto fail = [&](size_t at) {
     error.near = text.substr(at, 20);
@@ -57,6 +66,7 @@ bool tokenize(const std::string& text, std::vector<Token>& tokens, TokenizeError
     return false;
   };
   while (i < n) {
+    closeToken();
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\n') {
       ++line;
@@ -83,6 +93,7 @@ bool tokenize(const std::string& text, std::vector<Token>& tokens, TokenizeError
       continue;
     }
     const int at = line;
+    tokenStart = i;
     if (c == '\'') {
       std::string value;
       size_t start = i++;
@@ -187,6 +198,7 @@ bool tokenize(const std::string& text, std::vector<Token>& tokens, TokenizeError
     }
     return fail(i);
   }
+  closeToken();
   return true;
 }
 

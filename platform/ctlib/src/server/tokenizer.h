@@ -26,6 +26,9 @@ struct Token {
   TokenKind kind = TokenKind::Word;
   std::string text;
   int line = 1;
+  // Where the token lies in the text it was read from (tokenize only): bytes [begin, end).
+  size_t begin = 0;
+  size_t end = 0;
   // Name tokens: the parts as resolved (unquoted), the last of which names the object.
   std::vector<std::string> parts;
   bool is(const char* word) const;  // a Word equal to word, ignoring ASCII case

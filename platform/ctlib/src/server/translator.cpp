@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "datetime.h"
 #include "server/outer_join.h"
+#include "server/server_errors.h"
 #include "server/sqlite_util.h"
+#include "server/storage_rules.h"
 
 namespace ctlib {
 
@@ -42,21 +43,6 @@ bool hasPrefix(const std::string& s, const char* prefix) {
 
 bool hiddenName(const std::string& s) { return hasPrefix(s, "ctlib_") || hasPrefix(s, "sqlite_"); }
 
-// The date literal forms of the client library: "YYYY/MM/DD" and "YYYY/MM/DD HH:MM:SS[:mmm]".
-bool looksLikeClientDate(const std::string& s) {
-  static const char* const shapes[] = {"dddd/dd/dd", "dddd/dd/dd dd:dd:dd", "dddd/dd/dd dd:dd:dd:ddd"};
-  for (const char* shape : shapes) {
-    size_t n = std::char_traits<char>::length(shape);
-    if (s.size() != n) continue;
-    bool match = true;
-    for (size_t k = 0; k < n && match; ++k) {
-      match = shape[k] == 'd' ? (s[k] >= '0' && s[k] <= '9') : s[k] == shape[k];
-    }
-    if (match) return true;
-  }
-  return false;
-}
-
 std::string render(const std::vector<Token>& tokens) {
   std::string out;
   for (size_t i = 0; i < tokens.size(); ++i) {
@@ -85,7 +71,7 @@ struct Translator {
     return false;
   }
   bool syntax(const Token& near) {
-    return fail(102, 15, "Incorrect syntax near '" + near.text + "'.", near.line);
+    return fail(102, 15, "Incorrect syntax near '" + boundedName(near.text) + "'.", near.line);
   }
   void refuse(CS_INT number, CS_INT severity, const std::string& text) {
     if (out.refused) return;
@@ -95,8 +81,9 @@ struct Translator {
     out.refusalText = text;
   }
   void refuseHidden(const std::string& name) {
-    refuse(208, 16, name + " not found. Specify owner.objectname or use sp_help to check whether the object exists "
-                          "(sp_help may produce lots of output).");
+    refuse(208, 16,
+           boundedName(name) + " not found. Specify owner.objectname or use sp_help to check whether the object "
+                               "exists (sp_help may produce lots of output).");
   }
 
   std::string schemaOf(const std::string& database) {
@@ -228,21 +215,11 @@ struct Translator {
           tok = makeToken(TokenKind::Raw, "X'" + digits + "'", tok.line);
           break;
         }
-        case TokenKind::String:
-          if (looksLikeClientDate(tok.text)) {
-            DateTime dt;
-            if (DateTime::parse(tok.text.data(), tok.text.size(), dt)) {
-              char buffer[40];
-              dt.formatStored(buffer, sizeof buffer);
-              tok = makeToken(TokenKind::Raw, quoteString(buffer), tok.line);
-            }
-          }
-          break;
         case TokenKind::GlobalVariable:
           tok = makeToken(TokenKind::Raw, "ctlib_global(" + quoteString(lower(tok.text)) + ")", tok.line);
           break;
         case TokenKind::Variable:
-          return fail(137, 15, "Must declare variable '" + tok.text + "'.", tok.line);
+          return fail(137, 15, "Must declare variable '" + boundedName(tok.text) + "'.", tok.line);
         case TokenKind::Operator:
           if (tok.text == "!<") tok.text = ">=";
           if (tok.text == "!>") tok.text = "<=";
@@ -301,7 +278,9 @@ struct Translator {
   }
 
   // convert(type, expr[, style]) -> ctlib_convert('type', expr[, style]);
-  // charindex(a, b) -> instr(b, a).
+  // charindex(a, b) -> instr(b, a). A date-time made by convert() or getdate() compares with the
+  // server's date-time collation, as a date-time column does, whatever form the other side's text
+  // has.
   bool rewriteFunctions() {
     for (size_t i = t.size(); i-- > 0;) {
       if (t[i].kind != TokenKind::Word || i + 1 >= t.size() || !t[i + 1].isPunct('(')) continue;
@@ -321,13 +300,17 @@ struct Translator {
         size_t next = 0;
         if (commas.empty()) return syntax(t[i]);
         if (!parseType(i + 2, type, next) || next != commas[0]) {
-          return fail(2715, 16, "Can't find type '" + (i + 2 < t.size() ? t[i + 2].text : std::string()) + "'.",
-                      line);
+          return fail(2715, 16,
+                      "Can't find type '" + boundedName(i + 2 < t.size() ? t[i + 2].text : std::string()) + "'.", line);
         }
         replacement.push_back(makeToken(TokenKind::Raw, "ctlib_convert", line));
         replacement.push_back(makeToken(TokenKind::Punct, "(", line));
         replacement.push_back(makeToken(TokenKind::Raw, quoteString(typeText(type)), line));
         replacement.insert(replacement.end(), t.begin() + commas[0], t.begin() + close + 1);
+        if (typeInfo(type).valueClass == ValueClass::DateTime) replacement.push_back(dateTimeCollation(line));
+      } else if (t[i].is("getdate") && close == i + 2) {
+        replacement.assign(t.begin() + i, t.begin() + close + 1);
+        replacement.push_back(dateTimeCollation(line));
       } else if (t[i].is("charindex")) {
         if (commas.size() != 1) return syntax(t[i]);
         replacement.push_back(makeToken(TokenKind::Raw, "instr", line));
@@ -345,6 +328,10 @@ struct Translator {
       t.swap(rebuilt);
     }
     return true;
+  }
+
+  static Token dateTimeCollation(int line) {
+    return makeToken(TokenKind::Raw, std::string("COLLATE ") + kDateTimeCollation, line);
   }
 
   static bool endsSelectList(const Token& x) {
@@ -486,7 +473,8 @@ struct Translator {
       }
       size_t next = 0;
       if (!parseType(a + 1, column.type, next) || next > b) {
-        return fail(2715, 16, "Can't find type '" + (a + 1 < b ? t[a + 1].text : std::string()) + "'.", first.line);
+        return fail(2715, 16, "Can't find type '" + boundedName(a + 1 < b ? t[a + 1].text : std::string()) + "'.",
+                    first.line);
       }
       bool saidNull = false, saidNotNull = false;
       std::vector<Token> rest;
@@ -582,8 +570,8 @@ struct Translator {
     if (l == "sysobjects" || l == "sysusers" || l == "sysdatabases") {
       std::string verb = t[0].text;
       for (char& c : verb) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-      refuse(229, 14, verb + " permission denied on object " + object + ", database " + context.currentDatabase +
-                          ", owner dbo");
+      refuse(229, 14, verb + " permission denied on object " + boundedName(object) + ", database " +
+                          context.currentDatabase + ", owner dbo");
     }
   }
 
@@ -611,8 +599,10 @@ struct Translator {
     rewriteSelectLists();
     std::string near;
     if (!rewriteOuterJoins(t, near)) {
-      return fail(102, 15, "Incorrect syntax near '" + near + "': an outer join needs qualified columns of tables "
-                           "in its FROM list.", t[0].line);
+      return fail(102, 15,
+                  "Incorrect syntax near '" + boundedName(near) +
+                      "': an outer join needs qualified columns of tables in its FROM list.",
+                  t[0].line);
     }
     if (!rewriteDdl()) return false;
     checkCatalogWrites();

@@ -103,8 +103,9 @@ TypeInfo typeInfo(const TypeDecl& t) {
   if (n == "int") return {CS_INT_TYPE, "INTEGER", ValueClass::Integer};
   if (n == "real") return {CS_REAL_TYPE, "REAL", ValueClass::Real};
   if (n == "float") return {CS_FLOAT_TYPE, "REAL", ValueClass::Real};
-  if (n == "datetime") return {CS_DATETIME_TYPE, "TEXT", ValueClass::DateTime};
-  if (n == "smalldatetime") return {CS_DATETIME4_TYPE, "TEXT", ValueClass::DateTime};
+  // Date-times compare as date-times (storage_rules.h), whatever text form the other side has.
+  if (n == "datetime") return {CS_DATETIME_TYPE, "TEXT COLLATE ctlib_datetime", ValueClass::DateTime};
+  if (n == "smalldatetime") return {CS_DATETIME4_TYPE, "TEXT COLLATE ctlib_datetime", ValueClass::DateTime};
   // Exact numerics keep their decimal text, ordered by value (server/numeric_columns.h).
   if (n == "money") return {CS_MONEY_TYPE, kExactStorage, ValueClass::Decimal};
   if (n == "smallmoney") return {CS_MONEY4_TYPE, kExactStorage, ValueClass::Decimal};
