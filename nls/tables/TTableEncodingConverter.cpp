@@ -238,6 +238,7 @@ int TTableEncodingConverter::ConvertToUnicode(unsigned char* output, size_t* wri
     const nls::MappingTableIndex firstIndex = shortPath ? tables.slots[0].index : kNoTableIndex;
     nls::OutputBuffer out(output, outputSize);
     size_t pos = 0;
+    bool cut = false;
     while (pos < inputLength && input[pos] != 0 && out.fits(kUnitRoom)) {
         const unsigned char byte = input[pos];
         if (byte < kFirstPrintable) {
@@ -266,9 +267,17 @@ int TTableEncodingConverter::ConvertToUnicode(unsigned char* output, size_t* wri
                 continue;
             uint16_t key;
             size_t scanned;
-            if (!nls::scanByRule(rule, slot->shift, input + pos, inputLength - pos, &key,
-                                 &scanned))
+            const size_t remaining = inputLength - pos;
+            if (!nls::scanByRule(rule, slot->shift, input + pos, remaining, &key, &scanned)) {
+                // A character cut by the end of the input is read once the rest of it comes
+                // (the next buffer of a stream), as the tables before it could not take it.
+                if (remaining < nls::kMaxCharacterBytes &&
+                    nls::cutByRule(rule, slot->shift, input + pos, remaining)) {
+                    cut = true;
+                    break;
+                }
                 continue;
+            }
             uint16_t mapped = slot->map(key);
             if (mapped != nls::kUnmappedUnit) {
                 unit = mapped;
@@ -276,13 +285,15 @@ int TTableEncodingConverter::ConvertToUnicode(unsigned char* output, size_t* wri
                 break;
             }
         }
+        if (cut)
+            break;
         out.putUnit(unit);
         pos += length;
     }
     out.terminateUnits();
     *written = out.written();
     *used = pos;
-    return nls::completionStatus(pos, inputLength);
+    return cut ? NLS_STATUS_CHARACTER_SPLIT : nls::completionStatus(pos, inputLength);
 }
 
 int TTableEncodingConverter::ConvertFromUnicode(unsigned char* output, size_t* written,
@@ -345,5 +356,5 @@ int TTableEncodingConverter::ConvertFromUnicode(unsigned char* output, size_t* w
         output[put] = 0;
     *written = put;
     *used = 2 * done;
-    return nls::completionStatus(*used, inputLength);
+    return nls::unitCompletionStatus(*used, inputLength, 2);
 }

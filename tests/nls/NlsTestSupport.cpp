@@ -84,10 +84,17 @@ Converted convertStream(const char* from, const char* to, const std::string& inp
                                                 static_cast<int>(end - start), output.data(),
                                                 outputSize, &written);
         result.bytes.append(output.data(), written);
-        // Bounded, so that a converter that makes no progress fails the test instead of hanging.
+        // Bounded, so that a converter that never stops fails the test instead of hanging.
         for (int rounds = 0; result.status == NLS_STATUS_PARTIAL && rounds < 100000; ++rounds) {
+            int keptBefore = 0, keptAfter = 0;
+            NLS_GetConversionOverflowSize(converter, &keptBefore);
             result.status = NLS_ConverterGetOverflow(converter, output.data(), outputSize, &written);
             result.bytes.append(output.data(), written);
+            NLS_GetConversionOverflowSize(converter, &keptAfter);
+            if (written == 0 && keptAfter == keptBefore) {
+                result.stalled = true;
+                break;
+            }
         }
         start = end;
     }

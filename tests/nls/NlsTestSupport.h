@@ -40,6 +40,8 @@ std::u16string units(const std::string& ucs2Bytes);
 struct Converted {
     int status;
     std::string bytes;
+    /* A stream conversion asked for more calls (status 2) that made no progress. */
+    bool stalled = false;
 };
 
 /* NLS_ConvertBuffer with an output buffer of `size` bytes (default: plenty). */
@@ -49,7 +51,8 @@ Converted convertBuffer(const char* from, const char* to, const std::string& inp
 /*
  * Converts `input` through a stream converter: the input in pieces cut at `splits` (sorted
  * positions), each piece followed by NLS_ConverterGetOverflow calls while the status is 2,
- * with an output buffer of `outputSize` bytes. The status is the last one seen.
+ * with an output buffer of `outputSize` bytes. The status is the last one seen. A call that
+ * says 2 and then neither writes nor consumes anything ends that piece's calls as stalled.
  */
 Converted convertStream(const char* from, const char* to, const std::string& input,
                         const std::vector<size_t>& splits, int outputSize);
