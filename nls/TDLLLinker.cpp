@@ -130,7 +130,7 @@ int TDLLLinker::Platform_LoadDynamicLibrary(NLS_Library* library)
     if (fDirectory.empty() || !nls::isLoadableLibraryName(library->name))
         return NLS_STATUS_LOAD_FAILED;
     std::string file = nls::libraryFilePath(fDirectory, library->name);
-    if (!nls::isTrustedLibraryFile(fDirectory, file))
+    if (!nls::isTrustedConverterFile(fDirectory, file))
         return NLS_STATUS_LOAD_FAILED;
     library->handle = dlopen(file.c_str(), RTLD_LAZY);
     dlerror();

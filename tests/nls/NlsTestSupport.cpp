@@ -29,12 +29,16 @@ TempDir::~TempDir()
     std::filesystem::remove_all(fPath, ignored);
 }
 
-void writeFile(const std::string& path, const std::string& content)
+void writeFile(const std::string& path, const std::string& content, unsigned mode)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << content;
+        if (!out)
+            throw std::runtime_error("cannot write " + path);
+    }
+    // Whatever the umask: registry files that others can write are not read.
+    chmod(path.c_str(), mode);
 }
 
 void makeDirectory(const std::string& path, unsigned mode)

@@ -29,7 +29,8 @@ private:
     std::string fPath;
 };
 
-void writeFile(const std::string& path, const std::string& content);
+/* Writes a file with exactly `mode`. */
+void writeFile(const std::string& path, const std::string& content, unsigned mode = 0644);
 void makeDirectory(const std::string& path, unsigned mode = 0755);
 
 /* UCS-2 bytes in machine order from UTF-16 text, and back. */
