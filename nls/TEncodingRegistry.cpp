@@ -192,14 +192,24 @@ int TEncodingRegistry::Initialize(const char* directory)
 bool TEncodingRegistry::readFile(const char* name,
                                  int (TEncodingRegistry::*reader)(std::FILE*), int* result)
 {
-    const std::string path = fDirectory + name;
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file)
-        return false;  // a missing file ends the reading, without an error
-    // A file that others can write could name any library for any pair: it counts as missing.
-    if (!nls::isTrustedConverterFile(fDirectory, path)) {
+    std::FILE* file = nullptr;
+    try {
+        const std::string path = fDirectory + name;
+        file = std::fopen(path.c_str(), "r");
+        if (!file)
+            return false;  // a missing file ends the reading, without an error
+        // A file that others can write could name any library for any pair: it counts as
+        // missing.
+        if (!nls::isTrustedConverterFile(fDirectory, path)) {
+            NLS_SOFT_ASSERT();
+            std::fclose(file);
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
         NLS_SOFT_ASSERT();
-        std::fclose(file);
+        if (file)
+            std::fclose(file);
+        *result = NLS_STATUS_NO_MEMORY;
         return false;
     }
     *result = (this->*reader)(file);
