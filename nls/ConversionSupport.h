@@ -60,6 +60,18 @@ inline int completionStatus(size_t used, size_t inputLength)
     return used >= inputLength ? NLS_STATUS_OK : NLS_STATUS_PARTIAL;
 }
 
+/*
+ * For a converter that reads units of `unitBytes` bytes: 1 when the whole input was consumed;
+ * -1304 when all that is left is the beginning of a unit cut by the end of the input, which
+ * waits for the rest of it (the next buffer of a stream); else 2.
+ */
+inline int unitCompletionStatus(size_t used, size_t inputLength, size_t unitBytes)
+{
+    if (used >= inputLength)
+        return NLS_STATUS_OK;
+    return inputLength - used < unitBytes ? NLS_STATUS_CHARACTER_SPLIT : NLS_STATUS_PARTIAL;
+}
+
 /* The output of one conversion call. Every put requires fits(n) first. */
 class OutputBuffer {
 public:

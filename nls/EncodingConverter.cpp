@@ -94,8 +94,15 @@ void EncodingConverter::initializeEncodingRegistry()
     if (registry && registry->Linker())
         registry->Initialize(registry->Linker()->GetDefaultLibraryPath());
     std::lock_guard<std::mutex> lock(gStateMutex);
-    if (fgRegistry)
-        gReplacedRegistries.push_back(fgRegistry);
+    if (fgRegistry) {
+        try {
+            gReplacedRegistries.push_back(fgRegistry);
+        } catch (const std::bad_alloc&) {
+            // The current registry stays: the names it handed out must stay valid.
+            NLS_SOFT_ASSERT();
+            return;
+        }
+    }
     fgRegistry = registry;
 }
 
@@ -313,18 +320,27 @@ size_t EncodingConverter::convert(const unsigned char* input, size_t length, uns
     size_t written = 0;
     size_t used = 0;
     fStatus = fConverter->Convert(output, &written, size, source, sourceLength, &used);
+    // Out of memory before anything was taken: everything stays as it was.
+    if (fStatus == NLS_STATUS_NO_MEMORY && used == 0 && written == 0)
+        return 0;
     if (used > sourceLength)
         used = sourceLength;
     if (written > size)
         written = size;
     if (fromRemainder) {
         fRemainderStart += used;
+    } else if (keptLength > 0) {
+        // The joined text is kept from where the converter stopped.
+        fRemainder.swap(joined);
+        fRemainderStart = used;
     } else {
         try {
-            fRemainder.assign(source + used, source + sourceLength);
+            fRemainder.assign(input + used, input + length);
             fRemainderStart = 0;
         } catch (const std::bad_alloc&) {
             NLS_SOFT_ASSERT();
+            fRemainder.clear();
+            fRemainderStart = 0;
             fStatus = NLS_STATUS_NO_MEMORY;
         }
     }

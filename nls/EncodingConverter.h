@@ -39,7 +39,9 @@ public:
     /*
      * Converts the kept input followed by input[0..length) into output[0..size); returns the
      * bytes written. The status becomes the converter's (1, 2 or negative); unconsumed input
-     * is kept. Without a converter: status -1014, 0.
+     * is kept. Without a converter: status -1014, 0. Without memory: -1002; when nothing was
+     * written the call took nothing (the kept input stays, the new input is to be passed
+     * again), else the unconsumed rest could not be kept.
      */
     size_t convert(const unsigned char* input, size_t length, unsigned char* output, size_t size);
     /* The output size this converter asks for the input, or 0 without a converter. */

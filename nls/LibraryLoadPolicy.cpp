@@ -85,7 +85,7 @@ std::string libraryFilePath(const std::string& directory, const char* name)
     return directory + "lib" + name + "30" + ".so";
 }
 
-bool isTrustedLibraryFile(const std::string& directory, const std::string& file)
+bool isTrustedConverterFile(const std::string& directory, const std::string& file)
 {
     struct stat directoryInfo;
     struct stat fileInfo;

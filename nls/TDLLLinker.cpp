@@ -11,10 +11,13 @@
 #include "NLSStatus.h"
 
 TDLLLinker::TDLLLinker(const NLS_StaticConverterEntry* entries, int count, const char* directory)
-    : fStatus(NLS_STATUS_LINKER_NOT_READY),
-      fDirectory(nls::absoluteDirectory(directory)),
-      fLibraries(nullptr)
+    : fStatus(NLS_STATUS_LINKER_NOT_READY), fLibraries(nullptr)
 {
+    if (SetDefaultLibraryPath(directory) != NLS_STATUS_OK) {
+        NLS_SOFT_ASSERT();
+        return;
+    }
+    fStatus = NLS_STATUS_LINKER_NOT_READY;
     NLS_Library* builtIn = newLibraryNode(nls::kStaticLibraryName);
     NLS_StaticSymbol* symbols =
         count > 0 ? new (std::nothrow) NLS_StaticSymbol[count] : nullptr;
@@ -86,12 +89,17 @@ int TDLLLinker::NLS_LoadLibrary(const char* name)
         fStatus = NLS_STATUS_OK;
         return fStatus;
     }
-    NLS_Library* library = nls::isLoadableLibraryName(name) ? newLibraryNode(name) : nullptr;
-    if (!library || Platform_LoadDynamicLibrary(library) != NLS_STATUS_OK) {
+    int status = NLS_STATUS_LOAD_FAILED;
+    NLS_Library* library = nullptr;
+    if (nls::isLoadableLibraryName(name)) {
+        library = newLibraryNode(name);
+        status = library ? Platform_LoadDynamicLibrary(library) : NLS_STATUS_NO_MEMORY;
+    }
+    if (status != NLS_STATUS_OK) {
         NLS_SOFT_ASSERT();
         if (library)
             destroyLibraryNode(library);
-        fStatus = NLS_STATUS_LOAD_FAILED;
+        fStatus = status == NLS_STATUS_NO_MEMORY ? status : NLS_STATUS_LOAD_FAILED;
         return fStatus;
     }
     // Newer libraries come right after the built-in one.
@@ -129,9 +137,14 @@ int TDLLLinker::Platform_LoadDynamicLibrary(NLS_Library* library)
 {
     if (fDirectory.empty() || !nls::isLoadableLibraryName(library->name))
         return NLS_STATUS_LOAD_FAILED;
-    std::string file = nls::libraryFilePath(fDirectory, library->name);
-    if (!nls::isTrustedLibraryFile(fDirectory, file))
-        return NLS_STATUS_LOAD_FAILED;
+    std::string file;
+    try {
+        file = nls::libraryFilePath(fDirectory, library->name);
+        if (!nls::isTrustedConverterFile(fDirectory, file))
+            return NLS_STATUS_LOAD_FAILED;
+    } catch (const std::bad_alloc&) {
+        return NLS_STATUS_NO_MEMORY;
+    }
     library->handle = dlopen(file.c_str(), RTLD_LAZY);
     dlerror();
     return library->handle ? NLS_STATUS_OK : NLS_STATUS_LOAD_FAILED;
@@ -226,6 +239,7 @@ int TDLLLinker::SetDefaultLibraryPath(const char* path)
     try {
         fDirectory = nls::absoluteDirectory(path);
     } catch (const std::bad_alloc&) {
+        fDirectory.clear();
         fStatus = NLS_STATUS_NO_MEMORY;
         return fStatus;
     }

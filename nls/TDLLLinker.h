@@ -43,7 +43,8 @@ public:
     TDLLLinker& operator=(const TDLLLinker&) = delete;
 
     /* Loads a library, or counts one more use of a loaded one. 1, or -1300 when it cannot be
-     * loaded (also for a name or a file the load policy refuses, without calling the loader). */
+     * loaded (also for a name or a file the load policy refuses, without calling the loader),
+     * or -1002 when there was no memory to try. */
     int NLS_LoadLibrary(const char* name);
     /* The node of a loaded library (names compared exactly), or null. */
     NLS_Library* NLS_FindLibrary(const char* name);

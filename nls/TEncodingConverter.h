@@ -57,7 +57,9 @@ public:
      * Converts input[0..inputLength) into output[0..outputSize). Sets `*written` to the
      * output bytes produced and `*used` to the input bytes consumed; input behind `*used`
      * was not converted and is to be passed again. Returns 1 when all input was consumed,
-     * 2 when it stopped early (output full), or a negative status of NLSStatus.h.
+     * 2 when it stopped early (output full), -1304 when what is left is a character (or unit)
+     * cut by the end of the input, which is read once passed again with the input after it,
+     * or another negative status of NLSStatus.h.
      * Here: ConvertFromUnicode when the direction is kFromUnicode, else ConvertToUnicode.
      */
     virtual int Convert(unsigned char* output, size_t* written, size_t outputSize,

@@ -5,6 +5,7 @@
 
 #include "AlgorithmicFactories.h"
 #include "EncodingNames.h"
+#include "LibraryLoadPolicy.h"
 #include "NLSAssert.h"
 #include "NLSMutex.h"
 #include "RegistryFileReader.h"
@@ -188,12 +189,29 @@ int TEncodingRegistry::Initialize(const char* directory)
     return fStatus;
 }
 
-bool TEncodingRegistry::readFile(const std::string& name,
+bool TEncodingRegistry::readFile(const char* name,
                                  int (TEncodingRegistry::*reader)(std::FILE*), int* result)
 {
-    std::FILE* file = std::fopen((fDirectory + name).c_str(), "r");
-    if (!file)
-        return false;  // a missing file ends the reading, without an error
+    std::FILE* file = nullptr;
+    try {
+        const std::string path = fDirectory + name;
+        file = std::fopen(path.c_str(), "r");
+        if (!file)
+            return false;  // a missing file ends the reading, without an error
+        // A file that others can write could name any library for any pair: it counts as
+        // missing.
+        if (!nls::isTrustedConverterFile(fDirectory, path)) {
+            NLS_SOFT_ASSERT();
+            std::fclose(file);
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        NLS_SOFT_ASSERT();
+        if (file)
+            std::fclose(file);
+        *result = NLS_STATUS_NO_MEMORY;
+        return false;
+    }
     *result = (this->*reader)(file);
     std::fclose(file);
     if (*result != NLS_STATUS_OK) {

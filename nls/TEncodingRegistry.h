@@ -37,7 +37,9 @@ public:
     TEncodingRegistry& operator=(const TEncodingRegistry&) = delete;
 
     /* Reads encreg.txt, aliasreg.txt, javareg.txt from `directory` (ending in '/'), in that
-     * order, stopping at the first file that cannot be opened. Returns the status. */
+     * order, stopping at the first file that cannot be opened. A file that fails the trust
+     * check of LibraryLoadPolicy.h counts as one that cannot be opened, with a soft assertion.
+     * Returns the status. */
     int Initialize(const char* directory);
     int ReadEncodingRegistry(std::FILE* file);
     int ReadAliasRegistry(std::FILE* file);
@@ -90,7 +92,7 @@ private:
     bool addAlias(TRegistry& table, const char* name, const char* canonical);
     bool addEncoding(const char* from, const char* to, const char* library, const char* symbol,
                      const char* detector);
-    bool readFile(const std::string& name, int (TEncodingRegistry::*reader)(std::FILE*),
+    bool readFile(const char* name, int (TEncodingRegistry::*reader)(std::FILE*),
                   int* result);
     const char* normalizeLocked(const char* name);
     NLS_EntryFunction findFunction(const char* library, const char* symbol);

@@ -53,7 +53,7 @@ int TLatin1EncodingConverter::ConvertFromUnicode(unsigned char* output, size_t* 
         output[count] = 0;
     *written = count;
     *used = 2 * count;
-    return nls::completionStatus(*used, inputLength);
+    return nls::unitCompletionStatus(*used, inputLength, 2);
 }
 
 TEncodingConverter* NEWLATIN1TOUNICODEENCODINGCONVERTER()

@@ -19,7 +19,8 @@ public:
     int ConvertToUnicode(unsigned char* output, size_t* written, size_t outputSize,
                          const unsigned char* input, size_t inputLength, size_t* used) override;
     /* -1009 for a null pointer. One byte per unit while 2 bytes of room remain; an odd last
-     * byte is never consumed. 1 when all input was consumed, else 2. */
+     * byte is never consumed. 1 when all input was consumed; -1304 when only that byte is
+     * left (half a unit, waiting for the rest); else 2. */
     int ConvertFromUnicode(unsigned char* output, size_t* written, size_t outputSize,
                            const unsigned char* input, size_t inputLength, size_t* used) override;
 };

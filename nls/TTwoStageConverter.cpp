@@ -53,7 +53,12 @@ int TTwoStageConverter::takeInput(size_t outputSize, const unsigned char* input,
     size_t room = 2 * std::max(outputSize, inputLength) + 4;
     size_t keptBytes = keptLength();
     if (fCapacity < keptBytes + room) {
-        std::unique_ptr<unsigned char[]> larger(new unsigned char[keptBytes + room]);
+        // Without memory nothing changes: the kept text stays, the input is not taken.
+        std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[keptBytes + room]);
+        if (!larger) {
+            NLS_SOFT_ASSERT();
+            return NLS_STATUS_NO_MEMORY;
+        }
         if (keptBytes > 0)
             std::memcpy(larger.get(), kept(), keptBytes);
         fIntermediate = std::move(larger);
@@ -88,13 +93,9 @@ int TTwoStageConverter::Convert(unsigned char* output, size_t* written, size_t o
                         (keptLength() == 2 && nls::isHighSurrogate(nls::loadUnit(kept())));
     int firstStatus = NLS_STATUS_OK;
     if (inputLength > 0 && onlyHeldBack) {
-        try {
-            firstStatus = takeInput(outputSize, input, inputLength, used);
-        } catch (const std::bad_alloc&) {
-            NLS_SOFT_ASSERT();
-            fKeptStart = fKeptEnd = 0;
-            return NLS_STATUS_NO_MEMORY;
-        }
+        firstStatus = takeInput(outputSize, input, inputLength, used);
+        if (firstStatus == NLS_STATUS_NO_MEMORY)
+            return firstStatus;
     }
 
     size_t deliverable = keptLength() & ~size_t(1);

@@ -12,6 +12,7 @@
  * the next call, also by a call without input; new input is taken only once it is delivered.
  * A high surrogate at the end of the UCS-2 text is held back until the unit after it is
  * known. A failure of the first stage (-1302, -1304) is the result once its text is delivered.
+ * Without memory for the UCS-2 text: -1002, nothing taken or written, the kept text stays.
  */
 class TTwoStageConverter : public TEncodingConverter {
 public:

@@ -40,7 +40,7 @@ int TUCS4ToUnicodeConverter::Convert(unsigned char* output, size_t* written, siz
     out.terminateUnits();
     *written = out.written();
     *used = position;
-    return nls::completionStatus(position, inputLength);
+    return nls::unitCompletionStatus(position, inputLength, 4);
 }
 
 TEncodingConverter* NEWUCS4TOUNICODEENCODINGCONVERTER()

@@ -6,7 +6,8 @@
 /*
  * UCS-4 (32-bit units in the machine's byte order) to UCS-2. Values up to 0xFFFF are one unit,
  * values up to 0x10FFFF a surrogate pair, larger values U+FFFD. A unit is written while room
- * for it and the 0 unit after it remains; an incomplete last 32-bit unit is never consumed.
+ * for it and the 0 unit after it remains; an incomplete last 32-bit unit is never consumed
+ * (-1304 when nothing else is left: it waits for the rest of the unit).
  */
 class TUCS4ToUnicodeConverter : public TEncodingConverter {
 public:

@@ -42,7 +42,7 @@ int TUnicodeToEUCSConverter::Convert(unsigned char* output, size_t* written, siz
     out.terminateBytes();
     *written = out.written();
     *used = in;
-    return nls::completionStatus(in, inputLength);
+    return nls::unitCompletionStatus(in, inputLength, 2);
 }
 
 TEncodingConverter* NEWUNICODETOEUCSENCODINGCONVERTER()

@@ -79,10 +79,10 @@ int TUnicodeToModifiedUTF7Converter::Convert(unsigned char* output, size_t* writ
     }
     *written = out.written();
     *used = in;
-    if (stopped || in < inputLength)
+    if (stopped)
         return NLS_STATUS_PARTIAL;
     out.terminateBytes();
-    return NLS_STATUS_OK;
+    return nls::unitCompletionStatus(in, inputLength, 2);
 }
 
 TEncodingConverter* NEWUNICODETOMODIFIEDUTF7ENCODINGCONVERTER()

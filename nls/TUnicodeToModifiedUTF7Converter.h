@@ -7,7 +7,8 @@
  * UCS-2 to IMAP modified UTF-7. 0x20-0x7E other than '&' are written as themselves, '&' as
  * "&-", every other unit in a base64 run ("&...-", alphabet with ','). Every call ends with
  * its run closed: room for closing is kept, and when the output fills the run is closed and
- * the conversion stops (2, no NUL); else 1 and a NUL.
+ * the conversion stops (2, no NUL); else 1 and a NUL, or -1304 and a NUL when an odd last
+ * byte (half a unit, never consumed) is left.
  */
 class TUnicodeToModifiedUTF7Converter : public TEncodingConverter {
 public:

@@ -47,7 +47,7 @@ int TUnicodeToUCS4Converter::Convert(unsigned char* output, size_t* written, siz
     *used = position;
     if (status != NLS_STATUS_OK && out.fits(8))
         return status;
-    return nls::completionStatus(position, inputLength);
+    return nls::unitCompletionStatus(position, inputLength, 2);
 }
 
 TEncodingConverter* NEWUNICODETOUCS4ENCODINGCONVERTER()

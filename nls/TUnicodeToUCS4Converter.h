@@ -8,7 +8,7 @@
  * code point; any other unit is zero-extended. A unit is written while room for it and the
  * 32-bit 0 after it remains. A high surrogate that ends the input is left unconsumed with
  * -1304, so that a pair cut between two buffers comes out whole; an odd last byte is never
- * consumed.
+ * consumed and gives -1304 as well when nothing else is left.
  */
 class TUnicodeToUCS4Converter : public TEncodingConverter {
 public:

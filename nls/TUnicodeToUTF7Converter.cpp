@@ -97,10 +97,10 @@ int TUnicodeToUTF7Converter::Convert(unsigned char* output, size_t* written, siz
     }
     *written = out.written();
     *used = in;
-    if (stopped || in < inputLength)
+    if (stopped)
         return NLS_STATUS_PARTIAL;
     out.terminateBytes();
-    return NLS_STATUS_OK;
+    return nls::unitCompletionStatus(in, inputLength, 2);
 }
 
 TEncodingConverter* NEWUNICODETOUTF7ENCODINGCONVERTER()

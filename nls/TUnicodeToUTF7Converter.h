@@ -9,7 +9,8 @@
  * by '+'. A run is closed before a direct character with '-' only when that character is a
  * base64 character or '-', and always with '-' at the end of a call, so that the outputs of
  * successive calls can be joined. When the output fills, the run is closed and the conversion
- * stops (2, no NUL); else 1 and a NUL.
+ * stops (2, no NUL); else 1 and a NUL, or -1304 and a NUL when an odd last byte (half a
+ * unit, never consumed) is left.
  */
 class TUnicodeToUTF7Converter : public TEncodingConverter {
 public:

@@ -89,8 +89,8 @@ int TUnicodeToUTF8Converter::Convert(unsigned char* output, size_t* written, siz
     }
     if (status == NLS_STATUS_OK && in < units)
         status = NLS_STATUS_PARTIAL;
-    if (status == NLS_STATUS_OK && 2 * in < inputLength)
-        status = NLS_STATUS_PARTIAL;  // an odd last byte
+    if (status == NLS_STATUS_OK)
+        status = nls::unitCompletionStatus(2 * in, inputLength, 2);
     // An exactly full output has no room for the NUL: reported as full.
     if (out == outputSize)
         status = NLS_STATUS_PARTIAL;

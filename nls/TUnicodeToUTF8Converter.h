@@ -10,7 +10,8 @@
  * Results: 1 when all units were converted; 2 when a character's bytes do not fit (it stays
  * unconsumed) or the output is exactly full (no NUL then); -1304 when the input ends with a
  * high surrogate, which stays unconsumed so that a pair cut between two buffers comes out
- * whole. An odd last byte is never consumed. A NUL follows the output when it fits.
+ * whole; the same for an odd last byte (half a unit) when nothing else is left. A NUL follows
+ * the output when it fits.
  */
 class TUnicodeToUTF8Converter : public TEncodingConverter {
 public:

@@ -82,8 +82,9 @@ int NLS_DeleteEncodingConverter(EncodingConverter* converter);
  * input[0..length) into output[0..size); what the converter did not consume is kept for the
  * next call (or NLS_ConverterGetOverflow). Returns the converter's status: 1 when everything
  * was converted, 2 when output ran out (call NLS_ConverterGetOverflow), -1304 when a character
- * is cut by the end of the input (pass the next buffer). -1009 for a null converter or a
- * negative length or size.
+ * is cut by the end of the input (pass the next buffer), -1002 when out of memory (with
+ * nothing written the call took nothing: pass the same input again). -1009 for a null
+ * converter or a negative length or size.
  */
 int NLS_ConvertStreamBuffer(EncodingConverter* converter, const char* input, int length,
                             char* output, int size, int* written);

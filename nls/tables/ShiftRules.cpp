@@ -318,6 +318,11 @@ bool scanThroughTable(const UnicodeShiftTable* table, const unsigned char* in, s
     return scanCharacter(table, in, remaining, key, length);
 }
 
+bool cutThroughTable(const UnicodeShiftTable* table, const unsigned char* in, size_t remaining)
+{
+    return isCutCharacter(table, in, remaining);
+}
+
 FilledBytes fillThroughTable(const UnicodeShiftTable* table, uint16_t key,
                              unsigned char lowestByte, unsigned char highestByte)
 {

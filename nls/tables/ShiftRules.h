@@ -95,6 +95,30 @@ inline bool scanByRule(const ScanRule& rule, const UnicodeShiftTable* table,
     return scanThroughTable(table, in, remaining, key, length);
 }
 
+/* isCutCharacter, kept out of line. */
+bool cutThroughTable(const UnicodeShiftTable* table, const unsigned char* in, size_t remaining);
+
+/* As isCutCharacter(table, input, remaining) for an input starting with the rule's byte, where
+ * `table` is the one the rule was made from: the table would read a character here given the
+ * bytes after the end of the input. */
+inline bool cutByRule(const ScanRule& rule, const UnicodeShiftTable* table,
+                      const unsigned char* in, size_t remaining)
+{
+    switch (rule.kind) {
+    case kScanTwo:
+        return remaining < 2 && rule.lowestTrail <= rule.highestTrail;
+    case kScanEucG3:
+        return remaining < 3 && (remaining < 2 || shift::isEucByte(in[1]));
+    case kScanEucPlane2:
+        return remaining < 4 && (remaining < 2 || in[1] == shift::kCnsPlane2) &&
+               (remaining < 3 || shift::isEucByte(in[2]));
+    case kScanByTable:
+        return cutThroughTable(table, in, remaining);
+    default:
+        return false;
+    }
+}
+
 /*
  * One cell that keys of the rule's high byte may fall in, chosen by the key's low byte, with
  * the bytes it writes: the pattern (which holds the high byte where it is written) OR the low

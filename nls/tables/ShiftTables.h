@@ -172,6 +172,32 @@ inline size_t fillCell(const UnicodeShiftCell& cell, uint16_t key, unsigned char
     }
 }
 
+/* Whether in[0..remaining) begins a character of `cell` that needs more bytes than remain:
+ * the bytes present pass the checks the scan makes of them, and some trail bytes complete it. */
+inline bool cutCell(const UnicodeShiftCell& cell, const unsigned char* in, size_t remaining)
+{
+    const auto inHighRange = [&cell](unsigned high) {
+        return cell.lowestKeyHigh <= high && high <= cell.highestKeyHigh;
+    };
+    switch (cell.cellClass) {
+    case kCellTwoBytes:
+        return remaining < 2 && inHighRange(in[0]) && cell.lowestKeyLow <= cell.highestKeyLow;
+    case kCellEuc: {
+        const unsigned lowest = cell.lowestKeyLow + 0x80u, highest = cell.highestKeyLow + 0x80u;
+        return remaining < 2 && isEucByte(in[0]) && inHighRange(in[0] & 0x7F) &&
+               (lowest > 0xA1 ? lowest : 0xA1) <= (highest < 0xFE ? highest : 0xFE);
+    }
+    case kCellEucKana:
+        return remaining < 2 && inHighRange(0) && cell.lowestKeyLow <= cell.highestKeyLow;
+    case kCellUtf8Two:
+        return remaining < 2;
+    case kCellUtf8Three:
+        return remaining < 3 && (remaining < 2 || isContinuation(in[1]));
+    default:
+        return false;
+    }
+}
+
 }  // namespace shift
 
 /*
@@ -182,6 +208,14 @@ inline size_t fillCell(const UnicodeShiftCell& cell, uint16_t key, unsigned char
  */
 inline bool scanCharacter(const UnicodeShiftTable* table, const unsigned char* input,
                           size_t remaining, uint16_t* key, size_t* length);
+
+/*
+ * Whether input[0..remaining) (remaining >= 1) is the beginning of a character that the
+ * table reads but that needs more bytes than remain: the bytes present pass the checks that
+ * scanCharacter makes of them. Such a character is complete only with the input after it.
+ */
+inline bool isCutCharacter(const UnicodeShiftTable* table, const unsigned char* input,
+                           size_t remaining);
 
 /*
  * Writes the bytes of `key` into bytes[0..kMaxCharacterBytes) and returns their number; 0
@@ -238,6 +272,35 @@ inline bool scanCharacter(const UnicodeShiftTable* table, const unsigned char* i
         return true;
     default:
         NLS_SOFT_ASSERT();
+        return false;
+    }
+}
+
+inline bool isCutCharacter(const UnicodeShiftTable* table, const unsigned char* in,
+                           size_t remaining)
+{
+    if (!table || remaining == 0)
+        return false;
+    switch (table->tableClass) {
+    case shift::kClassTwoBytes:
+        return remaining < 2;
+    case shift::kClassByCell:
+        for (int16_t i = 0; i < table->cellCount; ++i) {
+            const UnicodeShiftCell& cell = table->cells[i];
+            if (cell.lowestByte <= in[0] && in[0] <= cell.highestByte)
+                return shift::cutCell(cell, in, remaining);
+        }
+        return false;
+    case shift::kClassEuc:
+        return remaining < 2 && shift::isEucByte(in[0]);
+    case shift::kClassEucG3:
+        return in[0] == shift::kSingleShift3 && remaining < 3 &&
+               (remaining < 2 || shift::isEucByte(in[1]));
+    case shift::kClassEucPlane2:
+        return in[0] == shift::kSingleShift2 && remaining < 4 &&
+               (remaining < 2 || in[1] == shift::kCnsPlane2) &&
+               (remaining < 3 || shift::isEucByte(in[2]));
+    default:
         return false;
     }
 }

@@ -184,15 +184,32 @@ int TISO2022JPToUnicodeEncodingConverter::Convert(unsigned char* output, size_t*
 
         if (segment.length > 0) {
             size_t innerWritten = 0, innerUsed = 0;
+            int innerStatus = NLS_STATUS_PARTIAL;
             if (outputSize - produced >= kUnitRoom)
-                fInner->Convert(output + produced, &innerWritten, outputSize - produced,
-                                segment.bytes, segment.length, &innerUsed);
+                innerStatus = fInner->Convert(output + produced, &innerWritten,
+                                              outputSize - produced, segment.bytes,
+                                              segment.length, &innerUsed);
             produced += innerWritten;
+            // The inner converter waits for the trail byte of a lead byte copied in ASCII
+            // state. Before an escape none comes: the lead byte reads as unmapped.
+            const bool cutLead = innerStatus == NLS_STATUS_CHARACTER_SPLIT;
+            if (cutLead && segment.stop != Segment::kNone) {
+                for (; innerUsed < segment.length && outputSize - produced >= kUnitRoom;
+                     ++innerUsed) {
+                    const uint16_t unit = nls::kReplacementUnit;
+                    std::memcpy(output + produced, &unit, sizeof unit);
+                    produced += sizeof unit;
+                }
+            }
             if (innerUsed < segment.length) {
-                // Output full or a 0 byte: give back what was not converted.
+                // Output full, a 0 byte or a cut lead byte: give back what was not converted.
                 pos = innerUsed == 0 ? segmentStart : segment.ends[innerUsed - 1];
                 fState = innerUsed == 0 ? segmentState : segment.states[innerUsed - 1];
-                status = NLS_STATUS_PARTIAL;
+                const bool waits = cutLead && segment.stop == Segment::kNone;
+                // A full segment: the next one starts with the lead byte and its trail byte.
+                if (waits && innerUsed > 0 && segment.end < inputLength)
+                    continue;
+                status = waits ? NLS_STATUS_CHARACTER_SPLIT : NLS_STATUS_PARTIAL;
                 break;
             }
         }

@@ -22,7 +22,9 @@ public:
      * Null output, written, input or used, a size of 0 or a length of 0 give -1009. Returns
      * 1 when all input was used, 2 when the output filled up (or a 0 byte was reached), and
      * -1302 for an unknown escape (consumed; the text before it is converted) or an escape
-     * or pair cut by the end of the input (left unconsumed, with a soft assertion).
+     * or pair cut by the end of the input (left unconsumed, with a soft assertion), and
+     * -1304 for a Shift_JIS lead byte copied in ASCII state and cut by the end of the input
+     * (left unconsumed, to be read with the byte after it).
      * Without an inner converter: -1014, nothing written.
      */
     int Convert(unsigned char* output, size_t* written, size_t outputSize,

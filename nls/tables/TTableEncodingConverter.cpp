@@ -121,6 +121,93 @@ nls::FilledBytes fill(const Slot& slot, uint16_t key)
                            slot.highest);
 }
 
+/* Two-byte characters of the first table, the common case, are read by a short path first;
+ * anything it does not take goes the whole way, which gives the same for them. */
+struct FirstTable {
+    bool shortPath;
+    const nls::ScanRule* rules;
+    nls::MappingTableIndex index;
+
+    explicit FirstTable(const LoadedTables& tables)
+        : shortPath(tables.end != tables.slots && tables.slots[0].index.pages),
+          rules(shortPath ? tables.slots[0].scanRules : kNoScanRules),
+          index(shortPath ? tables.slots[0].index : kNoTableIndex)
+    {
+    }
+};
+
+/* Where a run of conversion to UCS-2 stopped, and the output bytes it wrote. */
+struct RunEnd {
+    size_t pos;
+    size_t written;
+    bool cut;
+};
+
+/*
+ * Converts input[pos..) to UCS-2 into output[0..outputSize) while pos < end, no 0 byte comes
+ * and 4 bytes of room remain: a byte below 0x20 is its own unit; else the first table whose
+ * byte range and byte sequence take the character maps it, and what no table maps is U+FFFD
+ * for one byte. kNearTheEnd: fewer than kMaxCharacterBytes bytes may remain, and a character
+ * that a table would read given the bytes after the end of the input (the tables before it
+ * could not take it) stops the run unconsumed, cut: the next buffer of a stream completes it.
+ */
+template <bool kNearTheEnd>
+[[gnu::always_inline]] inline RunEnd convertRun(const LoadedTables& tables, const FirstTable first,
+                                                const unsigned char* input, size_t inputLength,
+                                                size_t end, size_t pos, unsigned char* output,
+                                                size_t outputSize)
+{
+    // Position and output by value: stores into the output may alias anything whose address
+    // is taken, which would keep them out of registers.
+    nls::OutputBuffer out(output, outputSize);
+    while (pos < end && input[pos] != 0 && out.fits(kUnitRoom)) {
+        const unsigned char byte = input[pos];
+        if (byte < kFirstPrintable) {
+            out.putUnit(byte);
+            ++pos;
+            continue;
+        }
+        if (first.shortPath) {
+            const nls::ScanRule& rule = first.rules[byte];
+            // Far from the end the second byte is always there.
+            if (rule.kind == nls::kScanTwo && (!kNearTheEnd || inputLength - pos >= 2) &&
+                input[pos + 1] >= rule.lowestTrail && input[pos + 1] <= rule.highestTrail) {
+                const auto key = static_cast<uint16_t>((byte << 8 | input[pos + 1]) & rule.keyMask);
+                const uint16_t mapped = nls::lookUpMappingIndex(first.index, key);
+                if (mapped != nls::kUnmappedUnit) {
+                    out.putUnit(mapped);
+                    pos += 2;
+                    continue;
+                }
+            }
+        }
+        uint16_t unit = nls::kUnmappedUnit;
+        size_t length = 1;
+        for (const Slot* slot = tables.slots; slot != tables.end; ++slot) {
+            const nls::ScanRule& rule = slot->scanRules[byte];
+            if (rule.kind == nls::kScanNone)
+                continue;
+            uint16_t key;
+            size_t scanned;
+            const size_t remaining = inputLength - pos;
+            if (!nls::scanByRule(rule, slot->shift, input + pos, remaining, &key, &scanned)) {
+                if (kNearTheEnd && nls::cutByRule(rule, slot->shift, input + pos, remaining))
+                    return {pos, out.written(), true};
+                continue;
+            }
+            uint16_t mapped = slot->map(key);
+            if (mapped != nls::kUnmappedUnit) {
+                unit = mapped;
+                length = scanned;
+                break;
+            }
+        }
+        out.putUnit(unit);
+        pos += length;
+    }
+    return {pos, out.written(), false};
+}
+
 /* `rules`, or when there are none (no memory) `none` with the status set to say so. */
 template <typename Rule>
 const Rule* rulesOrNone(const Rule* rules, const Rule* none, int* status)
@@ -231,58 +318,20 @@ int TTableEncodingConverter::ConvertToUnicode(unsigned char* output, size_t* wri
     if (!output || !written || !input || !used || outputSize == 0 || inputLength == 0)
         return NLS_STATUS_NULL_ARGUMENT;
     const LoadedTables tables(fToUnicodeTables, fTableCount, fScanRules, fFillRules);
-    // Two-byte characters of the first table, the common case, are read by a short path
-    // first; anything it does not take goes the whole way, which gives the same for them.
-    const bool shortPath = tables.end != tables.slots && tables.slots[0].index.pages;
-    const nls::ScanRule* const firstRules = shortPath ? tables.slots[0].scanRules : kNoScanRules;
-    const nls::MappingTableIndex firstIndex = shortPath ? tables.slots[0].index : kNoTableIndex;
-    nls::OutputBuffer out(output, outputSize);
-    size_t pos = 0;
-    while (pos < inputLength && input[pos] != 0 && out.fits(kUnitRoom)) {
-        const unsigned char byte = input[pos];
-        if (byte < kFirstPrintable) {
-            out.putUnit(byte);
-            ++pos;
-            continue;
-        }
-        if (shortPath) {
-            const nls::ScanRule& rule = firstRules[byte];
-            if (rule.kind == nls::kScanTwo && inputLength - pos >= 2 &&
-                input[pos + 1] >= rule.lowestTrail && input[pos + 1] <= rule.highestTrail) {
-                const auto key = static_cast<uint16_t>((byte << 8 | input[pos + 1]) & rule.keyMask);
-                const uint16_t mapped = nls::lookUpMappingIndex(firstIndex, key);
-                if (mapped != nls::kUnmappedUnit) {
-                    out.putUnit(mapped);
-                    pos += 2;
-                    continue;
-                }
-            }
-        }
-        uint16_t unit = nls::kUnmappedUnit;
-        size_t length = 1;
-        for (const Slot* slot = tables.slots; slot != tables.end; ++slot) {
-            const nls::ScanRule& rule = slot->scanRules[byte];
-            if (rule.kind == nls::kScanNone)
-                continue;
-            uint16_t key;
-            size_t scanned;
-            if (!nls::scanByRule(rule, slot->shift, input + pos, inputLength - pos, &key,
-                                 &scanned))
-                continue;
-            uint16_t mapped = slot->map(key);
-            if (mapped != nls::kUnmappedUnit) {
-                unit = mapped;
-                length = scanned;
-                break;
-            }
-        }
-        out.putUnit(unit);
-        pos += length;
-    }
+    const FirstTable first(tables);
+    // Far from the end of the input no character can be cut: the loop without that test.
+    const size_t farEnd =
+        inputLength >= nls::kMaxCharacterBytes ? inputLength - nls::kMaxCharacterBytes + 1 : 0;
+    const RunEnd far = convertRun<false>(tables, first, input, inputLength, farEnd, 0, output,
+                                         outputSize);
+    const RunEnd near = convertRun<true>(tables, first, input, inputLength, inputLength, far.pos,
+                                         output + far.written, outputSize - far.written);
+    nls::OutputBuffer out(output + far.written + near.written,
+                          outputSize - far.written - near.written);
     out.terminateUnits();
-    *written = out.written();
-    *used = pos;
-    return nls::completionStatus(pos, inputLength);
+    *written = far.written + near.written;
+    *used = near.pos;
+    return near.cut ? NLS_STATUS_CHARACTER_SPLIT : nls::completionStatus(near.pos, inputLength);
 }
 
 int TTableEncodingConverter::ConvertFromUnicode(unsigned char* output, size_t* written,
@@ -345,5 +394,5 @@ int TTableEncodingConverter::ConvertFromUnicode(unsigned char* output, size_t* w
         output[put] = 0;
     *written = put;
     *used = 2 * done;
-    return nls::completionStatus(*used, inputLength);
+    return nls::unitCompletionStatus(*used, inputLength, 2);
 }

@@ -8,8 +8,8 @@
  * The converter of every table-driven encoding, in both directions with UCS-2. It loads the
  * tables of its direction from its table set when it is given a resource map; the tables, and
  * the per-byte rules of their shift tables (made once per process), are constant and shared.
- * It keeps no state between calls: every Convert starts at a character boundary, and a
- * character cut at the end of the input is converted as U+FFFD.
+ * It keeps no state between calls: a character cut by the end of the input is left unconsumed
+ * (status -1304), so that the caller passes it again with the input after it.
  */
 class TTableEncodingConverter : public TEncodingConverter {
 public:
@@ -28,8 +28,10 @@ public:
      * -1009 and change nothing. Bytes below 0x20 become their own units; every other
      * character goes through the first table whose byte range and byte sequence take it;
      * what no table maps becomes U+FFFD with one byte consumed. Stops at a 0 byte (left
-     * unconsumed) or when fewer than 4 bytes of room remain. A 0 unit follows the output
-     * when it fits. 1 when all input was consumed, else 2.
+     * unconsumed) or when fewer than 4 bytes of room remain: 2. Stops at a character that a
+     * table would read were it not cut by the end of the input, before any table took the
+     * bytes present: -1304, the character unconsumed. A 0 unit follows the output when it
+     * fits. 1 when all input was consumed.
      */
     int ConvertToUnicode(unsigned char* output, size_t* written, size_t outputSize,
                          const unsigned char* input, size_t inputLength, size_t* used) override;
@@ -39,7 +41,8 @@ public:
      * table's byte range; an unmapped unit above 0x20 becomes '?', one at or below 0x20 its
      * low byte. A character whose bytes do not fit before the room kept for the NUL stops the
      * conversion unconsumed. A NUL follows the output when it fits. Null output, written or
-     * used give -1009. 1 when all input was consumed, else 2.
+     * used give -1009. 1 when all input was consumed; -1304 when only the odd last byte is
+     * left (half a unit, waiting for the rest); else 2.
      */
     int ConvertFromUnicode(unsigned char* output, size_t* written, size_t outputSize,
                            const unsigned char* input, size_t inputLength,

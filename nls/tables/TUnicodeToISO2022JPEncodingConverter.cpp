@@ -142,5 +142,5 @@ int TUnicodeToISO2022JPEncodingConverter::Convert(unsigned char* output, size_t*
     out.terminateBytes();
     *written = out.written();
     *used = 2 * done;
-    return nls::completionStatus(*used, inputLength);
+    return nls::unitCompletionStatus(*used, inputLength, 2);
 }

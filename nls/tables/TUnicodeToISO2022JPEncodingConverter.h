@@ -19,7 +19,8 @@ public:
     /* 4 x the inner converter's size + 6. */
     void TargetBufferSize(const unsigned char* input, size_t length, size_t* size) override;
     /* Null output, written or used (or null input with a length) give -1009. 1 when all
-     * input was used, else 2. Without an inner converter: -1014, nothing written. */
+     * input was used; -1304 when only an odd last byte is left (half a unit, never
+     * consumed); else 2. Without an inner converter: -1014, nothing written. */
     int Convert(unsigned char* output, size_t* written, size_t outputSize,
                 const unsigned char* input, size_t inputLength, size_t* used) override;
 

@@ -112,9 +112,9 @@ TEST_F(Algorithmic, Latin1)
     Outcome encoded = run(NEWUNICODETOLATIN1ENCODINGCONVERTER, ucs2(u"caf\u00E9\u00FF\u20AC\u0141\U0001F600"));
     EXPECT_EQ(encoded.status, 1);
     EXPECT_EQ(encoded.output, "caf\xE9\xFF????");  // units above 0xFF become '?'
-    // An odd last byte is not consumed.
+    // An odd last byte is half a unit: not consumed, it waits for the rest.
     Outcome odd = run(NEWUNICODETOLATIN1ENCODINGCONVERTER, ucs2(u"ab") + "c");
-    EXPECT_EQ(odd.status, 2);
+    EXPECT_EQ(odd.status, -1304);
     EXPECT_EQ(odd.used, 4u);
 }
 

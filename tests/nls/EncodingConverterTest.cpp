@@ -45,6 +45,12 @@ std::vector<Route> streamRoutes()
     return {
         {"UTF-8", "ISO-10646-UCS-2", kMixedUTF8},
         {"ISO-10646-UCS-2", "UTF-8", ucs2(text)},
+        // Every converter from UCS-2, cut inside units and between the units of a pair.
+        {"ISO-10646-UCS-2", "latin1", ucs2(text)},
+        {"ISO-10646-UCS-2", "ISO-10646-UCS-4", ucs2(text)},
+        {"ISO-10646-UCS-2", "ESCAPED_UNICODE", ucs2(text)},
+        {"ISO-10646-UCS-2", "UNICODE-1-1-UTF-7", ucs2(text), "UNICODE-1-1-UTF-7"},
+        {"ISO-10646-UCS-2", "IMAP-MODIFIED-UTF-7", ucs2(text), "IMAP-MODIFIED-UTF-7"},
         {"UTF-8", "UTF-8", kMixedUTF8},
         {"UTF-8", "ISO-10646-UCS-4", kMixedUTF8},
         {"ISO-10646-UCS-4", "UTF-8", *iconvConvert("UTF-8", "UCS-4LE", kMixedUTF8)},
@@ -112,6 +118,7 @@ TEST_F(Converter, EverySplitPointGivesTheOneShotOutput)
             EXPECT_EQ(comparable(route, pieces.bytes), comparable(route, whole.bytes))
                 << "split at " << split;
             EXPECT_EQ(pieces.status, 1) << "split at " << split;
+            EXPECT_FALSE(pieces.stalled) << "split at " << split;
         }
     }
 }

@@ -209,10 +209,12 @@ TEST_F(Linker, FilesAndFoldersOthersCanWriteAreRefused)
             std::filesystem::create_symlink(real, plugin);
         }
         chmod(plugin.c_str(), c.fileMode);
+        // The registry file is read while the folders are safe (else it is refused itself);
+        // the library is loaded only by the first conversion.
         writeFile(converterDirectory() + "encreg.txt", kPluginRecord);
+        NLS_EncInitialize(nullptr, fData.path().c_str());
         chmod(converterDirectory().c_str(), c.directoryMode);
         chmod(fData.path().c_str(), c.parentMode);
-        NLS_EncInitialize(nullptr, fData.path().c_str());
         testing::internal::CaptureStderr();
         EXPECT_EQ(upper("a").status, -1014);
         testing::internal::GetCapturedStderr();

@@ -29,12 +29,16 @@ TempDir::~TempDir()
     std::filesystem::remove_all(fPath, ignored);
 }
 
-void writeFile(const std::string& path, const std::string& content)
+void writeFile(const std::string& path, const std::string& content, unsigned mode)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << content;
+        if (!out)
+            throw std::runtime_error("cannot write " + path);
+    }
+    // Whatever the umask: registry files that others can write are not read.
+    chmod(path.c_str(), mode);
 }
 
 void makeDirectory(const std::string& path, unsigned mode)
@@ -84,10 +88,17 @@ Converted convertStream(const char* from, const char* to, const std::string& inp
                                                 static_cast<int>(end - start), output.data(),
                                                 outputSize, &written);
         result.bytes.append(output.data(), written);
-        // Bounded, so that a converter that makes no progress fails the test instead of hanging.
+        // Bounded, so that a converter that never stops fails the test instead of hanging.
         for (int rounds = 0; result.status == NLS_STATUS_PARTIAL && rounds < 100000; ++rounds) {
+            int keptBefore = 0, keptAfter = 0;
+            NLS_GetConversionOverflowSize(converter, &keptBefore);
             result.status = NLS_ConverterGetOverflow(converter, output.data(), outputSize, &written);
             result.bytes.append(output.data(), written);
+            NLS_GetConversionOverflowSize(converter, &keptAfter);
+            if (written == 0 && keptAfter == keptBefore) {
+                result.stalled = true;
+                break;
+            }
         }
         start = end;
     }

@@ -29,7 +29,8 @@ private:
     std::string fPath;
 };
 
-void writeFile(const std::string& path, const std::string& content);
+/* Writes a file with exactly `mode`. */
+void writeFile(const std::string& path, const std::string& content, unsigned mode = 0644);
 void makeDirectory(const std::string& path, unsigned mode = 0755);
 
 /* UCS-2 bytes in machine order from UTF-16 text, and back. */
@@ -40,6 +41,8 @@ std::u16string units(const std::string& ucs2Bytes);
 struct Converted {
     int status;
     std::string bytes;
+    /* A stream conversion asked for more calls (status 2) that made no progress. */
+    bool stalled = false;
 };
 
 /* NLS_ConvertBuffer with an output buffer of `size` bytes (default: plenty). */
@@ -49,7 +52,8 @@ Converted convertBuffer(const char* from, const char* to, const std::string& inp
 /*
  * Converts `input` through a stream converter: the input in pieces cut at `splits` (sorted
  * positions), each piece followed by NLS_ConverterGetOverflow calls while the status is 2,
- * with an output buffer of `outputSize` bytes. The status is the last one seen.
+ * with an output buffer of `outputSize` bytes. The status is the last one seen. A call that
+ * says 2 and then neither writes nor consumes anything ends that piece's calls as stalled.
  */
 Converted convertStream(const char* from, const char* to, const std::string& input,
                         const std::vector<size_t>& splits, int outputSize);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "EncodingConverter.h"
@@ -159,6 +160,61 @@ TEST_F(Registry, NewerEntriesShadowOlderOnes)
     Converted registered = convertBuffer("latin1", "ISO-10646-UCS-2", "A");
     EXPECT_EQ(registered.status, 1);
     EXPECT_EQ(units(registered.bytes), u"A");
+}
+
+// A registry file says which library runs for which pair: one that others can write, or that
+// lies in a folder others can write, is not read (as if missing, with a soft assertion), so it
+// cannot take a pair over.
+TEST_F(Registry, RegistryFilesOthersCanWriteAreNotRead)
+{
+    struct Case {
+        const char* file;
+        unsigned directoryMode;
+        unsigned fileMode;
+    };
+    const Case cases[] = {
+        {"encreg.txt", 0777, 0644},
+        {"encreg.txt", 0775, 0644},
+        {"encreg.txt", 0755, 0666},
+        {"encreg.txt", 0755, 0620},
+        {"aliasreg.txt", 0755, 0646},
+    };
+    const std::string takeOver =
+        "ISO_8859-1:1987 ISO-10646-UCS-2 nolib NewNothing #\n"
+        "x-planted ISO-10646-UCS-2 nolib NewNothing #\n";
+    for (const Case& c : cases) {
+        std::ostringstream trace;
+        trace << c.file << ": folder " << std::oct << c.directoryMode << ", file " << c.fileMode;
+        SCOPED_TRACE(trace.str());
+        NLS_EncTerminate();
+        makeDirectory(converterDirectory(), c.directoryMode);
+        const bool encodings = std::string(c.file) == "encreg.txt";
+        writeFile(converterDirectory() + "encreg.txt", encodings ? takeOver : "",
+                  encodings ? c.fileMode : 0644);
+        writeFile(converterDirectory() + "aliasreg.txt", "x-planted-alias UTF-8\n",
+                  encodings ? 0644 : c.fileMode);
+        writeFile(converterDirectory() + "javareg.txt", "PlantedJava UTF-8\n");
+        testing::internal::CaptureStderr();
+        NLS_EncInitialize(nullptr, fData.path().c_str());
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("assert: line "), std::string::npos);
+
+        Converted latin1 = convertBuffer("ISO_8859-1", "ISO-10646-UCS-2", "\xE9");
+        EXPECT_EQ(latin1.status, 1);
+        EXPECT_EQ(units(latin1.bytes), u"\u00E9");
+        EXPECT_EQ(NLS_EncodingConverterExists("x-planted", "ISO-10646-UCS-2"), 0);
+        // The files after it are not read either.
+        EXPECT_STREQ(NLS_GetNormalizedEncodingName("x-planted-alias"), "x-planted-alias");
+        EXPECT_EQ(NLS_GetEncodingNameFromJava("PlantedJava"), nullptr);
+    }
+    // The same files, safely kept, are read.
+    NLS_EncTerminate();
+    makeDirectory(converterDirectory(), 0755);
+    writeFile(converterDirectory() + "encreg.txt", takeOver);
+    writeFile(converterDirectory() + "aliasreg.txt", "x-planted-alias UTF-8\n");
+    NLS_EncInitialize(nullptr, fData.path().c_str());
+    EXPECT_EQ(NLS_EncodingConverterExists("x-planted", "ISO-10646-UCS-2"), 1);
+    EXPECT_STREQ(NLS_GetNormalizedEncodingName("x-planted-alias"), "UTF-8");
+    EXPECT_STREQ(NLS_GetEncodingNameFromJava("PlantedJava"), "UTF-8");
 }
 
 TEST_F(Registry, RegisteredTablesAreFoundInAnyCase)

@@ -69,10 +69,32 @@ const DecodeCase kDecodeCases[] = {
     {"CutEscape", "A\x1B$", u"A", -1302, 1},
     {"CutPair", "\x1B$B$\"$", u"\u3042", -1302, 5},
     {"NulStops", std::string("A\0B", 3), u"A", 2, 1},
+    // Bytes copied in ASCII state are read as Shift_JIS: a lead byte waits for its trail
+    // byte at the end of the input, and where the translated text ends before more comes
+    // (JIS X 0212 next) reads as unmapped.
+    {"ShiftJisInAscii", "a\x83\xBF", u"a\u03B1", 1, 3},
+    {"ShiftJisLeadCut", "a\x1B(B\x83", u"a", -1304, 1},
+    {"ShiftJisLeadBeforeJis0212", "a\x83\x1B$(D\x22\x37", u"a\uFFFD~", 1, 8},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ISO2022JPDecodingCases, ::testing::ValuesIn(kDecodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A long text is translated piece by piece; a character across two pieces reads whole.
+TEST(ISO2022JPDecoding, ShiftJisPairsAcrossTranslatedPiecesReadWhole)
+{
+    std::string input;
+    std::u16string expected;
+    for (int i = 0; i < 600; ++i) {
+        input += "\x83\xBF";
+        expected += u'\u03B1';
+    }
+    ConverterPtr decoder(NEWISO2022JPTOUNICODEENCODINGCONVERTER());
+    Decoded d = decode(*decoder, input);
+    EXPECT_EQ(d.units, expected);
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.used, input.size());
+}
 
 TEST(ISO2022JPDecoding, StateLivesFromCallToCall)
 {

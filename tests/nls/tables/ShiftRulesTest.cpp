@@ -71,9 +71,14 @@ void expectSameScan(const nls::ScanRule& rule, const UnicodeShiftTable* table, c
         ASSERT_EQ(gotKey, wantKey);
         ASSERT_EQ(gotLength, wantLength);
     }
+    // Whether the character is only cut short by the end of the input.
+    bool wantCut = lead >= range.lowest && lead <= range.highest &&
+                   nls::isCutCharacter(table, bytes, length);
+    ASSERT_EQ(nls::cutByRule(rule, table, bytes, length), wantCut)
+        << std::hex << unsigned{lead} << " " << unsigned{bytes[1]} << " " << length;
 }
 
-TEST(ShiftRules, ScanningByRuleGivesWhatTheShiftTableGives)
+TEST(ShiftRules, ScanningAndCutsByRuleGiveWhatTheShiftTableGives)
 {
     // The range only decides whether the first byte is taken at all.
     const Range ranges[] = {{0x00, 0xFF}, {0xA1, 0xFE}, {0x20, 0x7E}};
@@ -220,7 +225,11 @@ TEST(ShiftRules, ConvertersOverCellsTheRulesDoNotCoverConvertAsTheShiftTableSays
                                                      fromList, toList, kUtf8ShiftId, 2,
                                                      nls::resourceTableStatic, 0,
                                                      TEncodingConverter::kFromUnicode));
-    EXPECT_EQ(decode(*decoder, "\xC3\xA9" "A\xC2").units, u"\u00E9A\uFFFD");
+    EXPECT_EQ(decode(*decoder, "\xC3\xA9" "A\xC2" "B").units, u"\u00E9A\uFFFDB");
+    Decoded cut = decode(*decoder, "A\xE3\x81");
+    EXPECT_EQ(cut.units, u"A");
+    EXPECT_EQ(cut.used, 1u);
+    EXPECT_EQ(cut.status, -1304);
     EXPECT_EQ(encode(*encoder, u"\u00E9A\u0100").bytes, "\xC3\xA9" "A?");
 }
 

@@ -45,7 +45,10 @@ const DecodeCase kDecodeCases[] = {
     {"SjisHiragana", NEWSJISTOUNICODEENCODINGCONVERTER, "\x82\xA0", u"\u3042", 2, 1},
     {"SjisBackslash", NEWSJISTOUNICODEENCODINGCONVERTER, "\x5C\x7E", u"\\~", 2, 1},
     {"SjisKana", NEWSJISTOUNICODEENCODINGCONVERTER, "\xB1", u"\uFF71", 1, 1},
-    {"SjisCutLead", NEWSJISTOUNICODEENCODINGCONVERTER, "a\x82", u"a\uFFFD", 2, 1},
+    // A character cut by the end of the input is left for the next buffer.
+    {"SjisCutLead", NEWSJISTOUNICODEENCODINGCONVERTER, "a\x82", u"a", 1, -1304},
+    // A lead byte that no cell takes is not waited for.
+    {"SjisLoneNonLead", NEWSJISTOUNICODEENCODINGCONVERTER, "a\x80", u"a\uFFFD", 2, 1},
     {"SjisJis2140", NEWSJISTOUNICODEENCODINGCONVERTER, "\x81\x5F", u"\\", 2, 1},
     {"SjisNoVendorRow", NEWSJISTOUNICODEENCODINGCONVERTER, "\x87\x40", u"\uFFFD@", 2, 1},
     {"SjisUnmappedPair", NEWSJISTOUNICODEENCODINGCONVERTER, "\x85\x40", u"\uFFFD@", 2, 1},
@@ -60,19 +63,26 @@ const DecodeCase kDecodeCases[] = {
     {"EucKanaShiftBadTrail", NEWEUCJPTOUNICODEENCODINGCONVERTER, "\x8E\x41", u"\uFFFDA", 2, 1},
     {"EucG3BadTrail", NEWEUCJPTOUNICODEENCODINGCONVERTER, "\x8F\xA2\x41", u"\uFFFD\uFFFDA", 3,
      1},
-    {"EucCutPair", NEWEUCJPTOUNICODEENCODINGCONVERTER, "\xB0", u"\uFFFD", 1, 1},
+    {"EucCutPair", NEWEUCJPTOUNICODEENCODINGCONVERTER, "\xB0", u"", 0, -1304},
+    {"EucCutKana", NEWEUCJPTOUNICODEENCODINGCONVERTER, "a\x8E", u"a", 1, -1304},
+    {"EucCutG3", NEWEUCJPTOUNICODEENCODINGCONVERTER, "a\x8F\xA2", u"a", 1, -1304},
+    // Bytes present that no character can start with are not waited for.
+    {"EucG3BadSecondCut", NEWEUCJPTOUNICODEENCODINGCONVERTER, "\x8F\x41", u"\uFFFDA", 2, 1},
     {"KscHangul", NEWKSC5601TOUNICODEENCODINGCONVERTER, "\xB0\xA1\xB0\xA2", u"\u3400\u3401", 4,
      1},
     {"KscAscii", NEWKSC5601TOUNICODEENCODINGCONVERTER, "Az", u"Az", 2, 1},
     {"Big5Bullet", NEWBIG5TOUNICODEENCODINGCONVERTER, "\xA1\x45", u"\u2022", 2, 1},
     {"Big5LeadOutsideShift", NEWBIG5TOUNICODEENCODINGCONVERTER, "\x81\x40", u"\uFFFD@", 2, 1},
-    {"Big5NoHighLatin1", NEWBIG5TOUNICODEENCODINGCONVERTER, "\xE9", u"\uFFFD", 1, 1},
+    {"Big5NoHighLatin1", NEWBIG5TOUNICODEENCODINGCONVERTER, "\xE9 ", u"\uFFFD ", 2, 1},
+    {"Big5CutLead", NEWBIG5TOUNICODEENCODINGCONVERTER, "\xA4", u"", 0, -1304},
+    {"Big5LoneLeadOutsideShift", NEWBIG5TOUNICODEENCODINGCONVERTER, "\x81", u"\uFFFD", 1, 1},
     {"GbIdeograph", NEWGB23121TOUNICODEENCODINGCONVERTER, "\xB0\xA1", u"\u554A", 2, 1},
     {"GbDoubleBar", NEWGB23121TOUNICODEENCODINGCONVERTER, "\xA1\xAC", u"\u2016", 2, 1},
     {"CnsPlane1", NEWCNS116431TOUNICODEENCODINGCONVERTER, "\xC4\xA1", u"\u4E00", 2, 1},
     {"CnsPlane2", NEWCNS116431TOUNICODEENCODINGCONVERTER, "\x8E\xA2\xA1\xA1", u"\u4E42", 4, 1},
-    {"CnsPlane2Cut", NEWCNS116431TOUNICODEENCODINGCONVERTER, "\x8E\xA2", u"\uFFFD\uFFFD", 2,
-     1},
+    {"CnsPlane2Cut", NEWCNS116431TOUNICODEENCODINGCONVERTER, "\x8E\xA2\xA1", u"", 0, -1304},
+    {"CnsPlane2BadSecond", NEWCNS116431TOUNICODEENCODINGCONVERTER, "\x8E\xA3" "a",
+     u"\uFFFD\uFFFDa", 3, 1},
     {"Latin2C1", NEWLATIN2TOUNICODEENCODINGCONVERTER, "\x85", u"\uFFFD", 1, 1},
     {"Latin2Ogonek", NEWLATIN2TOUNICODEENCODINGCONVERTER, "\xA1", u"\u0104", 1, 1},
     {"Latin3Unassigned", NEWLATIN3TOUNICODEENCODINGCONVERTER, "\xA5", u"\uFFFD", 1, 1},
@@ -206,6 +216,7 @@ TEST(TableConverterRoom, EncodingIntoNoRoomWritesNothing)
     EXPECT_EQ(out[0], 0xEE);
 }
 
+// Half a unit waits for the rest of it, and says so.
 TEST(TableConverterRoom, EncodingNeverConsumesAnOddLastByte)
 {
     ConverterPtr converter(NEWUNICODETOLATIN2ENCODINGCONVERTER());
@@ -214,7 +225,7 @@ TEST(TableConverterRoom, EncodingNeverConsumesAnOddLastByte)
     size_t written = 0, used = 0;
     EXPECT_EQ(converter->Convert(out, &written, sizeof out,
                                  reinterpret_cast<const unsigned char*>(units), 3, &used),
-              2);
+              -1304);
     EXPECT_EQ(used, 2u);
     EXPECT_EQ(written, 1u);
 }
