@@ -1,0 +1,61 @@
+// Helpers for the tests of the instance and administration-server installers: a server root
+// with the server's templates and a makeScript that records how it was run, a record filled for
+// it, and golden files of the generated texts.
+#pragma once
+
+#include "TestSupport.h"
+#include "server_config.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace installtest {
+
+// A SampleServerRoot with what the installers copy from bin/https/install/misc: the start, stop
+// and restart templates, rotate, mime.types, the directory-gateway files, certmap.conf, docs.lst
+// listing two pages (with a comment, an empty line and a last line without its line end) and
+// the pages; and a makeScript that appends one line per run to misc/makescript-calls.txt (the
+// argument count, then each argument in square brackets) and writes its last argument, the
+// target, as "#!/bin/sh\n# from <template>\n".
+class ServerTreeRoot : public SampleServerRoot {
+public:
+    explicit ServerTreeRoot(const std::string& path);
+    std::string misc(const std::string& name) const { return path() + "/bin/https/install/misc/" + name; }
+    std::vector<std::string> makeScriptCalls() const;
+    // Makes makeScript exit with status 3, writing nothing, when its target ends in "/<script>".
+    void failMakeScript(const std::string& script) const;
+};
+
+// A record for the root: machine acme.example.com, a free loopback port, the server user
+// (nobody when running as root, else this process's user), administrator admin with password
+// admin.
+struct TestRecord {
+    explicit TestRecord(const std::string& root);
+    server_config_s record{};
+    std::string port;
+    std::string user;
+};
+
+// The user the server runs as in these tests.
+std::string serverUserForTests();
+
+// The golden file tests/install/golden/<name>.
+std::string goldenPath(const std::string& name);
+
+// Whether the file at `path` holds the golden text `name`, in which "@ROOT@" stands for `root`.
+// With SSJSDB_UPDATE_GOLDEN set in the environment the golden file is written from the file
+// instead.
+::testing::AssertionResult matchesGolden(const std::string& path, const std::string& name, const std::string& root);
+
+// The files under backup in the list at `listPath`, as "<name>:<path>:<version>:<extra path>".
+std::vector<std::string> listedFiles(const std::string& root, const std::string& listPath);
+
+// The permission bits of the path (not following a link), 0 when it is missing.
+mode_t modeOf(const std::string& path);
+
+// The owner's uid of the path (not following a link).
+uid_t ownerOf(const std::string& path);
+
+}  // namespace installtest
