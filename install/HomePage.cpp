@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,12 +37,9 @@ bool isRegularFile(const std::string& path)
 // Makes the empty file when nothing is at the path yet; a file there (or a link) is kept.
 const char* createEmptyList(const std::string& path)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return errno == EEXIST ? nullptr : formatError("Cannot write to %s (%s)", path.c_str(), std::strerror(errno));
-    }
-    if (close(fd) != 0) {
-        return formatError("Cannot write to %s (%s)", path.c_str(), std::strerror(errno));
+    int failure = installer::createMissingFile(path, "", 0644);
+    if (failure != 0 && failure != EEXIST) {
+        return installer::cannotWriteTo(path, failure, installer::WriteFailureText::Plain);
     }
     return nullptr;
 }

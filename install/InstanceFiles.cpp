@@ -1,10 +1,10 @@
-// Writing, copying and registering the files the server-configuration routines generate for an
-// instance.
+// Files with a fixed mode, copies of the server's files, the generated ACL file and the cluster
+// filters of the configuration files.
 #include "InstanceFiles.h"
 
 #include "ADM_bkTree.h"
+#include "ReplacementFile.h"
 #include "StagedCopy.h"
-#include "TextFormat.h"
 #include "httpconf.h"
 
 #include <cerrno>
@@ -30,16 +30,6 @@ bool present(const std::string& path)
 }
 
 }  // namespace
-
-int writeConfigFile(const std::string& path, const std::string& text, mode_t newMode)
-{
-    errno = 0;
-    ReplacementFile file(path, newMode);
-    if (!file.isOpen() || !file.write(text) || !file.commit()) {
-        return errorOr(EIO);
-    }
-    return 0;
-}
 
 int writeFileWithMode(const std::string& path, const std::string& text, mode_t mode, const char* owner)
 {
@@ -89,18 +79,6 @@ const char* copyConfigFile(const std::string& source, const std::string& target,
     return formatError("Error writing to file %s from copy of %s (%s)", target.c_str(), source.c_str(), reason);
 }
 
-const char* writeClusterFilter(const std::string& livePath, const char* filter, const char* failureFormat)
-{
-    std::string path = livePath + ".clfilter";
-    std::string text = "#\n# Filter specification for receiving cluster file transfer\n#\nFILTER=";
-    text += filter;
-    text += " %OLDFILE% %NEWFILE%\n";
-    if (int failure = writeConfigFile(path, text)) {
-        return formatError(failureFormat, path.c_str(), std::strerror(failure));
-    }
-    return nullptr;
-}
-
 std::string prepareGeneratedAcl(const std::string& root, const std::string& instanceDir, const std::string& text,
                                 bool writeWhenMissing, const char* mkdirWarning, ADM_bkTree* tree)
 {
@@ -111,7 +89,7 @@ std::string prepareGeneratedAcl(const std::string& root, const std::string& inst
         if (httpconf_mkdir(folder.c_str(), 0755) != 0) {
             printWarning(mkdirWarning, folder.c_str());
         }
-        if (writeConfigFile(generated, text) != 0) {
+        if (writeWholeFile(generated, text, 0644) != 0) {
             printWarning("failed open  ACLFile %s\n", generated.c_str());
         }
     }
@@ -125,46 +103,12 @@ std::string prepareGeneratedAcl(const std::string& root, const std::string& inst
     return generated;
 }
 
-GeneratedFile::GeneratedFile(const std::string& root, const std::string& instanceDir, const std::string& name)
-    : livePath_(root + "/" + instanceDir + "/config/" + name),
-      copyPath_(root + "/" + instanceDir + "/conf_bk/" + name),
-      listPath_(instanceDir + "/conf_bk/" + name),
-      extraPath_(instanceDir + "/config/" + name)
+const char* writeClusterFilterOf(const std::string& root, const std::string& instanceDir, const std::string& name,
+                                 const char* filter, WriteFailureText form)
 {
-}
-
-const char* GeneratedFile::begin(const char* filter, const char* failure)
-{
-    if (const char* message = writeClusterFilter(livePath_, filter, failure)) {
-        return message;
-    }
-    errno = 0;
-    file_ = std::make_unique<ReplacementFile>(livePath_, 0644);
-    if (!file_->isOpen()) {
-        error_ = errorOr(EIO);
-        return this->failure(failure);
-    }
-    return nullptr;
-}
-
-const char* GeneratedFile::failure(const char* format) const
-{
-    return formatError(format, livePath_.c_str(), std::strerror(error_));
-}
-
-const char* GeneratedFile::finish(const std::string& text, ADM_bkTree* tree, const char* writeFailure,
-                                  const char* registrationFailure)
-{
-    errno = 0;
-    if (!file_ || !file_->write(text) || !file_->commit()) {
-        error_ = errorOr(EIO);
-        return failure(writeFailure);
-    }
-    if (const char* message = copyConfigFile(livePath_, copyPath_, 0644)) {
-        return message;
-    }
-    if (instADM_bk_addFile(tree, nullptr, listPath_.c_str(), extraPath_.c_str(), nullptr) != 0) {
-        return registrationFailure;
+    std::string live = root + "/" + instanceDir + "/config/" + name;
+    if (int error = writeClusterFilter(live, filter)) {
+        return cannotWriteTo(live + ".clfilter", error, form);
     }
     return nullptr;
 }

@@ -12,6 +12,7 @@
 using installer::formatText;
 using installer::isSet;
 using installer::textOf;
+using installer::WriteFailureText;
 
 namespace {
 
@@ -75,8 +76,7 @@ const char* create_obj(server_config_s* record, ADM_bkTree* tree)
     const char* docRoot = textOf(record->docRoot);
     const obj_overrides_s& with = record->objOverrides;
     std::string instance = formatText("https-%s", textOf(record->serverId));
-    installer::GeneratedFile file(root, instance, "obj.conf");
-    if (const char* message = file.begin("filterobj", "Cannot write to %s (%s)")) {
+    if (const char* message = installer::writeClusterFilterOf(root, instance, "obj.conf", "filterobj", WriteFailureText::Plain)) {
         return message;
     }
     bool java = withJava(*record);
@@ -154,5 +154,6 @@ const char* create_obj(server_config_s* record, ADM_bkTree* tree)
     }
     text += "<Object name=\"bs-internal\">\nPathCheck fn=\"check-acl\" acl=\"bs-internal\"\n</Object>\n\n";
     addExtra(&text, with.extraAtEnd);
-    return file.finish(text, tree, "Cannot write to %s (%s)", "Could not add obj.conf to backups");
+    return installer::writeInstanceFile(root, instance, "obj.conf", text, tree, WriteFailureText::Plain,
+                                        "Could not add obj.conf to backups");
 }

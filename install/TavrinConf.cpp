@@ -13,6 +13,7 @@
 using installer::formatText;
 using installer::isSet;
 using installer::textOf;
+using installer::WriteFailureText;
 
 namespace {
 
@@ -118,8 +119,7 @@ const char* create_tavrin(server_config_s* record, ADM_bkTree* tree)
 {
     const char* root = textOf(record->serverRoot);
     std::string instance = formatText("https-%s", textOf(record->serverId));
-    installer::GeneratedFile file(root, instance, "tavrin.conf");
-    if (const char* message = file.begin("filtertavrin", "Cannot write to %s (%s)")) {
+    if (const char* message = installer::writeClusterFilterOf(root, instance, "tavrin.conf", "filtertavrin", WriteFailureText::Plain)) {
         return message;
     }
 
@@ -137,5 +137,6 @@ const char* create_tavrin(server_config_s* record, ADM_bkTree* tree)
     text += languageLines(root);
     text += formatText("RqThrottle %d\n", 512);
     text += formatText("StackSize %u\n", 131072u);
-    return file.finish(text, tree, "Cannot write to %s (%s)", "Could not add tavrin.conf to backups");
+    return installer::writeInstanceFile(root, instance, "tavrin.conf", text, tree, WriteFailureText::Plain,
+                                        "Could not add tavrin.conf to backups");
 }

@@ -15,11 +15,6 @@ using namespace installtest;
 
 namespace {
 
-std::string message(const char* text)
-{
-    return text ? text : "(null)";
-}
-
 struct TreeCloser {
     void operator()(ADM_bkTree* tree) const { instADM_bk_done(tree); }
 };

@@ -3,7 +3,6 @@
 #include "ADM_bkTree.h"
 
 #include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,17 +66,8 @@ void ServerTreeRoot::failMakeScript(const std::string& script) const
     writeFile(misc("makescript-fails"), script + "\n");
 }
 
-std::string serverUserForTests()
-{
-    if (runningAsRoot()) {
-        return "nobody";
-    }
-    const passwd* self = getpwuid(geteuid());
-    return self != nullptr ? self->pw_name : "";
-}
-
 TestRecord::TestRecord(const std::string& root)
-    : port(std::to_string(freeLoopbackPort())), user(serverUserForTests())
+    : port(std::to_string(freeLoopbackPort())), user(serverUserName())
 {
     set_defaults(root.c_str(), "acme.example.com", &record);
     record.portText = port.c_str();
@@ -123,12 +113,6 @@ std::vector<std::string> listedFiles(const std::string& root, const std::string&
     }
     instADM_bk_done(tree);
     return files;
-}
-
-mode_t modeOf(const std::string& path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
 uid_t ownerOf(const std::string& path)

@@ -3,6 +3,7 @@
 // it, and golden files of the generated texts.
 #pragma once
 
+#include "ComponentRootFixture.h"
 #include "TestSupport.h"
 #include "server_config.h"
 
@@ -29,17 +30,13 @@ public:
 };
 
 // A record for the root: machine acme.example.com, a free loopback port, the server user
-// (nobody when running as root, else this process's user), administrator admin with password
-// admin.
+// (serverUserName), administrator admin with password admin.
 struct TestRecord {
     explicit TestRecord(const std::string& root);
     server_config_s record{};
     std::string port;
     std::string user;
 };
-
-// The user the server runs as in these tests.
-std::string serverUserForTests();
 
 // The golden file tests/install/golden/<name>.
 std::string goldenPath(const std::string& name);
@@ -51,9 +48,6 @@ std::string goldenPath(const std::string& name);
 
 // The files under backup in the list at `listPath`, as "<name>:<path>:<version>:<extra path>".
 std::vector<std::string> listedFiles(const std::string& root, const std::string& listPath);
-
-// The permission bits of the path (not following a link), 0 when it is missing.
-mode_t modeOf(const std::string& path);
 
 // The owner's uid of the path (not following a link).
 uid_t ownerOf(const std::string& path);
