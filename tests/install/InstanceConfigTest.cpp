@@ -20,19 +20,15 @@ struct TreeCloser {
 };
 using Tree = std::unique_ptr<ADM_bkTree, TreeCloser>;
 
-class InstanceFiles : public ::testing::Test {
+class InstanceFiles : public ServerTreeTest {
 protected:
-    TempDir dir;
-    ServerTreeRoot root{dir / "root"};
-    TestRecord test{root.path()};
-    server_config_s& record = test.record;
     std::string instance = root.path() + "/https-acme";
     std::string list = instance + "/conf_bk/backups.conf";
     Tree tree;
 
     void SetUp() override
     {
-        umask(022);
+        ServerTreeTest::SetUp();
         makeDirectories(instance + "/config");
         makeDirectories(instance + "/conf_bk");
         writeFile(list, "");
@@ -290,14 +286,9 @@ TEST_F(InstanceFiles, ALinkPlantedWhereAFileIsWrittenIsReplacedNotFollowed)
     }
 }
 
-class HomePage : public ::testing::Test {
+class HomePage : public ServerTreeTest {
 protected:
-    TempDir dir;
-    ServerTreeRoot root{dir / "root"};
-    TestRecord test{root.path()};
-    server_config_s& record = test.record;
     std::string docs = dir / "root/docs";
-    void SetUp() override { umask(022); }
 };
 
 TEST_F(HomePage, ANewDocumentRootGetsTheListedPages)

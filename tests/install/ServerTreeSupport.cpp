@@ -67,7 +67,7 @@ void ServerTreeRoot::failMakeScript(const std::string& script) const
 }
 
 TestRecord::TestRecord(const std::string& root)
-    : port(std::to_string(freeLoopbackPort())), user(serverUserName())
+    : port(std::to_string(freeLoopbackPort())), user("nobody")
 {
     set_defaults(root.c_str(), "acme.example.com", &record);
     record.portText = port.c_str();
@@ -83,16 +83,21 @@ std::string goldenPath(const std::string& name)
     return here.substr(0, here.rfind('/')) + "/golden/" + name;
 }
 
-::testing::AssertionResult matchesGolden(const std::string& path, const std::string& name, const std::string& root)
+::testing::AssertionResult matchesGolden(const std::string& path, const std::string& name, const std::string& root,
+                                         const std::string& port)
 {
     if (!exists(path)) {
         return ::testing::AssertionFailure() << path << " is missing";
     }
     std::string actual = readFile(path);
     if (std::getenv("SSJSDB_UPDATE_GOLDEN") != nullptr) {
-        writeFile(goldenPath(name), replaceAll(actual, root, "@ROOT@"));
+        std::string text = replaceAll(actual, root, "@ROOT@");
+        if (!port.empty()) {
+            text = replaceAll(replaceAll(text, "Port " + port + "\n", "Port @PORT@\n"), ":" + port + "/", ":@PORT@/");
+        }
+        writeFile(goldenPath(name), text);
     }
-    std::string expected = replaceAll(readFile(goldenPath(name)), "@ROOT@", root);
+    std::string expected = replaceAll(replaceAll(readFile(goldenPath(name)), "@ROOT@", root), "@PORT@", port);
     if (actual == expected) {
         return ::testing::AssertionSuccess();
     }

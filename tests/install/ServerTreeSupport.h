@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -29,8 +30,9 @@ public:
     void failMakeScript(const std::string& script) const;
 };
 
-// A record for the root: machine acme.example.com, a free loopback port, the server user
-// (serverUserName), administrator admin with password admin.
+// A record for the root: machine acme.example.com, a free loopback port, the server user nobody
+// (whom a process that is not root may name too: it cannot test the user further), administrator
+// admin with password admin.
 struct TestRecord {
     explicit TestRecord(const std::string& root);
     server_config_s record{};
@@ -38,13 +40,27 @@ struct TestRecord {
     std::string user;
 };
 
+// A fixture with a fresh ServerTreeRoot "<temporary folder>/root" and its TestRecord, under the
+// umask 022 that installations run with.
+class ServerTreeTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ServerTreeRoot root{dir / "root"};
+    TestRecord test{root.path()};
+    server_config_s& record = test.record;
+    void SetUp() override { umask(022); }
+    // "<root>/<name>".
+    std::string at(const std::string& name) const { return root.path() + "/" + name; }
+};
+
 // The golden file tests/install/golden/<name>.
 std::string goldenPath(const std::string& name);
 
-// Whether the file at `path` holds the golden text `name`, in which "@ROOT@" stands for `root`.
-// With SSJSDB_UPDATE_GOLDEN set in the environment the golden file is written from the file
-// instead.
-::testing::AssertionResult matchesGolden(const std::string& path, const std::string& name, const std::string& root);
+// Whether the file at `path` holds the golden text `name`, in which "@ROOT@" stands for `root`
+// and "@PORT@" for `port`. With SSJSDB_UPDATE_GOLDEN set in the environment the golden file is
+// written from the file instead.
+::testing::AssertionResult matchesGolden(const std::string& path, const std::string& name, const std::string& root,
+                                         const std::string& port = "");
 
 // The files under backup in the list at `listPath`, as "<name>:<path>:<version>:<extra path>".
 std::vector<std::string> listedFiles(const std::string& root, const std::string& listPath);
