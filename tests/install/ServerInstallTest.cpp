@@ -144,4 +144,30 @@ TEST_F(InstallServer, EachFailureHasItsText)
               "Could not create directory " + blocked + " (File exists).");
 }
 
+TEST(FullSanityCheck, ControlCharactersInTheValuesWrittenIntoLinesAreRefused)
+{
+    TempDir dir;
+    TestRecord test(dir.path());
+    server_config_s& record = test.record;
+    EXPECT_EQ(message(sanity_check(&record, 1, 0)), "(null)");
+    struct Case {
+        const char* server_config_s::*field;
+        const char* value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&server_config_s::machineName, "acme.example.com\nUser root", "You used a control character in your machine name."},
+        {&server_config_s::machineName, "acme.exa\tmple.com", "You used a control character in your machine name."},
+        {&server_config_s::serverRoot, "/srv/ro\rot", "You used a control character in your server root."},
+        {&server_config_s::docRoot, "/srv/docs\x7F", "You used a control character in your document root."},
+    };
+    for (const Case& c : cases) {
+        server_config_s changed = record;
+        changed.*c.field = c.value;
+        EXPECT_EQ(message(sanity_check(&changed, 1, 0)), c.text) << c.value;
+        // The id-only check the component installers make is unchanged.
+        EXPECT_EQ(message(sanity_check(&changed, 1, -1)), "(null)");
+    }
+}
+
 }  // namespace
