@@ -210,16 +210,37 @@ TEST_F(JavaConfig, FailureTextsLeaveTheBackupListUnsaved)
     EXPECT_EQ(modeOf(target), 0755u);
     ASSERT_EQ(unlink((root.instance("www") + "/SessionData").c_str()), 0);
 
-    ASSERT_EQ(rename(config("obj.conf").c_str(), (root / "obj.conf").c_str()), 0);
-    std::filesystem::remove_all(root.instance("www") + "/config");
-    EXPECT_EQ(message(createJavaConfig(&root.record)),
-              "Cannot write to " + config("jvm12.conf") + " (No such file or directory)");
-    makeDirectories(root.instance("www") + "/config");
+    EXPECT_EQ(readFile(list), "");
+}
 
-    makeDirectories(copy("servlets.properties"));
-    EXPECT_EQ(message(createJavaConfig(&root.record)),
-              "Cannot open file " + copy("servlets.properties") + " for writing (Is a directory)");
-    EXPECT_EQ(readFile(list), "") << "the registration of jvm12.conf is not saved";
+// Each step of the three generators fails with its own text: a folder planted where a file goes
+// stands in for a file that cannot be written. Nothing registered before it is saved.
+TEST(JavaConfigSteps, EachStepFailsWithItsText)
+{
+    struct Case {
+        const char* planted;  // under the instance directory
+        const char* text;     // "@" stands for the instance directory
+    } cases[] = {
+        {"config/jvm12.conf", "Cannot write to @/config/jvm12.conf (Is a directory)"},
+        {"conf_bk/jvm12.conf", "Cannot open file @/conf_bk/jvm12.conf for writing (Is a directory)"},
+        {"conf_bk/jvm12.conf.1", "Could not add jvm.conf to backups"},
+        {"config/servlets.properties", "Cannot write to @/config/servlets.properties (Is a directory)"},
+        {"conf_bk/servlets.properties.1", "Could not add servlets.properties to backups"},
+        {"config/rules.properties", "Cannot write to @/config/rules.properties (Is a directory)"},
+        {"conf_bk/rules.properties", "Cannot open file @/conf_bk/rules.properties for writing (Is a directory)"},
+        {"conf_bk/rules.properties.1", "Could not add rules.properties to backups"},
+    };
+    for (const Case& c : cases) {
+        ComponentRoot root;
+        root.addInstance("www", objConfNaming(root / "docs"));
+        makeDirectories(root.instance("www") + "/" + c.planted);
+        std::string text = c.text;
+        if (text.find('@') != std::string::npos) {
+            text.replace(text.find('@'), 1, root.instance("www"));
+        }
+        EXPECT_EQ(message(createJavaConfig(&root.record)), text) << c.planted;
+        EXPECT_EQ(readFile(root.instance("www") + "/conf_bk/backups.conf"), "") << c.planted;
+    }
 }
 
 TEST(JavaConfigIds, AnIdThatBreaksTheBackupListIsRefused)
