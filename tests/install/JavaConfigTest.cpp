@@ -200,6 +200,15 @@ TEST_F(JavaConfig, FailureTextsLeaveTheBackupListUnsaved)
     EXPECT_FALSE(exists(root.instance("www") + "/ClassCache"));
     writeFile(list, "");
 
+    if (runningAsRoot()) {
+        const char* user = root.record.serverUser;
+        root.record.serverUser = "no-such-user-here";
+        EXPECT_EQ(message(createJavaConfig(&root.record)),
+                  "The server can't find user no-such-user-here, please create it.");
+        EXPECT_FALSE(exists(root.instance("www") + "/ClassCache"));
+        root.record.serverUser = user;
+    }
+
     // A link planted where a private folder goes is neither followed nor given away.
     std::string target = root / "target";
     makeDirectories(target);
