@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -267,17 +266,27 @@ TEST_F(JavaConfig, AFailedWriteIsReportedAndTheOldFileKept)
 {
     std::string old(4096, 'x');
     writeFile(config("servlets.properties"), old);
-    std::string outcome = runInChild([this] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{1000, 1000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        return message(createJavaConfig(&root.record));
-    });
+    std::string outcome = runWithFileSizeLimit(1000, [this] { return message(createJavaConfig(&root.record)); });
     EXPECT_EQ(outcome, "Cannot write to " + config("servlets.properties") + " (File too large)");
     EXPECT_EQ(readFile(config("servlets.properties")), old);
     EXPECT_EQ(readFile(config("jvm12.conf")), golden("jvm12.conf", root.root()));
     EXPECT_EQ(entries(root.instance("www") + "/config"),
               (std::vector<std::string>{"jvm12.conf", "obj.conf", "servlets.properties"}));
+}
+
+// The backup list is saved last: when that fails the run fails, and the old list stays. A long
+// server id makes the list larger than any generated file, so the size limit catches it alone.
+TEST(JavaConfigBackups, AListThatCannotBeSavedIsReported)
+{
+    ComponentRoot root;
+    std::string id(240, 'i');
+    root.addInstance(id, objConfNaming(root / "docs"));
+    root.record.serverId = id.c_str();
+    std::string outcome = runWithFileSizeLimit(1500, [&root] { return message(createJavaConfig(&root.record)); });
+    std::string list = root.instance(id) + "/conf_bk/backups.conf";
+    EXPECT_EQ(outcome, "Cannot write to " + list + " (File too large)");
+    EXPECT_EQ(readFile(list), "");
+    EXPECT_EQ(readFile(root.instance(id) + "/config/rules.properties"), golden("rules.properties", root.root()));
 }
 
 // The decision table of installJava and installWebPub: which instances get the component's
