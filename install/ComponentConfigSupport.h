@@ -10,15 +10,16 @@
 
 namespace installer {
 
-// The text, or "" for null.
-inline const char* textOf(const char* text)
+// A text field of the record as it is written into a file: the empty text for null.
+inline const char* textOf(const char* field)
 {
-    return text != nullptr ? text : "";
+    return field != nullptr ? field : "";
 }
 
-inline bool isSet(const char* text)
+// Whether an optional text field of the record is set: not null and not empty.
+inline bool isSet(const char* field)
 {
-    return text != nullptr && *text != '\0';
+    return field != nullptr && *field != '\0';
 }
 
 // The instance directory's name, "https-<server id>".

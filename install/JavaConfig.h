@@ -57,9 +57,10 @@ const char* installTOLM(server_config_s* record);
 const char* addConfig(server_config_s* record, int type);
 
 // The Java configuration of the record's instance: opens its backup tree ("Cannot create backup
-// tree."), makes "<instance>/ClassCache" and "<instance>/SessionData" with mode 0700, given to the
-// server user when run as root ("mkdir %s failed (%s)"), writes jvm12.conf, servlets.properties
-// and rules.properties, and saves the backup tree.
+// tree."), makes "<instance>/ClassCache" and "<instance>/SessionData" with mode 0700 ("mkdir %s
+// failed (%s)", also for a link there), given to the server user when run as root (an unknown
+// one gets httpconf_checkuser's text), writes jvm12.conf, servlets.properties and
+// rules.properties, and saves the backup tree ("Cannot write to %s (%s)" naming backups.conf).
 const char* createJavaConfig(server_config_s* record);
 
 // The web-publishing configuration of the record's instance: opens its backup tree, writes

@@ -44,7 +44,7 @@ protected:
         DIR* folder = opendir(root.root().c_str());
         while (dirent* entry = folder != nullptr ? readdir(folder) : nullptr) {
             std::string name = entry->d_name;
-            if (name.rfind("https-", 0) == 0 && name != "https-admserv") {
+            if (name.rfind("https-", 0) == 0 && name != "https-admserv" && name != "https-stray") {
                 ids.push_back(name.substr(6));
             }
         }
@@ -61,21 +61,31 @@ protected:
 
 TEST_F(AddConfig, ConfiguresEveryInstanceWithItsOwnDocumentRootAndSkipsTheAdministrationServer)
 {
-    root.addInstance("a", objConfNaming("/srv/a docs"));
-    root.addInstance("b", "NameTrans fn=document-root address=\"10.0.0.1\" root=\"/srv/wrong\"\n"
-                          "# no root here: document-root\n" +
-                              objConfNaming("/srv/b%s%n") + objConfNaming("/srv/second"));
-    root.addInstance("c", "Init fn=load-types mime-types=mime.types\n");
+    for (const char* id : {"a", "b", "c"}) {
+        root.addInstance(id, "");
+    }
     writeFile(root / "https-admserv/config/obj.conf", objConfNaming("/srv/admin"));
     writeFile(root / "https-admserv/conf_bk/backups.conf", "");
     writeFile(root / "https-stray", "a file, not an instance");
     makeDirectories(root / ".https-hidden/config");
+    // The instance whose obj.conf names no document root comes after one that names its own.
+    std::vector<std::string> order = listedInstances();
+    ASSERT_EQ(order.size(), 3u);
+    const std::string& plain = order[0];
+    const std::string& quoted = order[1];
+    const std::string& without = order[2];
+    writeFile(root.instance(plain) + "/config/obj.conf", objConfNaming("/srv/a docs"));
+    writeFile(root.instance(quoted) + "/config/obj.conf",
+              "NameTrans fn=document-root address=\"10.0.0.1\" root=\"/srv/wrong\"\n"
+              "# no root here: document-root\n" +
+                  objConfNaming("/srv/b%s%n") + objConfNaming("/srv/second"));
+    writeFile(root.instance(without) + "/config/obj.conf", "Init fn=load-types mime-types=mime.types\n");
 
     ASSERT_EQ(message(addConfig(&root.record, COMPONENT_WEBPUB)), "(null)");
     expectRecordRestored();
-    EXPECT_EQ(docRootIn(readFile(root.instance("a") + "/config/webpub.conf")), "/srv/a docs");
-    EXPECT_EQ(docRootIn(readFile(root.instance("b") + "/config/webpub.conf")), "/srv/b%s%n");
-    EXPECT_EQ(docRootIn(readFile(root.instance("c") + "/config/webpub.conf")), root / "docs")
+    EXPECT_EQ(docRootIn(readFile(root.instance(plain) + "/config/webpub.conf")), "/srv/a docs");
+    EXPECT_EQ(docRootIn(readFile(root.instance(quoted) + "/config/webpub.conf")), "/srv/b%s%n");
+    EXPECT_EQ(docRootIn(readFile(root.instance(without) + "/config/webpub.conf")), root / "docs")
         << "an instance whose obj.conf names no document root gets the record's";
     for (const char* id : {"a", "b", "c"}) {
         EXPECT_NE(readFile(root.instance(id) + "/config/webpub.conf").find("/https-" + std::string(id) + "/search/"),

@@ -3,6 +3,7 @@
 #include "ADM_bkTree.h"
 
 #include <filesystem>
+#include <csignal>
 #include <pwd.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -59,6 +60,16 @@ std::string objConfNaming(const std::string& docRoot)
            "NameTrans fn=document-root root=\"" + docRoot + "\"\n"
            "PathCheck fn=unix-uri-clean\n"
            "</Object>\n\n";
+}
+
+std::string runWithFileSizeLimit(rlim_t bytes, const std::function<std::string()>& work)
+{
+    return runInChild([bytes, &work] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return work();
+    });
 }
 
 void giveTreeTo(const std::string& path, uid_t uid, gid_t gid)

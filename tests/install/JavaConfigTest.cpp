@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,6 +199,15 @@ TEST_F(JavaConfig, FailureTextsLeaveTheBackupListUnsaved)
     EXPECT_FALSE(exists(root.instance("www") + "/ClassCache"));
     writeFile(list, "");
 
+    if (runningAsRoot()) {
+        const char* user = root.record.serverUser;
+        root.record.serverUser = "no-such-user-here";
+        EXPECT_EQ(message(createJavaConfig(&root.record)),
+                  "The server can't find user no-such-user-here, please create it.");
+        EXPECT_FALSE(exists(root.instance("www") + "/ClassCache"));
+        root.record.serverUser = user;
+    }
+
     // A link planted where a private folder goes is neither followed nor given away.
     std::string target = root / "target";
     makeDirectories(target);
@@ -210,16 +218,37 @@ TEST_F(JavaConfig, FailureTextsLeaveTheBackupListUnsaved)
     EXPECT_EQ(modeOf(target), 0755u);
     ASSERT_EQ(unlink((root.instance("www") + "/SessionData").c_str()), 0);
 
-    ASSERT_EQ(rename(config("obj.conf").c_str(), (root / "obj.conf").c_str()), 0);
-    std::filesystem::remove_all(root.instance("www") + "/config");
-    EXPECT_EQ(message(createJavaConfig(&root.record)),
-              "Cannot write to " + config("jvm12.conf") + " (No such file or directory)");
-    makeDirectories(root.instance("www") + "/config");
+    EXPECT_EQ(readFile(list), "");
+}
 
-    makeDirectories(copy("servlets.properties"));
-    EXPECT_EQ(message(createJavaConfig(&root.record)),
-              "Cannot open file " + copy("servlets.properties") + " for writing (Is a directory)");
-    EXPECT_EQ(readFile(list), "") << "the registration of jvm12.conf is not saved";
+// Each step of the three generators fails with its own text: a folder planted where a file goes
+// stands in for a file that cannot be written. Nothing registered before it is saved.
+TEST(JavaConfigSteps, EachStepFailsWithItsText)
+{
+    struct Case {
+        const char* planted;  // under the instance directory
+        const char* text;     // "@" stands for the instance directory
+    } cases[] = {
+        {"config/jvm12.conf", "Cannot write to @/config/jvm12.conf (Is a directory)"},
+        {"conf_bk/jvm12.conf", "Cannot open file @/conf_bk/jvm12.conf for writing (Is a directory)"},
+        {"conf_bk/jvm12.conf.1", "Could not add jvm.conf to backups"},
+        {"config/servlets.properties", "Cannot write to @/config/servlets.properties (Is a directory)"},
+        {"conf_bk/servlets.properties.1", "Could not add servlets.properties to backups"},
+        {"config/rules.properties", "Cannot write to @/config/rules.properties (Is a directory)"},
+        {"conf_bk/rules.properties", "Cannot open file @/conf_bk/rules.properties for writing (Is a directory)"},
+        {"conf_bk/rules.properties.1", "Could not add rules.properties to backups"},
+    };
+    for (const Case& c : cases) {
+        ComponentRoot root;
+        root.addInstance("www", objConfNaming(root / "docs"));
+        makeDirectories(root.instance("www") + "/" + c.planted);
+        std::string text = c.text;
+        if (text.find('@') != std::string::npos) {
+            text.replace(text.find('@'), 1, root.instance("www"));
+        }
+        EXPECT_EQ(message(createJavaConfig(&root.record)), text) << c.planted;
+        EXPECT_EQ(readFile(root.instance("www") + "/conf_bk/backups.conf"), "") << c.planted;
+    }
 }
 
 TEST(JavaConfigIds, AnIdThatBreaksTheBackupListIsRefused)
@@ -237,17 +266,27 @@ TEST_F(JavaConfig, AFailedWriteIsReportedAndTheOldFileKept)
 {
     std::string old(4096, 'x');
     writeFile(config("servlets.properties"), old);
-    std::string outcome = runInChild([this] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{1000, 1000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        return message(createJavaConfig(&root.record));
-    });
+    std::string outcome = runWithFileSizeLimit(1000, [this] { return message(createJavaConfig(&root.record)); });
     EXPECT_EQ(outcome, "Cannot write to " + config("servlets.properties") + " (File too large)");
     EXPECT_EQ(readFile(config("servlets.properties")), old);
     EXPECT_EQ(readFile(config("jvm12.conf")), golden("jvm12.conf", root.root()));
     EXPECT_EQ(entries(root.instance("www") + "/config"),
               (std::vector<std::string>{"jvm12.conf", "obj.conf", "servlets.properties"}));
+}
+
+// The backup list is saved last: when that fails the run fails, and the old list stays. A long
+// server id makes the list larger than any generated file, so the size limit catches it alone.
+TEST(JavaConfigBackups, AListThatCannotBeSavedIsReported)
+{
+    ComponentRoot root;
+    std::string id(240, 'i');
+    root.addInstance(id, objConfNaming(root / "docs"));
+    root.record.serverId = id.c_str();
+    std::string outcome = runWithFileSizeLimit(1500, [&root] { return message(createJavaConfig(&root.record)); });
+    std::string list = root.instance(id) + "/conf_bk/backups.conf";
+    EXPECT_EQ(outcome, "Cannot write to " + list + " (File too large)");
+    EXPECT_EQ(readFile(list), "");
+    EXPECT_EQ(readFile(root.instance(id) + "/config/rules.properties"), golden("rules.properties", root.root()));
 }
 
 // The decision table of installJava and installWebPub: which instances get the component's

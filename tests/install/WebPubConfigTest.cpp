@@ -91,6 +91,10 @@ TEST_F(WebPubConfig, FailureTexts)
               "Cannot write to " + instanceFile("config/webpub.conf") + " (Is a directory).");
     ASSERT_EQ(rmdir(instanceFile("config/webpub.conf").c_str()), 0);
 
+    makeDirectories(instanceFile("conf_bk/webpub.conf.1"));
+    EXPECT_EQ(message(createWebPubConfig(&root.record)), "Could not add webpub.conf to backups");
+    ASSERT_EQ(rmdir(instanceFile("conf_bk/webpub.conf.1").c_str()), 0);
+
     writeFile(root / "plugins", "not a folder");
     EXPECT_EQ(message(createWebPubConfig(&root.record)),
               "mkdir " + (root / "plugins/content_mgr") + " failed (Not a directory)");
