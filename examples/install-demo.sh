@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Runs the installer on a sample server root made in a fresh temporary folder, twice (the second
-# run finds the component installed), and shows what it wrote; then takes the configuration
-# files of an instance on that root through a backup cycle with ssjsdb-backup-demo.
-# Usage: bash examples/install-demo.sh <path to ssjsdb-install> [<path to ssjsdb-backup-demo>]
-# (the backup demo is looked for in the build tree's examples/ folder when not given).
+# run finds the component installed), and shows what it wrote; then lays out the administration
+# server and one instance on that root with ssjsdb-instance-demo and shows the files written;
+# last it takes the configuration files of another instance through a backup cycle with
+# ssjsdb-backup-demo.
+# Usage: bash examples/install-demo.sh <path to ssjsdb-install> [<path to ssjsdb-backup-demo>
+#        [<path to ssjsdb-instance-demo>]]
+# (the two demos are looked for in the build tree's examples/ folder when not given).
 set -euo pipefail
 
-installer=${1:?usage: install-demo.sh <path to ssjsdb-install> [<path to ssjsdb-backup-demo>]}
+installer=${1:?usage: install-demo.sh <path to ssjsdb-install> [<path to ssjsdb-backup-demo> [<path to ssjsdb-instance-demo>]]}
 installer=$(cd "$(dirname "$installer")" && pwd)/$(basename "$installer")
 backups=${2:-$(dirname "$installer")/../examples/ssjsdb-backup-demo}
+instances=${3:-$(dirname "$installer")/../examples/ssjsdb-instance-demo}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -69,6 +73,48 @@ echo "== a script without a machine name"
 printf 'ServerRoot = %s\n[Brevenor]\nComponents = ssjsdb\n' "$root" > "$work/broken.inf"
 run -f "$work/broken.inf" -l "$work/broken.log"
 show "log of that run" "$work/broken.log"
+
+if [ -x "$instances" ]; then
+  echo
+  echo "== the administration server and the instance www, laid out by installAdmin and installServer"
+  misc="$root/bin/https/install/misc"
+  mkdir -p "$misc"
+  # A stand-in makeScript: it shows how it was called and writes its target, the last argument.
+  cat > "$misc/makeScript" <<'PERL'
+print "  makeScript called with ", scalar(@ARGV), " arguments:", join('', map { " [$_]" } @ARGV), "\n";
+open(my $out, '>', $ARGV[-1]) or die "cannot write $ARGV[-1]: $!\n";
+print $out "#!/bin/sh\n# made from $ARGV[-2]\n";
+close($out);
+chmod(0755, $ARGV[-1]);
+PERL
+  # What the server brings for its instances: script templates, rotate, mime.types, the
+  # directory-gateway files, certmap.conf and the default pages.
+  for name in start stop restart; do echo "# the server's $name template" > "$misc/$name"; done
+  printf '#!/bin/sh\n# rotates the logs\n' > "$misc/rotate"
+  printf 'type=text/html exts=htm,html\ntype=image/gif exts=gif\n' > "$misc/mime.types"
+  for name in gateway.conf gateway-search.conf gateway-entry.conf gateway-templates.conf gateway-locale.conf \
+              certmap.conf; do
+    echo "# the server's $name" > "$misc/$name"
+  done
+  printf '# the default pages\nindex.html\n' > "$misc/docs.lst"
+  echo '<HTML>Welcome</HTML>' > "$misc/index.html"
+
+  user=$(id -un)
+  echo "\$ ssjsdb-instance-demo <root> www.example.com $user admin    (the password on standard input)"
+  echo "a demo password" | "$instances" "$root" www.example.com "$user" admin
+  echo "--- the files written, with their modes"
+  (cd "$root" && find https-admserv https-www httpacl userdb docs startconsole -type f -printf '%m %p\n' | sort)
+  show "setup/installed.pkg" "$root/setup/installed.pkg"
+  show "startconsole" "$root/startconsole"
+  show "https-admserv/config/admpw" "$root/https-admserv/config/admpw"
+  show "https-admserv/config/servers.lst" "$root/https-admserv/config/servers.lst"
+  show "userdb/dbswitch.conf" "$root/userdb/dbswitch.conf"
+  show "https-admserv/config/tavrin.conf" "$root/https-admserv/config/tavrin.conf"
+  show "https-www/config/tavrin.conf" "$root/https-www/config/tavrin.conf"
+  show "https-www/config/obj.conf" "$root/https-www/config/obj.conf"
+  show "httpacl/generated.https-www.acl" "$root/httpacl/generated.https-www.acl"
+  show "https-www/conf_bk/backups.conf" "$root/https-www/conf_bk/backups.conf"
+fi
 
 [ -x "$backups" ] || exit 0
 echo

@@ -1,7 +1,8 @@
-// sanity_check, installDummy, createIndexList.
+// sanity_check, installDummy, createIndexList and the runs of the server's perl.
 #include "server_config.h"
 
 #include "ProgramRunner.h"
+#include "ServerPrograms.h"
 #include "TextFormat.h"
 #include "httpconf.h"
 
@@ -12,21 +13,47 @@ namespace {
 // The characters a shell would interpret, in the order they are tested.
 const char shellCharacters[] = "/ &;`'\"|*!?~<>^()[]{}$\\";
 
-// A control character in an id would break the line-based files the id is written into.
-bool refusedInId(char c)
+// A line end (or another control character) in a value written into the line-based
+// configuration files would break them.
+bool isControlCharacter(char c)
 {
     unsigned char byte = static_cast<unsigned char>(c);
-    return std::strchr(shellCharacters, c) != nullptr || byte < 0x20 || byte == 0x7F;
+    return byte < 0x20 || byte == 0x7F;
 }
 
-// A root that begins with '-' would be read as options by perl and by createIndex.
-std::string safeRoot(const char* root)
+bool refusedInId(char c)
+{
+    return std::strchr(shellCharacters, c) != nullptr || isControlCharacter(c);
+}
+
+bool holdsControlCharacter(const char* text)
+{
+    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+        if (isControlCharacter(*c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace installer {
+
+std::string rootForPrograms(const char* root)
 {
     std::string text = root != nullptr ? root : "";
     return (!text.empty() && text[0] == '-') ? "./" + text : text;
 }
 
-}  // namespace
+int runServerPerl(const std::string& root, const std::string& script, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = {root + "/bin/https/perl/perl", root + "/" + script};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return runProgram(words);
+}
+
+}  // namespace installer
 
 const char* sanity_check(server_config_s* record, int instanceForm, int idOnly)
 {
@@ -38,6 +65,13 @@ const char* sanity_check(server_config_s* record, int instanceForm, int idOnly)
     }
     if (idOnly) {
         return nullptr;
+    }
+    const std::pair<const char*, const char*> written[] = {
+        {record->machineName, "machine name"}, {record->serverRoot, "server root"}, {record->docRoot, "document root"}};
+    for (const auto& value : written) {
+        if (holdsControlCharacter(value.first)) {
+            return formatError("You used a control character in your %s.", value.second);
+        }
     }
     if (const char* message = httpconf_checkuser(record->serverUser)) {
         return message;
@@ -79,9 +113,7 @@ const char* installDummy(server_config_s* record, int index)
 
 void createIndexList(server_config_s* record)
 {
-    std::string root = safeRoot(record->serverRoot);
-    std::string perl = root + "/bin/https/perl/perl";
-    std::string script = root + "/bin/https/bin/createIndex";
-    installer::runProgram({perl, script, "-a", root});
-    installer::runProgram({perl, script, "-s", root});
+    std::string root = installer::rootForPrograms(record->serverRoot);
+    installer::runServerPerl(root, "bin/https/bin/createIndex", {"-a", root});
+    installer::runServerPerl(root, "bin/https/bin/createIndex", {"-s", root});
 }

@@ -117,6 +117,30 @@ bool ReplacementFile::write(const std::string& bytes)
     return true;
 }
 
+bool ReplacementFile::setMode(mode_t mode)
+{
+    if (fd_ < 0 || failed_) {
+        return false;
+    }
+    if (fchmod(fd_, mode) != 0) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool ReplacementFile::setOwner(uid_t uid, gid_t gid)
+{
+    if (fd_ < 0 || failed_) {
+        return false;
+    }
+    if (fchown(fd_, uid, gid) != 0) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
 bool ReplacementFile::commit()
 {
     if (fd_ < 0 || failed_) {

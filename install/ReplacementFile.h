@@ -35,6 +35,14 @@ public:
     // Appends bytes; returns false (errno set) when they could not all be written.
     bool write(const std::string& bytes);
 
+    // Gives the new file exactly `mode` (the umask does not apply), whatever the old file had;
+    // false (errno set) when that failed, and commit() then fails too.
+    bool setMode(mode_t mode);
+
+    // Gives the new file to uid and gid; false (errno set) when that failed, and commit() then
+    // fails too.
+    bool setOwner(uid_t uid, gid_t gid);
+
     // Flushes and closes the new file and renames it over the target. Returns false (errno set)
     // when any step failed; the target is then untouched and the new file removed.
     bool commit();

@@ -22,12 +22,13 @@ struct Descriptor {
     }
 };
 
-int errorOr(int fallback)
+}  // namespace
+
+int StagedCopy::failAt(Step step, int fallback)
 {
+    failedStep_ = step;
     return errno != 0 ? errno : fallback;
 }
-
-}  // namespace
 
 StagedCopy::StagedCopy(const std::string& source, const std::string& target, mode_t newMode)
 {
@@ -39,11 +40,11 @@ int StagedCopy::copyInto(const std::string& source, const std::string& target, m
     errno = 0;
     Descriptor in{openRegularFile(source, O_RDONLY, 0666, &sourceInfo_)};
     if (in.fd < 0) {
-        return errorOr(EIO);
+        return failAt(Step::OpenSource, EIO);
     }
     file_ = std::make_unique<ReplacementFile>(target, newMode & sourceInfo_.st_mode & 07777);
     if (!file_->isOpen()) {
-        return errorOr(EIO);
+        return failAt(Step::CreateTarget, EIO);
     }
     char block[8192];
     for (;;) {
@@ -52,14 +53,14 @@ int StagedCopy::copyInto(const std::string& source, const std::string& target, m
             continue;
         }
         if (got < 0) {
-            return errorOr(EIO);
+            return failAt(Step::Read, EIO);
         }
         if (got == 0) {
             return 0;
         }
         errno = 0;
         if (!file_->write(std::string(block, static_cast<size_t>(got)))) {
-            return errorOr(EIO);
+            return failAt(Step::Write, EIO);
         }
     }
 }
@@ -71,7 +72,7 @@ int StagedCopy::commit()
     }
     errno = 0;
     if (!file_->commit()) {
-        error_ = errorOr(EIO);
+        error_ = failAt(Step::Write, EIO);
     }
     return error_;
 }

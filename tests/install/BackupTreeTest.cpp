@@ -588,24 +588,6 @@ TEST_F(Backups, LinksAreNeverFollowed)
     EXPECT_EQ(errno, ELOOP);
 }
 
-// Runs `work` in a child whose files may not grow past `limit` bytes (writes beyond it fail
-// with EFBIG, as on a full disk) and returns what it returned (0 to 255).
-int withFileSizeLimit(rlim_t limit, const std::function<int()>& work)
-{
-    pid_t child = fork();
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit size = {limit, limit};
-        if (setrlimit(RLIMIT_FSIZE, &size) != 0) {
-            _exit(255);
-        }
-        _exit(work() & 0xFF);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(Backups, AFullDiskLeavesTheListAndTheLiveFilesAsTheyWere)
 {
     Tree tree = open();

@@ -269,20 +269,6 @@ TEST(SanityCheck, IdOnlyLooksAtNothingElse)
     EXPECT_EQ(sanity_check(&record, 0, 7), nullptr);
 }
 
-// A port that nothing listens on right now.
-int freeLoopbackPort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = inet_addr("127.0.0.1");
-    bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where);
-    socklen_t size = sizeof where;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size);
-    close(fd);
-    return ntohs(where.sin_port);
-}
-
 TEST(SanityCheck, TheFullCheckTakesUserPortDirectoryAndDocumentRootInTurn)
 {
     TempDir dir;

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -9,11 +10,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <netinet/in.h>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,9 +217,7 @@ SampleServerRoot::SampleServerRoot(const std::string& path, bool withSetup, bool
               0755);
 }
 
-namespace {
-
-std::vector<std::string> linesOf(const std::string& path)
+std::vector<std::string> fileLines(const std::string& path)
 {
     std::vector<std::string> lines;
     std::istringstream in(readFile(path));
@@ -226,16 +228,14 @@ std::vector<std::string> linesOf(const std::string& path)
     return lines;
 }
 
-}  // namespace
-
 std::vector<std::string> SampleServerRoot::calls() const
 {
-    return linesOf(path_ + "/bin/https/bin/calls.txt");
+    return fileLines(path_ + "/bin/https/bin/calls.txt");
 }
 
 std::vector<std::string> SampleServerRoot::descriptors() const
 {
-    return linesOf(path_ + "/bin/https/bin/descriptors.txt");
+    return fileLines(path_ + "/bin/https/bin/descriptors.txt");
 }
 
 void SampleServerRoot::failCreateIndex(int status) const
@@ -284,6 +284,39 @@ ProgramResult runCapturing(const std::vector<std::string>& argv, const std::stri
     result.standardOutput = readFile(outPath);
     result.standardError = readFile(errPath);
     return result;
+}
+
+int withFileSizeLimit(unsigned long limit, const std::function<int()>& work)
+{
+    pid_t child = fork();
+    if (child < 0) {
+        return -1;
+    }
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit size = {limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0) {
+            _exit(255);
+        }
+        _exit(work() & 0xFF);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int freeLoopbackPort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = inet_addr("127.0.0.1");
+    bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where);
+    socklen_t size = sizeof where;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size);
+    close(fd);
+    return ntohs(where.sin_port);
 }
 
 bool runningAsRoot()

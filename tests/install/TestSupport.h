@@ -29,6 +29,8 @@ private:
 
 void writeFile(const std::string& path, const std::string& text, mode_t mode = 0644);
 std::string readFile(const std::string& path);
+// The lines of the file (none when it cannot be read), without their line ends.
+std::vector<std::string> fileLines(const std::string& path);
 bool exists(const std::string& path);
 void makeDirectories(const std::string& path);
 // Copies the program (a file) into `folder` with mode 0755 and returns the copy's path.
@@ -86,6 +88,13 @@ std::set<int> inheritableDescriptors();
 // Writes a perl script that writes into the file named by its first argument the numbers of the
 // descriptors it was started with, one a line.
 void writeDescriptorLister(const std::string& path);
+
+// Runs `work` in a forked child whose files may not grow past `limit` bytes (writes beyond it
+// fail with EFBIG, as on a full disk) and returns what it returned (0 to 255), or -1.
+int withFileSizeLimit(unsigned long limit, const std::function<int()>& work);
+
+// A loopback TCP port that nothing listens on right now.
+int freeLoopbackPort();
 
 // The uid and gid of nobody.
 uid_t nobodyUid();
