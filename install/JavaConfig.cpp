@@ -4,7 +4,7 @@
 
 #include "ADM_bkTree.h"
 #include "ComponentConfigSupport.h"
-#include "JavaProductNames.h"
+#include "ProductNames.h"
 #include "ShellQuote.h"
 #include "httpconf.h"
 

@@ -3,7 +3,7 @@
 
 #include "ADM_bkTree.h"
 #include "ComponentConfigSupport.h"
-#include "JavaProductNames.h"
+#include "ProductNames.h"
 #include "httpconf.h"
 
 #include <cerrno>

@@ -62,16 +62,6 @@ std::string objConfNaming(const std::string& docRoot)
            "</Object>\n\n";
 }
 
-std::string runWithFileSizeLimit(rlim_t bytes, const std::function<std::string()>& work)
-{
-    return runInChild([bytes, &work] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{bytes, bytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        return work();
-    });
-}
-
 void giveTreeTo(const std::string& path, uid_t uid, gid_t gid)
 {
     if (lchown(path.c_str(), uid, gid) != 0) {

@@ -34,10 +34,6 @@ std::string golden(const std::string& name, const std::string& root);
 // "obj.conf" text whose document-root line names `docRoot`.
 std::string objConfNaming(const std::string& docRoot);
 
-// Runs `work` in a forked child whose files may not grow beyond `bytes` (a stand-in for a full
-// disk: a write past the limit fails with EFBIG) and returns the text it produced.
-std::string runWithFileSizeLimit(rlim_t bytes, const std::function<std::string()>& work);
-
 // Gives the folder and everything below it to uid and gid (links themselves, never their targets).
 void giveTreeTo(const std::string& path, uid_t uid, gid_t gid);
 

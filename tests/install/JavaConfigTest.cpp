@@ -266,7 +266,7 @@ TEST_F(JavaConfig, AFailedWriteIsReportedAndTheOldFileKept)
 {
     std::string old(4096, 'x');
     writeFile(config("servlets.properties"), old);
-    std::string outcome = runWithFileSizeLimit(1000, [this] { return message(createJavaConfig(&root.record)); });
+    std::string outcome = withFileSizeLimit(1000, [this] { return message(createJavaConfig(&root.record)); });
     EXPECT_EQ(outcome, "Cannot write to " + config("servlets.properties") + " (File too large)");
     EXPECT_EQ(readFile(config("servlets.properties")), old);
     EXPECT_EQ(readFile(config("jvm12.conf")), golden("jvm12.conf", root.root()));
@@ -282,7 +282,7 @@ TEST(JavaConfigBackups, AListThatCannotBeSavedIsReported)
     std::string id(240, 'i');
     root.addInstance(id, objConfNaming(root / "docs"));
     root.record.serverId = id.c_str();
-    std::string outcome = runWithFileSizeLimit(1500, [&root] { return message(createJavaConfig(&root.record)); });
+    std::string outcome = withFileSizeLimit(1500, [&root] { return message(createJavaConfig(&root.record)); });
     std::string list = root.instance(id) + "/conf_bk/backups.conf";
     EXPECT_EQ(outcome, "Cannot write to " + list + " (File too large)");
     EXPECT_EQ(readFile(list), "");

@@ -286,26 +286,6 @@ ProgramResult runCapturing(const std::vector<std::string>& argv, const std::stri
     return result;
 }
 
-int withFileSizeLimit(unsigned long limit, const std::function<int()>& work)
-{
-    pid_t child = fork();
-    if (child < 0) {
-        return -1;
-    }
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit size = {limit, limit};
-        if (setrlimit(RLIMIT_FSIZE, &size) != 0) {
-            _exit(255);
-        }
-        _exit(work() & 0xFF);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 int freeLoopbackPort()
 {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -395,6 +375,25 @@ std::string runInChild(const std::function<std::string()>& work)
 std::string runWithoutPrivileges(const std::function<std::string()>& work)
 {
     return runForked(work, true);
+}
+
+std::string withFileSizeLimit(unsigned long limit, const std::function<std::string()>& work)
+{
+    return runInChild([limit, &work] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit size = {limit, limit};
+        return setrlimit(RLIMIT_FSIZE, &size) == 0 ? work() : std::string("setrlimit failed");
+    });
+}
+
+int withFileSizeLimit(unsigned long limit, const std::function<int()>& work)
+{
+    std::string outcome = withFileSizeLimit(limit, std::function<std::string()>([&work] {
+        return std::to_string(work());
+    }));
+    char* end = nullptr;
+    long number = std::strtol(outcome.c_str(), &end, 10);
+    return !outcome.empty() && *end == '\0' ? static_cast<int>(number) : -1;
 }
 
 std::set<int> inheritableDescriptors()

@@ -89,8 +89,10 @@ std::set<int> inheritableDescriptors();
 // descriptors it was started with, one a line.
 void writeDescriptorLister(const std::string& path);
 
-// Runs `work` in a forked child whose files may not grow past `limit` bytes (writes beyond it
-// fail with EFBIG, as on a full disk) and returns what it returned (0 to 255), or -1.
+// Runs `work` in a forked child (as runInChild) whose files may not grow past `limit` bytes
+// (writes beyond it fail with EFBIG, as on a full disk) and returns what it returned; the int form
+// gives -1 when the child gave no number.
+std::string withFileSizeLimit(unsigned long limit, const std::function<std::string()>& work);
 int withFileSizeLimit(unsigned long limit, const std::function<int()>& work);
 
 // A loopback TCP port that nothing listens on right now.
