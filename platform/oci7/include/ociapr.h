@@ -22,9 +22,11 @@
  *   outer joins "a = b (+)" and "a (+) = b" in the WHERE clause's top AND chain; MINUS; DELETE
  *   without FROM; TRUNCATE TABLE; SYSDATE and USER; TO_DATE, TO_CHAR, TO_NUMBER, HEXTORAW,
  *   RAWTOHEX, NVL, MOD, DECODE beside SQLite's own functions (INSTR, SUBSTR, LTRIM, RTRIM, LENGTH,
- *   UPPER, LOWER, ...); DUAL, ALL_OBJECTS and V$PARAMETER; OWNER.TABLE names for other users;
- *   CREATE TABLE / VIEW / [UNIQUE] INDEX, DROP TABLE / VIEW / INDEX, ALTER TABLE ADD with the
- *   server's type names (VARCHAR2(n) up to 2000, CHAR(n) and RAW(n) up to 255, NUMBER[(p[,s])],
+ *   UPPER, LOWER, ...); the catalog views DUAL, ALL_OBJECTS, ALL_TAB_COLUMNS, ALL_VIEWS,
+ *   ALL_SYNONYMS, ALL_SOURCE and V$PARAMETER (their columns and values: src/catalog_views.h);
+ *   OWNER.TABLE names for other users; CREATE TABLE / VIEW / [UNIQUE] INDEX, DROP TABLE / VIEW /
+ *   INDEX, ALTER TABLE ADD (col type, ...) and ALTER TABLE DROP (col, ...) / DROP COLUMN col
+ *   (with the indexes holding the column) with the server's type names (VARCHAR2(n) up to 2000, CHAR(n) and RAW(n) up to 255, NUMBER[(p[,s])],
  *   INTEGER, FLOAT[(b)], DATE, LONG, LONG RAW, ...); COMMIT, ROLLBACK [TO], SAVEPOINT, LOCK TABLE
  *   [... NOWAIT].
  *

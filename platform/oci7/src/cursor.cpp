@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "catalog.h"
+#include "catalog_views.h"
 #include "date_codec.h"
 #include "dictionary.h"
 #include "number_text.h"
@@ -18,7 +19,6 @@ namespace oci7 {
 
 namespace {
 
-const int kExpressionTextSize = 2000;
 
 bool isDigits(const char* s) {
     if (!*s) return false;
@@ -122,19 +122,7 @@ Failure Cursor::describeColumns() {
         ColumnInfo& c = columns_[static_cast<size_t>(i)];
         const char* name = sqlite3_column_name(stmt_, i);
         c.name = name ? name : "";
-        const char* table = sqlite3_column_table_name(stmt_, i);
-        const char* origin = sqlite3_column_origin_name(stmt_, i);
-        const char* database = sqlite3_column_database_name(stmt_, i);
-        bool known = false;
-        if (table && origin && database) {
-            if (std::strcmp(database, "temp") == 0) known = catalogColumnType(table, origin, c.type);
-            if (!known) known = recordedColumnType(session_->db(), database, table, origin, c.type);
-            if (!known) {
-                c.type = typeFromDeclared(sqlite3_column_decltype(stmt_, i));
-                known = true;
-            }
-        }
-        if (!known) {
+        if (!originColumnType(session_->db(), stmt_, i, c.type)) {
             // Without item hints (SELECT *), a view's expression column is found by its name.
             SelectItemHint byName;
             byName.kind = SelectItemHint::ColumnRef;

@@ -89,6 +89,7 @@ const MessageRow kMessages[] = {
     {2291, "ORA-02291: integrity constraint violated - parent key not found"},
     {6550, "ORA-06550: PL/SQL compilation error"},
     {3114, "ORA-03114: not connected to ORACLE"},
+    {12983, "ORA-12983: cannot drop all columns in a table"},
     {12154, "ORA-12154: TNS:could not resolve service name"},
 };
 
@@ -192,6 +193,7 @@ int oracleCodeForSqlite(int extendedCode, const char* message) {
     if (startsWith(m, "no such savepoint")) return 1086;
     if (startsWith(m, "use DROP")) return OCI7_NO_SUCH_TABLE;
     if (std::strstr(m, "Cannot add a NOT NULL column")) return 1758;
+    if (std::strstr(m, "no other columns exist")) return 12983;
     if (std::strstr(m, "already exists")) return OCI7_NAME_IN_USE;
     if (std::strstr(m, "has more than one primary key")) return 2260;
     if (std::strstr(m, "values for") && std::strstr(m, "columns")) return 947;

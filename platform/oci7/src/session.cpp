@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "catalog_views.h"
 #include "cursor.h"
 #include "dictionary.h"
 #include "rowid.h"
@@ -127,6 +128,46 @@ Failure Session::rollback() {
     return execute(db_, "ROLLBACK");
 }
 
+Failure Session::viewColumns(const Translation& t, std::vector<ColumnDefinition>& out) const {
+    out.clear();
+    std::string sql = "SELECT * FROM \"" + t.ddlSchema + "\".\"" + t.ddlTable + "\"";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return lastFailure(db_);
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        ColumnDefinition c;
+        c.name = sqlite3_column_name(stmt, i);
+        if (!originColumnType(db_, stmt, i, c.type)) {
+            // An expression: typed by what the translator saw of it.
+            c.type = varchar2Type(kExpressionTextSize);
+            for (const ColumnDefinition& typed : t.addedColumns)
+                if (typed.name == c.name) c.type = typed.type;
+            for (const auto& [name, ref] : t.viewColumnRefs)
+                if (name == c.name) columnRefType(db_, schemas_, t.fromTables, ref, c.type);
+            c.type.nullable = true;
+        }
+        out.push_back(c);
+    }
+    sqlite3_finalize(stmt);
+    return {};
+}
+
+Failure Session::dropIndexesOf(const std::string& schema, const std::string& table, const std::string& column) {
+    std::string s = sqlLiteral(schema);
+    std::string sql = "SELECT DISTINCT l.name FROM pragma_index_list(" + sqlLiteral(table) + ", " + s +
+                      ") l, pragma_index_info(l.name, " + s + ") i WHERE i.name = " + sqlLiteral(column) +
+                      " AND l.origin = 'c'";
+    std::vector<std::string> indexes;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return lastFailure(db_);
+    while (sqlite3_step(stmt) == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    for (const std::string& index : indexes) {
+        if (Failure f = execute(db_, "DROP INDEX \"" + schema + "\".\"" + index + "\"")) return f;
+        if (Failure f = forgetObject(db_, schema, index, "INDEX")) return f;
+    }
+    return {};
+}
+
 bool Session::endQueries() {
     bool ended = false;
     for (Cursor* c : cursors_) ended = c->endQuery() || ended;
@@ -178,7 +219,9 @@ Failure Session::runDdl(const Translation& t) {
     if (Failure f = commit()) return f;
     if (Failure f = execute(db_, "BEGIN")) return f;
     Failure f;
-    for (size_t i = 0; i < t.statements.size(); ++i) {
+    for (const std::string& column : t.droppedColumns)
+        if ((f = dropIndexesOf(t.ddlSchema, t.ddlTable, column))) break;
+    for (size_t i = 0; !f && i < t.statements.size(); ++i) {
         f = execute(db_, t.statements[i]);
         // The engine drops or alters nothing while a query of the session reads: as on the server,
         // the session's open queries end (their next fetch fails) and the statement goes on.
@@ -186,11 +229,10 @@ Failure Session::runDdl(const Translation& t) {
         if (f) break;
     }
     if (!f && t.forgetTypes) f = forgetTable(db_, t.ddlSchema, t.ddlTable);
+    for (const std::string& column : t.droppedColumns)
+        if (!f) f = forgetColumn(db_, t.ddlSchema, t.ddlTable, column);
     std::vector<ColumnDefinition> columns = t.addedColumns;
-    for (const auto& [name, ref] : t.viewColumnRefs) {
-        OracleType type;
-        if (columnRefType(db_, schemas_, t.fromTables, ref, type)) columns.push_back({name, type});
-    }
+    if (!f && t.ddlObjectType == "VIEW" && !t.ddlDrops) f = viewColumns(t, columns);
     if (!f && !columns.empty()) f = recordColumns(db_, t.ddlSchema, t.ddlTable, columns);
     if (!f && !t.ddlObjectType.empty()) {
         if (t.ddlDrops) {

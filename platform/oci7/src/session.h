@@ -81,6 +81,10 @@ public:
 
 private:
     Session() = default;
+    // The columns of a view just made, in their order, with their types.
+    Failure viewColumns(const Translation& t, std::vector<ColumnDefinition>& out) const;
+    // Drops the indexes that hold a column about to be dropped, as the server drops them with it.
+    Failure dropIndexesOf(const std::string& schema, const std::string& table, const std::string& column);
 
     unsigned id_ = 0;
     std::string user_;

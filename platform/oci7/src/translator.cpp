@@ -447,7 +447,6 @@ const std::set<std::string> kFirstArgFunctions = {"MIN", "MAX", "NVL", "GREATEST
 const std::set<std::string> kTextFunctions = {"UPPER", "LOWER", "SUBSTR", "LTRIM",   "RTRIM",   "TRIM",   "LPAD",
                                               "RPAD",  "REPLACE", "TO_CHAR", "RAWTOHEX", "INITCAP", "CHR",
                                               "CONCAT", "TRANSLATE", "SOUNDEX"};
-const int kExpressionTextSize = 2000;
 
 SelectItemHint typed(const OracleType& t) {
     SelectItemHint h;
@@ -800,6 +799,13 @@ std::string storedNumber(const OracleType& type, const std::string& value) {
     return "OCI7_STORE_NUMBER(" + value + ", " + std::to_string(type.precision) + ", " + std::to_string(type.scale) + ")";
 }
 
+// The triggers of an exact number column: after an insert ("$I") and after an update ("$U").
+const char* const kNumberTriggerSuffixes[] = {"$I", "$U"};
+
+Target numberTrigger(const Target& table, const std::string& column, const char* suffix) {
+    return Target{table.schema, "OCI7$NUM$" + table.name + "$" + column + suffix};
+}
+
 std::vector<std::string> numberTriggers(const Target& table, const ColumnDefinition& def) {
     std::vector<std::string> sql;
     if (!def.type.exactNumber()) return sql;
@@ -808,11 +814,10 @@ std::vector<std::string> numberTriggers(const Target& table, const ColumnDefinit
                              storedNumber(def.type, "NEW." + column) + " COLLATE BINARY BEGIN UPDATE " +
                              quoteName(table.name) + " SET " + column + " = " + storedNumber(def.type, column) +
                              " WHERE rowid = NEW.rowid; END";
-    const std::pair<const char*, std::string> events[] = {{"$I", "INSERT"}, {"$U", "UPDATE OF " + column}};
-    for (const auto& [suffix, event] : events) {
-        Target trigger{table.schema, "OCI7$NUM$" + table.name + "$" + def.name + suffix};
-        sql.push_back("CREATE TRIGGER " + trigger.sql() + " AFTER " + event + body);
-    }
+    const std::string events[] = {"INSERT", "UPDATE OF " + column};
+    for (size_t i = 0; i < 2; ++i)
+        sql.push_back("CREATE TRIGGER " + numberTrigger(table, def.name, kNumberTriggerSuffixes[i]).sql() + " AFTER " +
+                      events[i] + body);
     return sql;
 }
 
@@ -1002,10 +1007,36 @@ struct DdlTranslator {
         return {};
     }
 
+    // DROP (col, ...) or DROP COLUMN col: the columns go with their checks and triggers.
+    Failure dropColumns(const Tokens& t, size_t pos, const Target& target) {
+        std::vector<Tokens> names;
+        if (pos < t.size() && t[pos].isWord("COLUMN")) {
+            names.push_back(slice(t, pos + 1, t.size()));
+        } else if (pos < t.size() && t[pos].isSymbol("(")) {
+            size_t close = matching(t, pos);
+            if (close == npos || close + 1 != t.size()) return {907, "missing ')'"};
+            names = splitCommas(t, pos + 1, close);
+        } else {
+            return {905, "DROP needs COLUMN or a list of columns"};
+        }
+        for (const Tokens& n : names) {
+            if (n.size() != 1 || !isName(n[0])) return {OCI7_INVALID_COLUMN, "column name expected"};
+            const std::string& column = n[0].text;
+            for (const char* suffix : kNumberTriggerSuffixes)
+                out.statements.push_back("DROP TRIGGER IF EXISTS " + numberTrigger(target, column, suffix).sql());
+            out.statements.push_back("ALTER TABLE " + target.sql() + " DROP COLUMN " + quoteName(column));
+            out.droppedColumns.push_back(column);
+        }
+        return {};
+    }
+
     Failure alterTable(const Tokens& t, size_t pos) {
         Target target;
         if (Failure f = readTarget(t, pos, context, target)) return f;
-        if (pos >= t.size() || !t[pos].isWord("ADD")) return {OCI7_INVALID_SQL, "only ALTER TABLE ... ADD is supported"};
+        out.ddlSchema = target.schema;
+        out.ddlTable = target.name;
+        if (pos < t.size() && t[pos].isWord("DROP")) return dropColumns(t, pos + 1, target);
+        if (pos >= t.size() || !t[pos].isWord("ADD")) return {OCI7_INVALID_SQL, "only ALTER TABLE ... ADD and DROP are supported"};
         ++pos;
         std::vector<Tokens> defs;
         if (pos < t.size() && t[pos].isSymbol("(")) {

@@ -87,6 +87,7 @@ struct Translation {
     // column name; resolved when the view is made (fromTables holds the body's tables).
     std::vector<std::pair<std::string, SelectItemHint>> viewColumnRefs;
     bool forgetTypes = false;  // the object's recorded columns go first (create, replace, drop)
+    std::vector<std::string> droppedColumns;  // ALTER TABLE ... DROP: with their indexes
     std::string lockTable;  // LockTable: the table that must exist
     bool nowait = false;    // NOWAIT: a lock held by another session fails the statement at once
     // DDL: the kind of object made or dropped ("TABLE", "VIEW", "INDEX"; "" for none) and, for a
