@@ -70,21 +70,57 @@ Failure Cursor::parse(const std::string& sql, bool deferred) {
     return prepare();
 }
 
+namespace {
+
+// The table a failed compilation did not find ("no such table: [schema.]name").
+bool missingTable(const char* message, FromTable& out) {
+    static const char kPrefix[] = "no such table: ";
+    if (!message || std::strncmp(message, kPrefix, sizeof kPrefix - 1) != 0) return false;
+    std::string name = message + sizeof kPrefix - 1;
+    size_t dot = name.find('.');
+    out = FromTable{dot == std::string::npos ? "" : name.substr(0, dot), dot == std::string::npos ? name : name.substr(dot + 1), ""};
+    return !out.name.empty();
+}
+
+// A statement names at most this many synonyms.
+const int kMaxSynonyms = 8;
+
+}  // namespace
+
+Failure Cursor::compile(TranslationContext& context) {
+    sqlite3* db = session_->db();
+    for (int synonyms = 0;; ++synonyms) {
+        if (synonyms > 0)
+            if (Failure f = translate(sql_, context, translation_)) return f;
+        const std::string& sql = translation_.sql;
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) == SQLITE_OK) return {};
+        Failure f = lastFailure(db);
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        // A name that is no table may be a synonym: the statement is translated again with it.
+        FromTable missing;
+        FromTable target;
+        Failure loop;
+        if (f.code == OCI7_NO_SUCH_TABLE && synonyms < kMaxSynonyms && missingTable(sqlite3_errmsg(db), missing) &&
+            session_->resolveSynonym(missing, target, loop)) {
+            context.synonyms.emplace_back(missing.schema + "." + missing.name, target);
+            continue;
+        }
+        if (loop) return loop;
+        f.detail += " [" + sql + "]";
+        return f;
+    }
+}
+
 Failure Cursor::prepare() {
     pending_ = false;
-    if (Failure f = translate(sql_, session_->context(), translation_)) return f;
+    TranslationContext context = session_->context();
+    if (Failure f = translate(sql_, context, translation_)) return f;
     functionCode_ = translation_.functionCode;
     switch (translation_.kind) {
         case StatementKind::Query:
         case StatementKind::Dml: {
-            const std::string& sql = translation_.sql;
-            if (sqlite3_prepare_v2(session_->db(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
-                Failure f = lastFailure(session_->db());
-                f.detail += " [" + sql + "]";
-                sqlite3_finalize(stmt_);
-                stmt_ = nullptr;
-                return f;
-            }
+            if (Failure f = compile(context)) return f;
             if (translation_.kind == StatementKind::Query) {
                 if (Failure f = checkForUpdateColumns()) return f;
                 return describeColumns();

@@ -11,6 +11,7 @@
 #include "rowid.h"
 #include "server_storage.h"
 #include "sql_functions.h"
+#include "synonyms.h"
 #include "tokenizer.h"
 #include "users.h"
 
@@ -168,25 +169,65 @@ Failure Session::dropIndexesOf(const std::string& schema, const std::string& tab
     return {};
 }
 
+std::string Session::ownerOf(const std::string& schema) const {
+    for (const SchemaName& s : schemas_)
+        if (s.sqliteName == schema) return s.owner;
+    return schema;
+}
+
+std::string Session::schemaOf(const std::string& owner) const {
+    for (const SchemaName& s : schemas_)
+        if (s.owner == owner) return s.sqliteName;
+    return std::string();
+}
+
+// Synonyms may stand for synonyms; a chain this long is a loop.
+const int kMaxSynonymChain = 16;
+
+bool Session::resolveSynonym(const FromTable& written, FromTable& out, Failure& failure) const {
+    std::string schema = written.schema.empty() ? "main" : written.schema;
+    std::string name = written.name;
+    for (int step = 0; step < kMaxSynonymChain; ++step) {
+        std::string owner;
+        std::string target;
+        // Unqualified names are the user's own synonyms first, then the public ones.
+        bool found = synonymTarget(db_, serverDb_, schema, name, owner, target) ||
+                     (step == 0 && written.schema.empty() && synonymTarget(db_, serverDb_, "", name, owner, target));
+        if (!found) return step > 0;
+        std::string targetSchema = schemaOf(owner);
+        if (targetSchema.empty()) return false;
+        out = FromTable{targetSchema, target, ""};
+        if (!tableSchema(out).empty()) return true;
+        schema = targetSchema;
+        name = target;
+    }
+    failure = {1775, "looping chain of synonyms"};
+    return false;
+}
+
 bool Session::endQueries() {
     bool ended = false;
     for (Cursor* c : cursors_) ended = c->endQuery() || ended;
     return ended;
 }
 
-std::string Session::tableSchema(const FromTable& table) const {
-    if (!table.schema.empty()) return table.schema;
-    for (const SchemaName& s : schemas_) {
-        sqlite3_stmt* stmt = nullptr;
-        std::string sql = "SELECT 1 FROM \"" + s.sqliteName + "\".sqlite_master WHERE name = ?1 AND type IN ('table', 'view')";
-        bool found = false;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(stmt, 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
-            found = sqlite3_step(stmt) == SQLITE_ROW;
-        }
-        sqlite3_finalize(stmt);
-        if (found) return s.sqliteName;
+bool Session::holdsTable(const std::string& schema, const std::string& name) const {
+    if (schema == "temp") return isCatalogTable(name);
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "SELECT 1 FROM \"" + schema + "\".sqlite_master WHERE name = ?1 AND type IN ('table', 'view')";
+    bool found = false;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        found = sqlite3_step(stmt) == SQLITE_ROW;
     }
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+std::string Session::tableSchema(const FromTable& table) const {
+    if (!table.schema.empty()) return holdsTable(table.schema, table.name) ? table.schema : std::string();
+    for (const SchemaName& s : schemas_)
+        if (holdsTable(s.sqliteName, table.name)) return s.sqliteName;
     return std::string();
 }
 
@@ -234,13 +275,23 @@ Failure Session::runDdl(const Translation& t) {
     std::vector<ColumnDefinition> columns = t.addedColumns;
     if (!f && t.ddlObjectType == "VIEW" && !t.ddlDrops) f = viewColumns(t, columns);
     if (!f && !columns.empty()) f = recordColumns(db_, t.ddlSchema, t.ddlTable, columns);
+    if (!f && t.action == Translation::Action::CreateSynonym) {
+        const SynonymDefinition& d = t.synonym;
+        f = createSynonym(db_, serverDb_, d.isPublic ? user_ : ownerOf(d.schema), d);
+    }
+    if (!f && t.action == Translation::Action::DropSynonym) f = dropSynonym(db_, serverDb_, t.synonym);
     if (!f && !t.ddlObjectType.empty()) {
         if (t.ddlDrops) {
             f = forgetObject(db_, t.ddlSchema, t.ddlTable, t.ddlObjectType);
         } else {
-            // A replaced object keeps its number.
+            // Tables, views, synonyms and procedures share one name space; a replaced object
+            // keeps its number.
+            if (t.ddlObjectType != "INDEX" && (objectId(db_, t.ddlSchema, t.ddlTable, "SYNONYM") ||
+                                               objectId(db_, t.ddlSchema, t.ddlTable, "PROCEDURE") ||
+                                               objectId(db_, t.ddlSchema, t.ddlTable, "FUNCTION")))
+                f = {OCI7_NAME_IN_USE, "name " + t.ddlTable + " is used"};
             long long id = objectId(db_, t.ddlSchema, t.ddlTable, t.ddlObjectType);
-            if (!id) f = allocateObjectId(serverDb_, id);
+            if (!f && !id) f = allocateObjectId(serverDb_, id);
             if (!f) f = recordObject(db_, t.ddlSchema, t.ddlTable, t.ddlObjectType, id, "VALID", t.ddlText);
         }
     }

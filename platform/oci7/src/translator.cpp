@@ -359,6 +359,43 @@ FromItem parseFromItem(const Tokens& item) {
     return f;
 }
 
+const FromTable* findSynonym(const SynonymMap* synonyms, const FromTable& written) {
+    if (!synonyms || written.name.empty()) return nullptr;
+    std::string key = written.schema + "." + written.name;
+    for (const auto& [name, table] : *synonyms)
+        if (name == key) return &table;
+    return nullptr;
+}
+
+// `schema.name AS alias`: the table a synonym stands for, under the synonym's name.
+Tokens tableReference(const FromTable& table, const std::string& alias) {
+    Tokens r;
+    r.push_back(table.schema == "main" ? word("main") : makeToken(TokenKind::QuotedName, table.schema));
+    r.push_back(symbol("."));
+    r.push_back(makeToken(TokenKind::QuotedName, table.name));
+    r.push_back(word("AS"));
+    r.push_back(makeToken(TokenKind::QuotedName, alias));
+    return r;
+}
+
+// Puts the tables synonyms stand for into a FROM list.
+void substituteSynonyms(Tokens& from, const SynonymMap* synonyms) {
+    if (!synonyms || synonyms->empty()) return;
+    Tokens out;
+    for (const Tokens& part : splitCommas(from, 0, from.size())) {
+        if (!out.empty()) out.push_back(symbol(","));
+        FromItem item = parseFromItem(part);
+        const FromTable* target = findSynonym(synonyms, item.table);
+        if (!target) {
+            out.insert(out.end(), part.begin(), part.end());
+            continue;
+        }
+        Tokens replaced = tableReference(*target, item.table.alias.empty() ? item.table.name : item.table.alias);
+        out.insert(out.end(), replaced.begin(), replaced.end());
+    }
+    from.swap(out);
+}
+
 bool containsMark(const Tokens& t) {
     for (size_t i = 0; i < t.size(); ++i)
         if (isOuterMark(t, i)) return true;
@@ -580,6 +617,7 @@ struct BlockRewriter {
     const std::string& source;
     Translation* hintsOut;  // set for the first block of a query
     bool alone = false;     // the query is this block alone (no UNION, INTERSECT or EXCEPT)
+    const SynonymMap* synonyms = nullptr;
 
     Failure rewriteItems(Tokens& items) {
         std::vector<Tokens> parts = splitCommas(items, 0, items.size());
@@ -660,6 +698,7 @@ struct BlockRewriter {
         if (fromAt != npos) {
             fromEnd = clauseEnd(fromAt);
             from = slice(b, fromAt + 1, fromEnd);
+            substituteSynonyms(from, synonyms);
             if (hintsOut) {
                 for (const Tokens& part : splitCommas(from, 0, from.size()))
                     hintsOut->fromTables.push_back(parseFromItem(part).table);
@@ -719,14 +758,15 @@ bool isCompoundWord(const Token& t) { return t.isWord("UNION") || t.isWord("INTE
 // Rewrites every SELECT in `q`: nested ones first, then the blocks of the compound at depth 0.
 // `hints` receives the first block's item hints.
 // `rowNumbers`: a query of one table's rows gets the hidden row number column.
-Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints, bool rowNumbers = false) {
+Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints, bool rowNumbers = false,
+                       const SynonymMap* synonyms = nullptr) {
     // Nested sub-queries.
     for (size_t i = 0; i + 1 < q.size(); ++i) {
         if (q[i].isSymbol("(") && q[i + 1].isWord("SELECT")) {
             size_t close = matching(q, i);
             if (close == npos) return {907, "missing ')'"};
             Tokens inner = slice(q, i + 1, close);
-            if (Failure f = rewriteQueries(inner, source, nullptr)) return f;
+            if (Failure f = rewriteQueries(inner, source, nullptr, false, synonyms)) return f;
             q.erase(q.begin() + static_cast<long>(i) + 1, q.begin() + static_cast<long>(close));
             q.insert(q.begin() + static_cast<long>(i) + 1, inner.begin(), inner.end());
             i += inner.size();
@@ -746,7 +786,7 @@ Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints,
     depth = 0;
     auto flush = [&](size_t end) -> Failure {
         Tokens block = slice(q, start, end);
-        BlockRewriter rewriter{source, first ? hints : nullptr, alone && rowNumbers};
+        BlockRewriter rewriter{source, first ? hints : nullptr, alone && rowNumbers, synonyms};
         if (Failure f = rewriter.rewriteBlock(block)) return f;
         out.insert(out.end(), block.begin(), block.end());
         first = false;
@@ -1007,6 +1047,41 @@ struct DdlTranslator {
         return {};
     }
 
+    // [OR REPLACE] [PUBLIC] SYNONYM [owner.]name FOR [owner.]object, or (DROP) [PUBLIC] SYNONYM name.
+    Failure synonym(const Tokens& t, size_t pos, bool create) {
+        SynonymDefinition& d = out.synonym;
+        if (create && pos + 1 < t.size() && t[pos].isWord("OR") && t[pos + 1].isWord("REPLACE")) {
+            d.replace = true;
+            pos += 2;
+        }
+        if (pos < t.size() && t[pos].isWord("PUBLIC")) {
+            d.isPublic = true;
+            ++pos;
+        }
+        if (pos >= t.size() || !t[pos].isWord("SYNONYM")) return {OCI7_INVALID_SQL, "SYNONYM expected"};
+        ++pos;
+        Target name;
+        if (d.isPublic && pos + 1 < t.size() && t[pos + 1].isSymbol(".")) return {OCI7_NOT_PROPERLY_ENDED, "a public synonym has no owner"};
+        if (Failure f = readTarget(t, pos, context, name)) return f;
+        d.schema = name.schema;
+        d.name = name.name;
+        if (create) {
+            if (pos >= t.size() || !t[pos].isWord("FOR")) return {905, "missing FOR"};
+            ++pos;
+            if (pos >= t.size() || !isName(t[pos])) return {903, "object name expected"};
+            d.targetName = t[pos++].text;
+            if (pos + 1 < t.size() && t[pos].isSymbol(".") && isName(t[pos + 1])) {
+                d.targetOwner = d.targetName;
+                d.targetName = t[pos + 1].text;
+                pos += 2;
+            }
+            if (pos < t.size() && t[pos].isSymbol("@")) return {2019, "no remote databases here"};
+        }
+        if (pos != t.size()) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after the synonym"};
+        out.action = create ? Translation::Action::CreateSynonym : Translation::Action::DropSynonym;
+        return {};
+    }
+
     // DROP (col, ...) or DROP COLUMN col: the columns go with their checks and triggers.
     Failure dropColumns(const Tokens& t, size_t pos, const Target& target) {
         std::vector<Tokens> names;
@@ -1207,7 +1282,7 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             out.kind = StatementKind::Query;
             if (Failure f = stripForUpdate(t, out)) return f;
             if (Failure f = passes.run(t)) return f;
-            if (Failure f = rewriteQueries(t, sql, &out, true)) return f;
+            if (Failure f = rewriteQueries(t, sql, &out, true, &context.synonyms)) return f;
             out.usesRowidObject = passes.usesRowid;
             if (!out.fromTables.empty()) out.rowidTable = out.fromTables[0];
             out.sql = render(t);
@@ -1218,7 +1293,15 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
         case OCI7_FT_DELETE: {
             out.kind = StatementKind::Dml;
             if (out.functionCode == OCI7_FT_DELETE && !w(1, "FROM")) t.insert(t.begin() + 1, word("FROM"));
-            out.dmlTable = dmlTable(t, out.functionCode == OCI7_FT_UPDATE ? 1 : 2, context);
+            size_t targetAt = out.functionCode == OCI7_FT_UPDATE ? 1 : 2;
+            out.dmlTable = dmlTable(t, targetAt, context);
+            if (const FromTable* target = findSynonym(&context.synonyms, out.dmlTable)) {
+                size_t end = targetAt + (out.dmlTable.schema.empty() ? 1 : 3);
+                Tokens replaced = tableReference(*target, out.dmlTable.name);
+                t.erase(t.begin() + static_cast<long>(targetAt), t.begin() + static_cast<long>(end));
+                t.insert(t.begin() + static_cast<long>(targetAt), replaced.begin(), replaced.end());
+                out.dmlTable = *target;
+            }
             if (Failure f = passes.run(t)) return f;
             out.usesRowidObject = passes.usesRowid;
             out.rowidTable = out.dmlTable;
@@ -1229,14 +1312,14 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
                     else if (t[i].isSymbol(")")) --depth;
                     else if (depth == 0 && t[i].isWord("SELECT")) {
                         Tokens query = slice(t, i, t.size());
-                        if (Failure f = rewriteQueries(query, sql, nullptr)) return f;
+                        if (Failure f = rewriteQueries(query, sql, nullptr, false, &context.synonyms)) return f;
                         t.erase(t.begin() + static_cast<long>(i), t.end());
                         t.insert(t.end(), query.begin(), query.end());
                         break;
                     }
                 }
             }
-            if (Failure f = rewriteQueries(t, sql, nullptr)) return f;
+            if (Failure f = rewriteQueries(t, sql, nullptr, false, &context.synonyms)) return f;
             out.sql = render(t);
             return finish();
         }
@@ -1256,6 +1339,11 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             if (f) return f;
             return finish();
         }
+        case OCI7_FT_CREATE_SYNONYM:
+        case OCI7_FT_DROP_SYNONYM:
+            out.kind = StatementKind::Ddl;
+            if (Failure f = ddl.synonym(t, 1, out.functionCode == OCI7_FT_CREATE_SYNONYM)) return f;
+            return finish();
         case OCI7_FT_DROP_TABLE:
         case OCI7_FT_DROP_VIEW:
         case OCI7_FT_DROP_INDEX:

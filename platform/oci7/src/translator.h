@@ -68,6 +68,20 @@ struct ColumnDefinition {
     OracleType type;
 };
 
+// CREATE [PUBLIC] SYNONYM name FOR [owner.]object, and DROP [PUBLIC] SYNONYM name.
+struct SynonymDefinition {
+    bool isPublic = false;
+    bool replace = false;  // CREATE OR REPLACE
+    std::string schema;  // private: "main" or a user
+    std::string name;
+    std::string targetOwner;  // "" when not given: the schema's owner
+    std::string targetName;
+};
+
+// Synonyms met in a statement, by the name as written ("" or the owner as written, ".", name),
+// and the table each stands for.
+using SynonymMap = std::vector<std::pair<std::string, FromTable>>;
+
 struct Translation {
     int functionCode = 0;
     StatementKind kind = StatementKind::NoOp;
@@ -106,6 +120,10 @@ struct Translation {
     std::vector<std::pair<std::string, std::string>> forUpdateColumns;  // qualifier (or ""), column
     // DML: the table written (schema "" when the name is not qualified).
     FromTable dmlTable;
+
+    // DDL run by the server itself rather than as SQLite statements.
+    enum class Action { None, CreateSynonym, DropSynonym } action = Action::None;
+    SynonymDefinition synonym;
 };
 
 // The parameter that carries a statement's table's object number.
@@ -115,6 +133,7 @@ struct TranslationContext {
     std::string currentUser;                             // upper case
     std::function<bool(const std::string&)> isSchema;    // another user whose schema is attached
     std::function<bool(const std::string&)> isCatalog;   // a catalog table name
+    SynonymMap synonyms;  // table names that stand for others
 };
 
 // Only the function code of a statement (0 when it cannot be told), without checking it.
