@@ -31,7 +31,10 @@
  *   ...); CREATE [OR REPLACE] [PUBLIC] SYNONYM name FOR [owner.]object and DROP [PUBLIC] SYNONYM
  *   name (a statement naming a synonym - the user's own, then a public one - reads and writes
  *   the table it stands for, through synonyms of synonyms; 1775 for a loop; a view cannot be
- *   made over a synonym); COMMIT, ROLLBACK [TO], SAVEPOINT, LOCK TABLE [... NOWAIT].
+ *   made over a synonym); GRANT priv [(col, ...)], ... | ALL [PRIVILEGES] ON [owner.]object TO
+ *   user | PUBLIC, ... [WITH GRANT OPTION] and REVOKE ... FROM ... of object privileges, checked
+ *   and recorded (oci7_test.h: grants), not enforced; COMMIT, ROLLBACK [TO], SAVEPOINT, LOCK
+ *   TABLE [... NOWAIT].
  *
  * Rows: every row of a table the server made has a ROWID (ocidfn.h) that names the table and the
  * row; no other row ever gets it, also after the row is gone. A fetch from a query of one table
@@ -49,7 +52,7 @@
  * session's transaction ends; the query then ends too, and fetching on gives 1002. Plain
  * queries take no lock. DDL ends the session's open queries where the engine cannot change a
  * table while they read (their next fetch gives 1002).
- *   Not yet: GRANT / REVOKE, procedures and PL/SQL beyond plain blocks.
+ *   Not yet: procedures and PL/SQL beyond plain blocks.
  *
  * Threads: calls on different logons may run at once; one logon with its cursors is used by one
  * thread at a time. opinit is process-wide.

@@ -8,6 +8,7 @@
 #include "catalog_views.h"
 #include "cursor.h"
 #include "dictionary.h"
+#include "privileges.h"
 #include "rowid.h"
 #include "server_storage.h"
 #include "sql_functions.h"
@@ -205,6 +206,35 @@ bool Session::resolveSynonym(const FromTable& written, FromTable& out, Failure& 
     return false;
 }
 
+Failure Session::findGrantedObject(const FromTable& written, GrantedObject& out) const {
+    FromTable named = written;
+    if (named.schema.empty()) named.schema = "main";
+    if (!holdsTable(named.schema, named.name) && !objectId(db_, named.schema, named.name, "PROCEDURE") &&
+        !objectId(db_, named.schema, named.name, "FUNCTION")) {
+        // A synonym grants on what it stands for.
+        Failure loop;
+        FromTable target;
+        if (!resolveSynonym(written, target, loop)) return loop ? loop : Failure{OCI7_NO_SUCH_TABLE, "no object " + written.name};
+        named = target;
+    }
+    out.schema = named.schema;
+    out.owner = ownerOf(named.schema);
+    out.name = named.name;
+    if (objectId(db_, named.schema, named.name, "PROCEDURE")) out.type = "PROCEDURE";
+    else if (objectId(db_, named.schema, named.name, "FUNCTION")) out.type = "FUNCTION";
+    else if (holdsTable(named.schema, named.name)) out.type = isView(named.schema, named.name) ? "VIEW" : "TABLE";
+    else return {OCI7_NO_SUCH_TABLE, "no object " + named.name};
+    return {};
+}
+
+bool Session::isView(const std::string& schema, const std::string& name) const {
+    return hasRow(db_, "SELECT 1 FROM \"" + schema + "\".sqlite_master WHERE name = ?1 AND type = 'view'", name);
+}
+
+bool Session::serverHasUser(const std::string& name) const {
+    return hasRow(serverDb_, "SELECT 1 FROM USERS WHERE NAME = ?1", name);
+}
+
 bool Session::endQueries() {
     bool ended = false;
     for (Cursor* c : cursors_) ended = c->endQuery() || ended;
@@ -213,15 +243,7 @@ bool Session::endQueries() {
 
 bool Session::holdsTable(const std::string& schema, const std::string& name) const {
     if (schema == "temp") return isCatalogTable(name);
-    sqlite3_stmt* stmt = nullptr;
-    std::string sql = "SELECT 1 FROM \"" + schema + "\".sqlite_master WHERE name = ?1 AND type IN ('table', 'view')";
-    bool found = false;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        found = sqlite3_step(stmt) == SQLITE_ROW;
-    }
-    sqlite3_finalize(stmt);
-    return found;
+    return hasRow(db_, "SELECT 1 FROM \"" + schema + "\".sqlite_master WHERE name = ?1 AND type IN ('table', 'view')", name);
 }
 
 std::string Session::tableSchema(const FromTable& table) const {
@@ -280,6 +302,13 @@ Failure Session::runDdl(const Translation& t) {
         f = createSynonym(db_, serverDb_, d.isPublic ? user_ : ownerOf(d.schema), d);
     }
     if (!f && t.action == Translation::Action::DropSynonym) f = dropSynonym(db_, serverDb_, t.synonym);
+    if (!f && (t.action == Translation::Action::Grant || t.action == Translation::Action::Revoke)) {
+        GrantedObject object;
+        f = findGrantedObject(t.privilege.object, object);
+        auto isUser = [this](const std::string& name) { return serverHasUser(name); };
+        if (!f && t.action == Translation::Action::Grant) f = grantPrivileges(db_, object, user_, t.privilege, isUser);
+        else if (!f) f = revokePrivileges(db_, object, user_, t.privilege, isUser);
+    }
     if (!f && !t.ddlObjectType.empty()) {
         if (t.ddlDrops) {
             f = forgetObject(db_, t.ddlSchema, t.ddlTable, t.ddlObjectType);

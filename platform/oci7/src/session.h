@@ -18,6 +18,7 @@
 namespace oci7 {
 
 class Cursor;
+struct GrantedObject;
 
 // Sessions logged on now, process-wide.
 unsigned liveSessionCount();
@@ -91,6 +92,10 @@ private:
     Session() = default;
     // Whether a schema ("main", a user or "temp") holds a table or view of that name.
     bool holdsTable(const std::string& schema, const std::string& name) const;
+    bool isView(const std::string& schema, const std::string& name) const;
+    bool serverHasUser(const std::string& name) const;
+    // The table, view, procedure or function a GRANT or REVOKE names (synonyms followed).
+    Failure findGrantedObject(const FromTable& written, GrantedObject& out) const;
     // The columns of a view just made, in their order, with their types.
     Failure viewColumns(const Translation& t, std::vector<ColumnDefinition>& out) const;
     // Drops the indexes that hold a column about to be dropped, as the server drops them with it.

@@ -866,6 +866,20 @@ bool isColumnConstraintWord(const Token& t) {
            t.isWord("UNIQUE") || t.isWord("CHECK") || t.isWord("REFERENCES");
 }
 
+// The table an INSERT, UPDATE or DELETE writes: the name at t[pos], with its owner.
+FromTable dmlTable(const Tokens& t, size_t pos, const TranslationContext& context) {
+    FromTable table;
+    if (pos >= t.size() || !isName(t[pos])) return table;
+    if (pos + 2 < t.size() && t[pos + 1].isSymbol(".") && isName(t[pos + 2])) {
+        const std::string& owner = t[pos].text;
+        table.schema = owner == context.currentUser ? "main" : owner == "SYS" ? "temp" : owner;
+        table.name = t[pos + 2].text;
+    } else {
+        table.name = t[pos].text;
+    }
+    return table;
+}
+
 struct DdlTranslator {
     const std::string& source;
     const TranslationContext& context;
@@ -1082,6 +1096,62 @@ struct DdlTranslator {
         return {};
     }
 
+    // GRANT / REVOKE of object privileges (t[0] says which).
+    Failure privilege(const Tokens& t) {
+        bool grant = t[0].isWord("GRANT");
+        PrivilegeStatement& p = out.privilege;
+        size_t on = npos;
+        int depth = 0;
+        for (size_t i = 1; i < t.size() && on == npos; ++i) {
+            if (t[i].isSymbol("(")) ++depth;
+            else if (t[i].isSymbol(")")) --depth;
+            else if (depth == 0 && t[i].isWord("ON")) on = i;
+        }
+        // System privileges and roles are not kept by this server.
+        if (on == npos || on == 1) return {990, "missing or invalid privilege"};
+        std::vector<Tokens> items = splitCommas(t, 1, on);
+        for (const Tokens& item : items) {
+            if (item.empty() || item[0].kind != TokenKind::Word) return {990, "missing or invalid privilege"};
+            if (item[0].isWord("ALL")) {
+                if (items.size() != 1 || item.size() > 2 || (item.size() == 2 && !item[1].isWord("PRIVILEGES")))
+                    return {990, "missing or invalid privilege"};
+                p.all = true;
+                continue;
+            }
+            PrivilegeStatement::Privilege priv{item[0].text, {}};
+            if (item.size() > 1) {
+                if (!item[1].isSymbol("(") || matching(item, 1) != item.size() - 1) return {990, "missing or invalid privilege"};
+                for (const Tokens& c : splitCommas(item, 2, item.size() - 1)) {
+                    if (c.size() != 1 || !isName(c[0])) return {OCI7_INVALID_COLUMN, "column name expected"};
+                    priv.columns.push_back(c[0].text);
+                }
+            }
+            p.privileges.push_back(priv);
+        }
+        size_t pos = on + 1;
+        if (pos >= t.size() || !isName(t[pos])) return {903, "object name expected"};
+        p.object = dmlTable(t, pos, context);
+        pos += p.object.schema.empty() ? 1 : 3;
+        if (pos >= t.size() || !t[pos].isWord(grant ? "TO" : "FROM")) return {905, grant ? "missing TO" : "missing FROM"};
+        for (++pos;;) {
+            if (pos >= t.size() || t[pos].kind != TokenKind::Word) return {987, "missing or invalid grantee"};
+            p.grantees.push_back(t[pos++].text);
+            if (pos < t.size() && t[pos].isSymbol(",")) {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        if (grant && pos + 2 < t.size() && t[pos].isWord("WITH") && t[pos + 1].isWord("GRANT") && t[pos + 2].isWord("OPTION")) {
+            p.grantOption = true;
+            pos += 3;
+        }
+        if (!grant && pos + 1 < t.size() && t[pos].isWord("CASCADE") && t[pos + 1].isWord("CONSTRAINTS")) pos += 2;
+        if (pos != t.size()) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after the grantees"};
+        out.action = grant ? Translation::Action::Grant : Translation::Action::Revoke;
+        return {};
+    }
+
     // DROP (col, ...) or DROP COLUMN col: the columns go with their checks and triggers.
     Failure dropColumns(const Tokens& t, size_t pos, const Target& target) {
         std::vector<Tokens> names;
@@ -1180,20 +1250,6 @@ Failure stripForUpdate(Tokens& t, Translation& out) {
         return {};
     }
     return {};
-}
-
-// The table an INSERT, UPDATE or DELETE writes: the name at t[pos], with its owner.
-FromTable dmlTable(const Tokens& t, size_t pos, const TranslationContext& context) {
-    FromTable table;
-    if (pos >= t.size() || !isName(t[pos])) return table;
-    if (pos + 2 < t.size() && t[pos + 1].isSymbol(".") && isName(t[pos + 2])) {
-        const std::string& owner = t[pos].text;
-        table.schema = owner == context.currentUser ? "main" : owner == "SYS" ? "temp" : owner;
-        table.name = t[pos + 2].text;
-    } else {
-        table.name = t[pos].text;
-    }
-    return table;
 }
 
 Failure translateBlock(const std::string& source, const Tokens& t, Translation& out) {
@@ -1339,6 +1395,11 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             if (f) return f;
             return finish();
         }
+        case OCI7_FT_GRANT:
+        case OCI7_FT_REVOKE:
+            out.kind = StatementKind::Ddl;
+            if (Failure f = ddl.privilege(t)) return f;
+            return finish();
         case OCI7_FT_CREATE_SYNONYM:
         case OCI7_FT_DROP_SYNONYM:
             out.kind = StatementKind::Ddl;

@@ -78,6 +78,21 @@ struct SynonymDefinition {
     std::string targetName;
 };
 
+// GRANT privileges ON object TO grantees [WITH GRANT OPTION], REVOKE privileges ON object FROM
+// grantees. Privileges as written (upper case), each with the columns it is limited to; ALL for
+// every privilege the object takes.
+struct PrivilegeStatement {
+    struct Privilege {
+        std::string name;
+        std::vector<std::string> columns;
+    };
+    std::vector<Privilege> privileges;
+    bool all = false;
+    FromTable object;  // schema as written ("" when not qualified)
+    std::vector<std::string> grantees;  // users or PUBLIC
+    bool grantOption = false;
+};
+
 // Synonyms met in a statement, by the name as written ("" or the owner as written, ".", name),
 // and the table each stands for.
 using SynonymMap = std::vector<std::pair<std::string, FromTable>>;
@@ -122,8 +137,9 @@ struct Translation {
     FromTable dmlTable;
 
     // DDL run by the server itself rather than as SQLite statements.
-    enum class Action { None, CreateSynonym, DropSynonym } action = Action::None;
+    enum class Action { None, CreateSynonym, DropSynonym, Grant, Revoke } action = Action::None;
     SynonymDefinition synonym;
+    PrivilegeStatement privilege;
 };
 
 // The parameter that carries a statement's table's object number.
