@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         OracleTest::SetUp();
+        // The second user is made first: a session sees the schemas there were at its logon.
+        server->otherUser();
         connection = connect();
         run(connection, "CREATE TABLE EMP (ID NUMBER(38,0) NOT NULL, NAME VARCHAR2(20), SAL NUMBER(10,2), "
                         "RATE FLOAT, AMOUNT NUMBER, HIRED DATE, PIC RAW(16), CODE CHAR(3), NOTE LONG)");
