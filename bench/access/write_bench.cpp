@@ -70,9 +70,9 @@ void BM_CoreAndOracleInserter(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-// The stand-in's own share, without the library or the core: the statements the library sends
-// (each row's values as literals, parsed and executed), and the floor of one statement parsed
-// once with the values bound.
+// The stand-in's own share, without the library or the core: the statements the library sends,
+// with the calls it makes for each (ocan, a deferred oparse of the row's values as literals,
+// oexec), and the floor of one statement parsed once with the values bound.
 class DirectSession {
 public:
     DirectSession()
@@ -138,6 +138,7 @@ void BM_Oci7LiteralInserts(benchmark::State& state)
                           "%02d:%02d:%02d','YYYY/MM/DD HH24:MI:SS'))",
                           i, writebench::rowName(i).c_str(), b.tm_year + 1900, b.tm_mon + 1, b.tm_mday, b.tm_hour,
                           b.tm_min, b.tm_sec);
+            ocan(session.cda());
             if (oparse(session.cda(), reinterpret_cast<const text*>(sql), -1, 1, 2) != 0 || oexec(session.cda()) != 0)
                 return false;
         }
