@@ -376,12 +376,12 @@ bool JXDBOracleCursorImp::prepare(const JXCString& sql, bool bindRowId, JXDBStat
     return true;
 }
 
-void JXDBOracleCursorImp::execute(bool positioned, const char* operation, JXDBStatus& status)
+void JXDBOracleCursorImp::execute(bool positioned, JXDBStatus& status)
 {
     if (oexec(&cda2) != 0)
         secondAreaError(status);
     else if (positioned && cda2.rpc == 0)
-        status.setError(NotFound, 0, JXMessage(JXDB_NOTFOUND, "JXDBCursor", operation), 0, 0);
+        status.setError(NotFound, 0, JXMessage(JXDB_NOTFOUND, "JXDBCursor", "the current row is gone"), 0, 0);
 }
 
 bool JXDBOracleCursorImp::appendColumnName(JXCString& sql, const JXCString& name, JXDBStatus& status) const
@@ -479,7 +479,7 @@ JXDBStatus JXDBOracleCursorImp::updateRow(const JXCString& table)
     for (const auto& p : placeholders)
         bindAppToLong(p.first, p.second, &result);
     if (result.isValid())
-        execute(true, "the current row is gone", result);
+        execute(true, result);
     return result;
 }
 
@@ -500,7 +500,7 @@ JXDBStatus JXDBOracleCursorImp::deleteRow(const JXCString& table)
         cda2State = 1;
         deleteTable_ = table;
     }
-    execute(true, "the current row is gone", result);
+    execute(true, result);
     return result;
 }
 
@@ -570,6 +570,6 @@ JXDBStatus JXDBOracleCursorImp::insertRow(const JXCString& table)
             secondAreaError(result);
     }
     if (result.isValid())
-        execute(false, "insertRow", result);
+        execute(false, result);
     return result;
 }

@@ -93,7 +93,7 @@ private:
     // Traces, parses `sql` on cda2 (deferred) and binds the current row's ROWID to :1 when asked.
     bool prepare(const JXCString& sql, bool bindRowId, JXDBStatus& status);
     // Executes cda2; a positioned statement that met no row reports NotFound.
-    void execute(bool positioned, const char* operation, JXDBStatus& status);
+    void execute(bool positioned, JXDBStatus& status);
     // Appends `name` (a described column) as an SQL name.
     bool appendColumnName(JXCString& sql, const JXCString& name, JXDBStatus& status) const;
     void secondAreaError(JXDBStatus& status);

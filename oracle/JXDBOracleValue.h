@@ -52,7 +52,8 @@ public:
     // The OCI external type used to define or bind a column of that type; 0 when unknown.
     static int toOciEtype(short oracleType, short precision, short scale);
     // Buffer bytes per row for that type; VARCHAR2, RAW and CHAR take `storageLength`
-    // (a negative length, from a narrowed oversized column, counts as 0).
+    // (a negative length, from a narrowed oversized column, counts as 0); a decimal NUMBER the text
+    // of its widest value with sign, point and terminator.
     static int toOciBindLength(short oracleType, short precision, short scale, short storageLength);
     // The internal type of a catalog type name (exact comparison); 0 when unknown.
     static int toOciItype(JXCString typeName);

@@ -38,7 +38,7 @@ inline std::string insertRow(const JXDBPhraseBook& book, const std::string& tabl
            asStdString(born.asString(book)) + ")";
 }
 
-// ID (a number, not null), TXT (40 bytes), AMOUNT (12,3), RATIO, STAMP, BYTES (16): a column for
+// ID (a number, not null), TXT (60 bytes), AMOUNT (12,3), RATIO, STAMP, BYTES (16): a column for
 // each kind of value the scenarios store, for createTable to type in the library's own words.
 inline JXDBSchema everyKindColumns()
 {
