@@ -52,7 +52,8 @@ public:
     // The OCI external type used to define or bind a column of that type; 0 when unknown.
     static int toOciEtype(short oracleType, short precision, short scale);
     // Buffer bytes per row for that type; VARCHAR2, RAW and CHAR take `storageLength`
-    // (a negative length, from a narrowed oversized column, counts as 0).
+    // (a negative length, from a narrowed oversized column, counts as 0); a decimal NUMBER the text
+    // of its widest value with sign, point and terminator.
     static int toOciBindLength(short oracleType, short precision, short scale, short storageLength);
     // The internal type of a catalog type name (exact comparison); 0 when unknown.
     static int toOciItype(JXCString typeName);
@@ -61,6 +62,14 @@ public:
     // the target's string or blob buffer.
     static void assign(JXDBValue& target, JXDBValue::ValueType type, const unsigned char* buffer, int length,
                        short indicator);
+
+    // Above these lengths a value is never written into SQL as a literal: it is bound to a
+    // placeholder as LONG or LONG RAW. They are also the largest VARCHAR2 and RAW columns the
+    // library creates; longer ones become LONG and LONG RAW.
+    static const unsigned MaxStringLiteral = 2000;
+    static const unsigned MaxBlobLiteral = 255;
+    // True for a String of more than MaxStringLiteral bytes and a Blob of more than MaxBlobLiteral.
+    static bool isLongValue(const JXDBValue& value);
 
     // The 7-byte Oracle DATE of a date-time taken in the local zone, and back.
     static void encodeDate(const JXDBDateTime& value, unsigned char bytes[7]);
