@@ -227,6 +227,13 @@ struct Passes {
                 out.push_back(word("NULL", &tok));  // the server keeps no empty strings
                 continue;
             }
+            if (tok.isSymbol("/")) {
+                // The server divides exactly: SQLite's integer division would cut 9 / 8 to 1.
+                out.push_back(symbol("*", &tok));
+                out.push_back(makeToken(TokenKind::Number, "1.0", &tok));
+                out.push_back(tok);
+                continue;
+            }
             if (tok.isWord("MINUS")) {
                 out.push_back(word("EXCEPT", &tok));
                 continue;
@@ -1258,14 +1265,21 @@ Failure translateBlock(const std::string& source, const Tokens& t, Translation& 
     if (end > 0 && t[end - 1].isSymbol(";")) --end;
     if (end < 2 || !t[end - 1].isWord("END")) return {6550, "block without END"};
     --end;
+    for (const Token& tok : t)
+        if (tok.kind == TokenKind::Placeholder &&
+            std::find(out.placeholders.begin(), out.placeholders.end(), tok.text) == out.placeholders.end())
+            out.placeholders.push_back(tok.text);
     size_t start = 1;
     for (size_t i = 1; i <= end; ++i) {
         if (i == end || t[i].isSymbol(";")) {
             if (i > start) {
                 if (!(i == start + 1 && t[start].isWord("NULL"))) {
+                    BlockStatement statement;
+                    statement.isCall = parseCall(slice(t, start, i), source, statement.call);
                     size_t from = t[start].offset;
                     size_t to = t[i - 1].offset + t[i - 1].length;
-                    out.statements.push_back(source.substr(from, to - from));
+                    statement.sql = source.substr(from, to - from);
+                    out.block.push_back(statement);
                 }
             } else if (i != end) {
                 return {6550, "empty statement in block"};
@@ -1321,7 +1335,11 @@ int functionCodeOf(const std::vector<Token>& t) {
 Failure translate(const std::string& sql, const TranslationContext& context, Translation& out) {
     out = Translation();
     Tokens t;
-    if (Failure f = tokenize(sql, t)) return f;
+    if (Failure f = tokenize(sql, t)) {
+        // A procedure is made whatever its body holds: what cannot be read makes it invalid.
+        tokenize(sql, t, true);
+        if (functionCodeOf(t) != OCI7_FT_CREATE_PROCEDURE) return f;
+    }
     if (t.empty()) return {OCI7_INVALID_SQL, "empty statement"};
     out.functionCode = functionCodeOf(t);
     std::set<std::string> catalogNames;
@@ -1393,6 +1411,23 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             else if (w(pos, "UNIQUE")) f = ddl.createIndex(t, pos + 2, true);
             else f = ddl.createIndex(t, pos + 1, false);
             if (f) return f;
+            return finish();
+        }
+        case OCI7_FT_CREATE_PROCEDURE:
+            out.kind = StatementKind::Ddl;
+            out.action = Translation::Action::CreateProcedure;
+            if (Failure f = parseProcedure(sql, out.procedure)) return f;
+            return finish();
+        case OCI7_FT_DROP_PROCEDURE: {
+            out.kind = StatementKind::Ddl;
+            out.action = Translation::Action::DropProcedure;
+            out.dropped.isFunction = w(1, "FUNCTION");
+            size_t pos = 2;
+            Target target;
+            if (Failure f = readTarget(t, pos, context, target)) return f;
+            if (pos != t.size()) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after the name"};
+            out.dropped.schema = target.schema;
+            out.dropped.name = target.name;
             return finish();
         }
         case OCI7_FT_GRANT:
