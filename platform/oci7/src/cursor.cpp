@@ -388,8 +388,8 @@ Failure Cursor::runBlock() {
         }
         Cursor inner(session_);
         if (Failure f = inner.parse(statement.sql, false)) return f;
-        if (inner.translation_.kind == StatementKind::Block) return {6550, "nested blocks are not supported"};
-        if (inner.translation_.kind == StatementKind::Query) return {6550, "a query in a block needs INTO"};
+        if (inner.translation_.kind == StatementKind::Block) return {OCI7_PLSQL_ERROR, "nested blocks are not supported"};
+        if (inner.translation_.kind == StatementKind::Query) return {OCI7_PLSQL_ERROR, "a query in a block needs INTO"};
         // The block's variables bound to placeholders of the statement.
         for (const Bind& b : binds_)
             if (inner.hasPlaceholder(b)) inner.binds_.push_back(b);
@@ -458,7 +458,7 @@ Failure Cursor::writeBound(const std::string& placeholder, sqlite3_value* value,
     if (t.code == LONGRAW_TYPE) t.code = RAW_TYPE;
     bool truncated = false;
     if (Failure f = storeColumn(one.stmt, 0, t, placeholder, d, 0, truncated)) return f;
-    if (truncated) return {6502, "value of " + placeholder + " longer than its variable"};
+    if (truncated) return {OCI7_VALUE_ERROR, "value of " + placeholder + " longer than its variable"};
     return {};
 }
 

@@ -17,7 +17,7 @@ namespace {
 Failure plsError(int pls, const std::string& text) {
     char number[16];
     std::snprintf(number, sizeof number, "PLS-%05d", pls);
-    Failure f{6550, std::string(number) + ": " + text};
+    Failure f{OCI7_PLSQL_ERROR, std::string(number) + ": " + text};
     f.message = "ORA-06550: line 2, column 1:\n" + std::string(number) + ": " + text;
     return f;
 }

@@ -159,7 +159,7 @@ std::string procedureKind(sqlite3* db, const std::string& schema, const std::str
 
 Failure dropProcedure(sqlite3* db, const std::string& schema, const std::string& name, bool isFunction) {
     const char* type = isFunction ? "FUNCTION" : "PROCEDURE";
-    if (procedureKind(db, schema, name) != type) return {4043, "object " + name + " does not exist"};
+    if (procedureKind(db, schema, name) != type) return {OCI7_NAME_NOT_FOUND, "object " + name + " does not exist"};
     const std::string n = sqlLiteral(name);
     if (Failure f = execute(db, "DELETE FROM " + table(schema, "OCI7$SOURCE") + " WHERE NAME = " + n +
                                     "; DELETE FROM " + table(schema, "OCI7$ARGUMENTS") + " WHERE OBJECT_NAME = " + n))

@@ -222,13 +222,13 @@ Failure Session::describeProcedure(const std::string& objectName, std::vector<De
         owner = t[0].text;
         name = t[2].text;
     }
-    Failure unknown{6564, "no object " + objectName};
+    Failure unknown{OCI7_NO_SUCH_OBJECT, "no object " + objectName};
     unknown.message = "ORA-06564: object " + objectName + " does not exist";
     if (name.empty()) return unknown;
     const std::string& ownerName = owner.empty() ? user_ : owner;
     std::string schema = ownerName == user_ ? "main" : schemaOf(ownerName);
     if (schema.empty()) return unknown;
-    Failure undescribable{20003, objectName + " cannot be described"};
+    Failure undescribable{OCI7_CANNOT_DESCRIBE, objectName + " cannot be described"};
     undescribable.message = "ORA-20003: object " + objectName + " cannot be described";
     Procedure p;
     if (findProcedure(db_, serverDir_, schema, ownerName, name, p)) {

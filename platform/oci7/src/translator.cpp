@@ -1271,10 +1271,10 @@ Failure stripForUpdate(Tokens& t, Translation& out) {
 }
 
 Failure translateBlock(const std::string& source, const Tokens& t, Translation& out) {
-    if (t[0].isWord("DECLARE")) return {6550, "declarations in blocks are not supported"};
+    if (t[0].isWord("DECLARE")) return {OCI7_PLSQL_ERROR, "declarations in blocks are not supported"};
     size_t end = t.size();
     if (end > 0 && t[end - 1].isSymbol(";")) --end;
-    if (end < 2 || !t[end - 1].isWord("END")) return {6550, "block without END"};
+    if (end < 2 || !t[end - 1].isWord("END")) return {OCI7_PLSQL_ERROR, "block without END"};
     --end;
     for (const Token& tok : t)
         if (tok.kind == TokenKind::Placeholder &&
@@ -1293,7 +1293,7 @@ Failure translateBlock(const std::string& source, const Tokens& t, Translation& 
                     out.block.push_back(statement);
                 }
             } else if (i != end) {
-                return {6550, "empty statement in block"};
+                return {OCI7_PLSQL_ERROR, "empty statement in block"};
             }
             start = i + 1;
         }
