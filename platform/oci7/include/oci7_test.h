@@ -1,8 +1,9 @@
 // oci7_test.h - the stand-in client library's test interface (C++).
 //
 // Makes embedded servers and users, sets server parameters, looks at what a server holds
-// without going through the calls, and records and steers the calls: a journal of every call and
-// statement (never a password), error injection into the next call, call counters.
+// without going through the calls (tables, declared types, granted privileges), registers native
+// procedures, and records and steers the calls: a journal of every call and statement (never a
+// password), error injection into the next call, call counters.
 // Everything here is process-wide and safe to call from any thread.
 #ifndef OCI7_OCI7_TEST_H
 #define OCI7_OCI7_TEST_H
