@@ -186,3 +186,36 @@ TEST_F(RowIdTest, RowIdPseudoColumnDescribesFetchesAndBindsAsText) {
     EXPECT_EQ(c->value("SELECT ID FROM T WHERE ROWID = '" + std::string(text, 18) + "'"), "2");
     EXPECT_EQ(c->value("SELECT NAME FROM T WHERE ID = 2"), "two");
 }
+
+TEST_F(RowIdTest, TheUpdateCursorsStatementsAsTheyAreSent) {
+    ASSERT_EQ(c->run("CREATE TABLE L (A NUMBER(5), B VARCHAR2(10), C LONG)"), 0);
+    ASSERT_EQ(c->run("INSERT INTO L VALUES (1, 'one', 'first long')"), 0);
+    ASSERT_EQ(c->run("INSERT INTO L VALUES (2, 'two', 'second long')"), 0);
+    ASSERT_EQ(ocom(&c->lda), 0);
+    ASSERT_EQ(oparse(&query, T("SELECT A, B, C FROM L ORDER BY A FOR UPDATE OF A, B"), -1, 1, 2), 0);
+    ASSERT_EQ(oexec(&query), 0) << message(query.rc);
+    ub1 first[4];
+    sb2 indicator = 0;
+    ASSERT_EQ(odefin(&query, 1, reinterpret_cast<ub1*>(&id), 4, SQLT_INT, -1, &ind, nullptr, -1, -1, nullptr, nullptr), 0);
+    ASSERT_EQ(odefin(&query, 3, first, 4, SQLT_LNG, -1, &indicator, nullptr, -1, -1, nullptr, nullptr), 0);
+    ASSERT_EQ(ofen(&query, 1), 0);
+    std::string text(100000, 'x');
+    ASSERT_EQ(oparse(&second, T("UPDATE L SET A = 5,C = :4 WHERE ROWID = :1"), -1, 1, 2), 0);
+    ASSERT_EQ(obndrn(&second, 1, query.rid, 16, SQLT_RID, -1, nullptr, nullptr, -1, -1), 0);
+    ASSERT_EQ(obndrn(&second, 4, reinterpret_cast<ub1*>(text.data()), static_cast<sword>(text.size()), SQLT_LNG, -1,
+                     nullptr, nullptr, -1, -1),
+              0);
+    ASSERT_EQ(oexec(&second), 0) << message(second.rc);
+    EXPECT_EQ(second.rpc, 1u);
+    // An insert of the fetched row's values beside a bound long one, spaced as it is sent.
+    ASSERT_EQ(oparse(&second, T("INSERT INTO L (A ,B ,C  ) VALUES ( 7 ,'seven' ,:3 )"), -1, 1, 2), 0);
+    char seven[] = "the seventh";
+    ASSERT_EQ(obndrn(&second, 3, reinterpret_cast<ub1*>(seven), 11, SQLT_LNG, -1, nullptr, nullptr, -1, -1), 0);
+    ASSERT_EQ(oexec(&second), 0) << message(second.rc);
+    ASSERT_EQ(ofen(&query, 1), 0);  // the query goes on in the same transaction
+    EXPECT_EQ(id, 2);
+    ASSERT_EQ(ocom(&c->lda), 0);
+    auto r = oci7test::query(server, "scott", "SELECT A, B, length(C) FROM L ORDER BY A");
+    EXPECT_EQ(r.rows, (std::vector<std::vector<std::optional<std::string>>>{
+                          {"2", "two", "11"}, {"5", "one", "100000"}, {"7", "seven", "11"}}));
+}

@@ -166,6 +166,11 @@ static_assert(sizeof(struct cda_def) == 64, "the data area is 64 bytes");
 #define OCI7_READ_ERROR 1115           /* IO error reading a file */
 #define OCI7_OPEN_ERROR 1116           /* a file cannot be opened */
 #define OCI7_BLOCK_CORRUPTED 1578      /* a file is damaged */
+#define OCI7_NAME_NOT_FOUND 4043       /* DROP PROCEDURE / FUNCTION of nothing of that kind */
+#define OCI7_VALUE_ERROR 6502          /* PL/SQL: a result longer than its OUT variable */
+#define OCI7_PLSQL_ERROR 6550          /* PL/SQL compilation error (the PLS error in the message) */
+#define OCI7_NO_SUCH_OBJECT 6564       /* odessp: nothing of that name */
+#define OCI7_CANNOT_DESCRIBE 20003     /* odessp: an object that cannot be described */
 #define OCI7_INTERNAL_ERROR 600
 #define OCI7_UNKNOWN_SERVICE 12154     /* server alias cannot be resolved */
 
