@@ -63,6 +63,7 @@ const MessageRow kMessages[] = {
     {1400, "ORA-01400: mandatory (NOT NULL) column is missing or NULL during insert"},
     {1401, "ORA-01401: inserted value too large for column"},
     {1403, "ORA-01403: no data found"},
+    {1410, "ORA-01410: invalid ROWID"},
     {1405, "ORA-01405: fetched column value is NULL"},
     {1406, "ORA-01406: fetched column value was truncated"},
     {1418, "ORA-01418: specified index does not exist"},
@@ -82,12 +83,17 @@ const MessageRow kMessages[] = {
     {1861, "ORA-01861: literal does not match format string"},
     {2260, "ORA-02260: table can have only one primary key"},
     {1465, "ORA-01465: invalid hex number"},
+    {1432, "ORA-01432: public synonym to be dropped does not exist"},
+    {1434, "ORA-01434: private synonym to be dropped does not exist"},
+    {1775, "ORA-01775: looping chain of synonyms"},
+    {2019, "ORA-02019: connection description for remote database not found"},
     {1578, "ORA-01578: ORACLE data block corrupted"},
     {1468, "ORA-01468: a predicate may reference only one outer-joined table"},
     {2290, "ORA-02290: check constraint violated"},
     {2291, "ORA-02291: integrity constraint violated - parent key not found"},
     {6550, "ORA-06550: PL/SQL compilation error"},
     {3114, "ORA-03114: not connected to ORACLE"},
+    {12983, "ORA-12983: cannot drop all columns in a table"},
     {12154, "ORA-12154: TNS:could not resolve service name"},
 };
 
@@ -191,6 +197,7 @@ int oracleCodeForSqlite(int extendedCode, const char* message) {
     if (startsWith(m, "no such savepoint")) return 1086;
     if (startsWith(m, "use DROP")) return OCI7_NO_SUCH_TABLE;
     if (std::strstr(m, "Cannot add a NOT NULL column")) return 1758;
+    if (std::strstr(m, "no other columns exist")) return 12983;
     if (std::strstr(m, "already exists")) return OCI7_NAME_IN_USE;
     if (std::strstr(m, "has more than one primary key")) return 2260;
     if (std::strstr(m, "values for") && std::strstr(m, "columns")) return 947;

@@ -13,6 +13,10 @@
 
 namespace oci7 {
 
+// Text expressions (concatenations, text functions, expressions of unknown type) describe as
+// VARCHAR2 of this size.
+const int kExpressionTextSize = 2000;
+
 // The collation that orders exact number texts by value (installed on every connection).
 extern const char* const kNumberCollation;
 
@@ -48,6 +52,7 @@ struct OracleType {
 OracleType varchar2Type(int length);
 OracleType numberType(int precision, int scale);
 OracleType dateType();
+OracleType rowidType();
 
 // Reads a type name at toks[pos] (VARCHAR2(n), VARCHAR(n), CHAR[(n)], NUMBER[(p[,s])], INTEGER,
 // INT, SMALLINT, DECIMAL, NUMERIC, FLOAT[(b)], REAL, DOUBLE PRECISION, DATE, LONG [RAW],

@@ -61,6 +61,27 @@ public:
 
     // Runs translated DDL with an implicit commit before and after.
     Failure runDdl(const Translation& t);
+    // Ends the open queries of the session's cursors; true when there was one.
+    bool endQueries();
+    // Counts the transactions ended by commit or rollback.
+    unsigned long transactionNumber() const { return transactions_; }
+
+    // The schema ("main" or a user) holding a table or view, resolved as the SQL of the session
+    // resolves names; "" when there is none.
+    std::string tableSchema(const FromTable& table) const;
+    // The object number of a table; 0 for none (no table, or one the server did not make).
+    long long tableObjectId(const FromTable& table) const;
+    // The owner of a schema of the session ("main" is the user's own), and the schema of an owner
+    // ("" when the session has none for it).
+    std::string ownerOf(const std::string& schema) const;
+    std::string schemaOf(const std::string& owner) const;
+    // The table or view a synonym stands for (following synonyms of synonyms): the user's own, or
+    // the named owner's, then a public one. False when the name is no synonym, or it stands for
+    // nothing there is; a loop also sets `failure` (1775).
+    bool resolveSynonym(const FromTable& written, FromTable& out, Failure& failure) const;
+    // Takes the write locks of the files holding the tables, in the session's transaction: at
+    // once or not at all with `nowait`, else waiting as any statement does.
+    Failure lockTables(const std::vector<FromTable>& tables, bool nowait);
     // Refreshes the catalog tables a statement reads.
     Failure refreshCatalog(const Translation& t);
 
@@ -68,6 +89,12 @@ public:
 
 private:
     Session() = default;
+    // Whether a schema ("main", a user or "temp") holds a table or view of that name.
+    bool holdsTable(const std::string& schema, const std::string& name) const;
+    // The columns of a view just made, in their order, with their types.
+    Failure viewColumns(const Translation& t, std::vector<ColumnDefinition>& out) const;
+    // Drops the indexes that hold a column about to be dropped, as the server drops them with it.
+    Failure dropIndexesOf(const std::string& schema, const std::string& table, const std::string& column);
 
     unsigned id_ = 0;
     std::string user_;
@@ -76,6 +103,7 @@ private:
     sqlite3* serverDb_ = nullptr;
     std::vector<SchemaName> schemas_;
     bool autocommit_ = false;
+    unsigned long transactions_ = 0;
     int lockWait_ = 0;
     const Lda_Def* logonArea_ = nullptr;
     std::set<Cursor*> cursors_;

@@ -7,7 +7,11 @@
 #include <cctype>
 #include <set>
 
+#include "dictionary.h"
+
 namespace oci7 {
+
+const char* const kRowidObjectParameter = "@OCI7_OBJECT";
 
 namespace {
 
@@ -129,9 +133,64 @@ void keepLiteralExact(const Token& literal, Tokens& out) {
     out.push_back(makeToken(TokenKind::Number, sqlLiteral(text), &literal));
 }
 
+bool isRowidOperand(const Token& t) { return t.kind == TokenKind::Placeholder || t.kind == TokenKind::String; }
+
+// Whether a token may follow a complete operand of a comparison (so that the operand is one
+// token, not the start of a longer expression).
+bool endsOperand(const Tokens& t, size_t i) {
+    if (i >= t.size()) return true;
+    const Token& x = t[i];
+    return x.isSymbol(")") || x.isSymbol(",") || x.kind == TokenKind::Word;
+}
+
 struct Passes {
     const TranslationContext& context;
     std::set<std::string>& catalogNames;
+    bool usesRowid = false;
+
+    // ROWID at t[i] (the qualifier, if any, is already in `out`): the row number compared with a
+    // ROWID value, or the ROWID's text. Returns the index of the last token used.
+    size_t rowid(const Tokens& t, size_t i, Tokens& out) {
+        usesRowid = true;
+        const Token& tok = t[i];
+        Token object = makeToken(TokenKind::Placeholder, kRowidObjectParameter, &tok);
+        auto rowOf = [&](const Token& value) {
+            out.push_back(word("rowid", &tok));
+            out.push_back(symbol("=", &tok));
+            out.push_back(word("OCI7_ROWID_ROW", &tok));
+            out.push_back(symbol("(", &tok));
+            out.push_back(value);
+            out.push_back(symbol(",", &tok));
+            out.push_back(object);
+            out.push_back(symbol(")", &tok));
+        };
+        size_t n = out.size();
+        bool qualified = n >= 2 && out[n - 1].isSymbol(".");
+        if (i + 2 < t.size() && t[i + 1].isSymbol("=") && isRowidOperand(t[i + 2]) && endsOperand(t, i + 3)) {
+            rowOf(t[i + 2]);
+            return i + 2;
+        }
+        if (!qualified && n >= 2 && out[n - 1].isSymbol("=") && isRowidOperand(out[n - 2]) &&
+            (n == 2 || out[n - 3].kind == TokenKind::Word || out[n - 3].isSymbol("("))) {
+            Token value = out[n - 2];
+            out.resize(n - 2);
+            rowOf(value);
+            return i;
+        }
+        Tokens qualifier;
+        if (qualified) {
+            qualifier.assign(out.end() - 2, out.end());
+            out.resize(n - 2);
+        }
+        out.push_back(word("OCI7_ROWID_TEXT", &tok));
+        out.push_back(symbol("(", &tok));
+        out.push_back(object);
+        out.push_back(symbol(",", &tok));
+        out.insert(out.end(), qualifier.begin(), qualifier.end());
+        out.push_back(word("rowid", &tok));
+        out.push_back(symbol(")", &tok));
+        return i;
+    }
 
     Failure run(Tokens& t) {
         Tokens out;
@@ -142,6 +201,11 @@ struct Passes {
             bool beforeDot = i + 1 < t.size() && t[i + 1].isSymbol(".");
             bool beforeParen = i + 1 < t.size() && t[i + 1].isSymbol("(");
             if (tok.isSymbol(";")) return {911, "';' ends no statement of this kind"};
+            if (tok.isWord("ROWID") && !beforeParen && !beforeDot &&
+                (!afterDot || (i >= 2 && isName(t[i - 2]) && !(i >= 3 && t[i - 3].isSymbol("."))))) {
+                i = rowid(t, i, out);
+                continue;
+            }
             if (tok.kind == TokenKind::Word && !afterDot && !beforeDot && !beforeParen &&
                 (tok.text == "SYSDATE" || tok.text == "USER")) {
                 out.push_back(word(tok.text == "SYSDATE" ? "OCI7_SYSDATE" : "OCI7_USER", &tok));
@@ -295,6 +359,43 @@ FromItem parseFromItem(const Tokens& item) {
     return f;
 }
 
+const FromTable* findSynonym(const SynonymMap* synonyms, const FromTable& written) {
+    if (!synonyms || written.name.empty()) return nullptr;
+    std::string key = written.schema + "." + written.name;
+    for (const auto& [name, table] : *synonyms)
+        if (name == key) return &table;
+    return nullptr;
+}
+
+// `schema.name AS alias`: the table a synonym stands for, under the synonym's name.
+Tokens tableReference(const FromTable& table, const std::string& alias) {
+    Tokens r;
+    r.push_back(table.schema == "main" ? word("main") : makeToken(TokenKind::QuotedName, table.schema));
+    r.push_back(symbol("."));
+    r.push_back(makeToken(TokenKind::QuotedName, table.name));
+    r.push_back(word("AS"));
+    r.push_back(makeToken(TokenKind::QuotedName, alias));
+    return r;
+}
+
+// Puts the tables synonyms stand for into a FROM list.
+void substituteSynonyms(Tokens& from, const SynonymMap* synonyms) {
+    if (!synonyms || synonyms->empty()) return;
+    Tokens out;
+    for (const Tokens& part : splitCommas(from, 0, from.size())) {
+        if (!out.empty()) out.push_back(symbol(","));
+        FromItem item = parseFromItem(part);
+        const FromTable* target = findSynonym(synonyms, item.table);
+        if (!target) {
+            out.insert(out.end(), part.begin(), part.end());
+            continue;
+        }
+        Tokens replaced = tableReference(*target, item.table.alias.empty() ? item.table.name : item.table.alias);
+        out.insert(out.end(), replaced.begin(), replaced.end());
+    }
+    from.swap(out);
+}
+
 bool containsMark(const Tokens& t) {
     for (size_t i = 0; i < t.size(); ++i)
         if (isOuterMark(t, i)) return true;
@@ -383,7 +484,6 @@ const std::set<std::string> kFirstArgFunctions = {"MIN", "MAX", "NVL", "GREATEST
 const std::set<std::string> kTextFunctions = {"UPPER", "LOWER", "SUBSTR", "LTRIM",   "RTRIM",   "TRIM",   "LPAD",
                                               "RPAD",  "REPLACE", "TO_CHAR", "RAWTOHEX", "INITCAP", "CHR",
                                               "CONCAT", "TRANSLATE", "SOUNDEX"};
-const int kExpressionTextSize = 2000;
 
 SelectItemHint typed(const OracleType& t) {
     SelectItemHint h;
@@ -443,6 +543,7 @@ SelectItemHint classify(const Tokens& e) {
             return typed(r);
         }
         if (f == "OCI7_USER") return typed(varchar2Type(30));
+        if (f == "OCI7_ROWID_TEXT") return typed(rowidType());
         return h;
     }
     int depth = 0;
@@ -498,9 +599,25 @@ std::string itemName(const Tokens& e, const std::string& source) {
     return name.empty() ? "EXPR" : name;
 }
 
+const std::set<std::string> kAggregateFunctions = {"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE"};
+
+bool hasAggregate(const Tokens& items) {
+    int depth = 0;
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        if (items[i].isSymbol("(")) ++depth;
+        else if (items[i].isSymbol(")")) --depth;
+        else if (depth == 0 && items[i].kind == TokenKind::Word && kAggregateFunctions.count(items[i].text) &&
+                 items[i + 1].isSymbol("("))
+            return true;
+    }
+    return false;
+}
+
 struct BlockRewriter {
     const std::string& source;
     Translation* hintsOut;  // set for the first block of a query
+    bool alone = false;     // the query is this block alone (no UNION, INTERSECT or EXCEPT)
+    const SynonymMap* synonyms = nullptr;
 
     Failure rewriteItems(Tokens& items) {
         std::vector<Tokens> parts = splitCommas(items, 0, items.size());
@@ -547,8 +664,10 @@ struct BlockRewriter {
     Failure rewriteBlock(Tokens& b) {
         if (b.empty() || !b[0].isWord("SELECT")) return {};
         size_t itemsBegin = 1;
-        if (itemsBegin < b.size() && (b[itemsBegin].isWord("DISTINCT") || b[itemsBegin].isWord("ALL"))) ++itemsBegin;
-        if (itemsBegin < b.size() && b[itemsBegin].isWord("UNIQUE")) b[itemsBegin].text = "DISTINCT", ++itemsBegin;
+        bool distinct = false;
+        if (itemsBegin < b.size() && (b[itemsBegin].isWord("DISTINCT") || b[itemsBegin].isWord("ALL")))
+            distinct = b[itemsBegin++].isWord("DISTINCT");
+        if (itemsBegin < b.size() && b[itemsBegin].isWord("UNIQUE")) b[itemsBegin].text = "DISTINCT", ++itemsBegin, distinct = true;
         // Depth-0 clause positions.
         std::vector<size_t> clauses;
         int depth = 0;
@@ -579,6 +698,7 @@ struct BlockRewriter {
         if (fromAt != npos) {
             fromEnd = clauseEnd(fromAt);
             from = slice(b, fromAt + 1, fromEnd);
+            substituteSynonyms(from, synonyms);
             if (hintsOut) {
                 for (const Tokens& part : splitCommas(from, 0, from.size()))
                     hintsOut->fromTables.push_back(parseFromItem(part).table);
@@ -597,6 +717,19 @@ struct BlockRewriter {
         }
         if (hintsOut) {
             if (Failure f = rewriteItems(items)) return f;
+            // A query of one table's rows gets their numbers, for the row identity of each fetch.
+            bool grouped = false;
+            for (size_t c : clauses)
+                grouped = grouped || b[c].isWord("GROUP") || b[c].isWord("HAVING") || b[c].isWord("CONNECT") ||
+                          b[c].isWord("START");
+            if (alone && !distinct && !grouped && hintsOut->fromTables.size() == 1 &&
+                !hintsOut->fromTables[0].name.empty() && !hasAggregate(items)) {
+                items.push_back(symbol(","));
+                items.push_back(word("rowid"));
+                items.push_back(word("AS"));
+                items.push_back(makeToken(TokenKind::QuotedName, "OCI7$ROWID"));
+                hintsOut->hiddenRowid = true;
+            }
         }
         Tokens out = slice(b, 0, itemsBegin);
         out.insert(out.end(), items.begin(), items.end());
@@ -624,14 +757,16 @@ bool isCompoundWord(const Token& t) { return t.isWord("UNION") || t.isWord("INTE
 
 // Rewrites every SELECT in `q`: nested ones first, then the blocks of the compound at depth 0.
 // `hints` receives the first block's item hints.
-Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints) {
+// `rowNumbers`: a query of one table's rows gets the hidden row number column.
+Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints, bool rowNumbers = false,
+                       const SynonymMap* synonyms = nullptr) {
     // Nested sub-queries.
     for (size_t i = 0; i + 1 < q.size(); ++i) {
         if (q[i].isSymbol("(") && q[i + 1].isWord("SELECT")) {
             size_t close = matching(q, i);
             if (close == npos) return {907, "missing ')'"};
             Tokens inner = slice(q, i + 1, close);
-            if (Failure f = rewriteQueries(inner, source, nullptr)) return f;
+            if (Failure f = rewriteQueries(inner, source, nullptr, false, synonyms)) return f;
             q.erase(q.begin() + static_cast<long>(i) + 1, q.begin() + static_cast<long>(close));
             q.insert(q.begin() + static_cast<long>(i) + 1, inner.begin(), inner.end());
             i += inner.size();
@@ -642,9 +777,16 @@ Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints)
     int depth = 0;
     size_t start = 0;
     bool first = true;
+    bool alone = true;
+    for (const Token& tok : q) {
+        if (tok.isSymbol("(")) ++depth;
+        else if (tok.isSymbol(")")) --depth;
+        else if (depth == 0 && isCompoundWord(tok)) alone = false;
+    }
+    depth = 0;
     auto flush = [&](size_t end) -> Failure {
         Tokens block = slice(q, start, end);
-        BlockRewriter rewriter{source, first ? hints : nullptr};
+        BlockRewriter rewriter{source, first ? hints : nullptr, alone && rowNumbers, synonyms};
         if (Failure f = rewriter.rewriteBlock(block)) return f;
         out.insert(out.end(), block.begin(), block.end());
         first = false;
@@ -697,6 +839,13 @@ std::string storedNumber(const OracleType& type, const std::string& value) {
     return "OCI7_STORE_NUMBER(" + value + ", " + std::to_string(type.precision) + ", " + std::to_string(type.scale) + ")";
 }
 
+// The triggers of an exact number column: after an insert ("$I") and after an update ("$U").
+const char* const kNumberTriggerSuffixes[] = {"$I", "$U"};
+
+Target numberTrigger(const Target& table, const std::string& column, const char* suffix) {
+    return Target{table.schema, "OCI7$NUM$" + table.name + "$" + column + suffix};
+}
+
 std::vector<std::string> numberTriggers(const Target& table, const ColumnDefinition& def) {
     std::vector<std::string> sql;
     if (!def.type.exactNumber()) return sql;
@@ -705,11 +854,10 @@ std::vector<std::string> numberTriggers(const Target& table, const ColumnDefinit
                              storedNumber(def.type, "NEW." + column) + " COLLATE BINARY BEGIN UPDATE " +
                              quoteName(table.name) + " SET " + column + " = " + storedNumber(def.type, column) +
                              " WHERE rowid = NEW.rowid; END";
-    const std::pair<const char*, std::string> events[] = {{"$I", "INSERT"}, {"$U", "UPDATE OF " + column}};
-    for (const auto& [suffix, event] : events) {
-        Target trigger{table.schema, "OCI7$NUM$" + table.name + "$" + def.name + suffix};
-        sql.push_back("CREATE TRIGGER " + trigger.sql() + " AFTER " + event + body);
-    }
+    const std::string events[] = {"INSERT", "UPDATE OF " + column};
+    for (size_t i = 0; i < 2; ++i)
+        sql.push_back("CREATE TRIGGER " + numberTrigger(table, def.name, kNumberTriggerSuffixes[i]).sql() + " AFTER " +
+                      events[i] + body);
     return sql;
 }
 
@@ -810,6 +958,7 @@ struct DdlTranslator {
         out.ddlSchema = target.schema;
         out.ddlTable = target.name;
         out.forgetTypes = true;
+        out.ddlObjectType = "TABLE";
         return {};
     }
 
@@ -843,6 +992,8 @@ struct DdlTranslator {
         out.ddlSchema = target.schema;
         out.ddlTable = target.name;
         out.forgetTypes = true;
+        out.ddlObjectType = "VIEW";
+        out.ddlText = source.substr(t[pos + 1].offset, t[end - 1].offset + t[end - 1].length - t[pos + 1].offset);
         // Expression columns have no origin SQLite could name, so their types are recorded.
         for (size_t i = 0; i < scratch.items.size(); ++i) {
             const SelectItemHint& h = scratch.items[i];
@@ -871,6 +1022,9 @@ struct DdlTranslator {
         Target placed{schema, index.name};
         out.statements.push_back(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + placed.sql() + " ON " +
                                  quoteName(table.name) + " (" + render(columns) + ")");
+        out.ddlSchema = placed.schema;
+        out.ddlTable = placed.name;
+        out.ddlObjectType = "INDEX";
         return {};
     }
 
@@ -882,22 +1036,82 @@ struct DdlTranslator {
         if (Failure f = readTarget(t, pos, context, target)) return f;
         if (what == "TABLE" && pos + 1 < t.size() && t[pos].isWord("CASCADE") && t[pos + 1].isWord("CONSTRAINTS"))
             pos += 2;
-        if (what == "TABLE" || what == "VIEW") {
-            out.forgetTypes = true;
-            out.ddlSchema = target.schema;
-            out.ddlTable = target.name;
-        } else if (what != "INDEX") {
-            return {950, "invalid DROP option"};
-        }
+        if (what == "TABLE" || what == "VIEW") out.forgetTypes = true;
+        else if (what != "INDEX") return {950, "invalid DROP option"};
+        out.ddlSchema = target.schema;
+        out.ddlTable = target.name;
+        out.ddlObjectType = what;
+        out.ddlDrops = true;
         if (pos != t.size()) return {933, "unexpected text after the name"};
         out.statements.push_back("DROP " + what + " " + target.sql());
+        return {};
+    }
+
+    // [OR REPLACE] [PUBLIC] SYNONYM [owner.]name FOR [owner.]object, or (DROP) [PUBLIC] SYNONYM name.
+    Failure synonym(const Tokens& t, size_t pos, bool create) {
+        SynonymDefinition& d = out.synonym;
+        if (create && pos + 1 < t.size() && t[pos].isWord("OR") && t[pos + 1].isWord("REPLACE")) {
+            d.replace = true;
+            pos += 2;
+        }
+        if (pos < t.size() && t[pos].isWord("PUBLIC")) {
+            d.isPublic = true;
+            ++pos;
+        }
+        if (pos >= t.size() || !t[pos].isWord("SYNONYM")) return {OCI7_INVALID_SQL, "SYNONYM expected"};
+        ++pos;
+        Target name;
+        if (d.isPublic && pos + 1 < t.size() && t[pos + 1].isSymbol(".")) return {OCI7_NOT_PROPERLY_ENDED, "a public synonym has no owner"};
+        if (Failure f = readTarget(t, pos, context, name)) return f;
+        d.schema = name.schema;
+        d.name = name.name;
+        if (create) {
+            if (pos >= t.size() || !t[pos].isWord("FOR")) return {905, "missing FOR"};
+            ++pos;
+            if (pos >= t.size() || !isName(t[pos])) return {903, "object name expected"};
+            d.targetName = t[pos++].text;
+            if (pos + 1 < t.size() && t[pos].isSymbol(".") && isName(t[pos + 1])) {
+                d.targetOwner = d.targetName;
+                d.targetName = t[pos + 1].text;
+                pos += 2;
+            }
+            if (pos < t.size() && t[pos].isSymbol("@")) return {2019, "no remote databases here"};
+        }
+        if (pos != t.size()) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after the synonym"};
+        out.action = create ? Translation::Action::CreateSynonym : Translation::Action::DropSynonym;
+        return {};
+    }
+
+    // DROP (col, ...) or DROP COLUMN col: the columns go with their checks and triggers.
+    Failure dropColumns(const Tokens& t, size_t pos, const Target& target) {
+        std::vector<Tokens> names;
+        if (pos < t.size() && t[pos].isWord("COLUMN")) {
+            names.push_back(slice(t, pos + 1, t.size()));
+        } else if (pos < t.size() && t[pos].isSymbol("(")) {
+            size_t close = matching(t, pos);
+            if (close == npos || close + 1 != t.size()) return {907, "missing ')'"};
+            names = splitCommas(t, pos + 1, close);
+        } else {
+            return {905, "DROP needs COLUMN or a list of columns"};
+        }
+        for (const Tokens& n : names) {
+            if (n.size() != 1 || !isName(n[0])) return {OCI7_INVALID_COLUMN, "column name expected"};
+            const std::string& column = n[0].text;
+            for (const char* suffix : kNumberTriggerSuffixes)
+                out.statements.push_back("DROP TRIGGER IF EXISTS " + numberTrigger(target, column, suffix).sql());
+            out.statements.push_back("ALTER TABLE " + target.sql() + " DROP COLUMN " + quoteName(column));
+            out.droppedColumns.push_back(column);
+        }
         return {};
     }
 
     Failure alterTable(const Tokens& t, size_t pos) {
         Target target;
         if (Failure f = readTarget(t, pos, context, target)) return f;
-        if (pos >= t.size() || !t[pos].isWord("ADD")) return {OCI7_INVALID_SQL, "only ALTER TABLE ... ADD is supported"};
+        out.ddlSchema = target.schema;
+        out.ddlTable = target.name;
+        if (pos < t.size() && t[pos].isWord("DROP")) return dropColumns(t, pos + 1, target);
+        if (pos >= t.size() || !t[pos].isWord("ADD")) return {OCI7_INVALID_SQL, "only ALTER TABLE ... ADD and DROP are supported"};
         ++pos;
         std::vector<Tokens> defs;
         if (pos < t.size() && t[pos].isSymbol("(")) {
@@ -927,6 +1141,60 @@ struct DdlTranslator {
         return {};
     }
 };
+
+// Takes "FOR UPDATE [OF col, ...] [NOWAIT]" off the end of a query.
+Failure stripForUpdate(Tokens& t, Translation& out) {
+    int depth = 0;
+    const size_t n = t.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (t[i].isSymbol("(")) ++depth;
+        else if (t[i].isSymbol(")")) --depth;
+        if (depth != 0 || !t[i].isWord("FOR") || !t[i + 1].isWord("UPDATE")) continue;
+        size_t pos = i + 2;
+        if (pos < n && t[pos].isWord("OF")) {
+            ++pos;
+            while (true) {
+                if (pos >= n || !isName(t[pos])) return {OCI7_INVALID_COLUMN, "column expected after OF"};
+                std::string qualifier;
+                std::string column = t[pos++].text;
+                if (pos + 1 < n && t[pos].isSymbol(".") && isName(t[pos + 1])) {
+                    qualifier = column;
+                    column = t[pos + 1].text;
+                    pos += 2;
+                }
+                out.forUpdateColumns.emplace_back(qualifier, column);
+                if (pos < n && t[pos].isSymbol(",")) {
+                    ++pos;
+                    continue;
+                }
+                break;
+            }
+        }
+        if (pos < n && t[pos].isWord("NOWAIT")) {
+            out.nowait = true;
+            ++pos;
+        }
+        if (pos != n) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after FOR UPDATE"};
+        out.forUpdate = true;
+        t.erase(t.begin() + static_cast<long>(i), t.end());
+        return {};
+    }
+    return {};
+}
+
+// The table an INSERT, UPDATE or DELETE writes: the name at t[pos], with its owner.
+FromTable dmlTable(const Tokens& t, size_t pos, const TranslationContext& context) {
+    FromTable table;
+    if (pos >= t.size() || !isName(t[pos])) return table;
+    if (pos + 2 < t.size() && t[pos + 1].isSymbol(".") && isName(t[pos + 2])) {
+        const std::string& owner = t[pos].text;
+        table.schema = owner == context.currentUser ? "main" : owner == "SYS" ? "temp" : owner;
+        table.name = t[pos + 2].text;
+    } else {
+        table.name = t[pos].text;
+    }
+    return table;
+}
 
 Failure translateBlock(const std::string& source, const Tokens& t, Translation& out) {
     if (t[0].isWord("DECLARE")) return {6550, "declarations in blocks are not supported"};
@@ -1012,8 +1280,11 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
     switch (out.functionCode) {
         case OCI7_FT_SELECT: {
             out.kind = StatementKind::Query;
+            if (Failure f = stripForUpdate(t, out)) return f;
             if (Failure f = passes.run(t)) return f;
-            if (Failure f = rewriteQueries(t, sql, &out)) return f;
+            if (Failure f = rewriteQueries(t, sql, &out, true, &context.synonyms)) return f;
+            out.usesRowidObject = passes.usesRowid;
+            if (!out.fromTables.empty()) out.rowidTable = out.fromTables[0];
             out.sql = render(t);
             return finish();
         }
@@ -1022,7 +1293,18 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
         case OCI7_FT_DELETE: {
             out.kind = StatementKind::Dml;
             if (out.functionCode == OCI7_FT_DELETE && !w(1, "FROM")) t.insert(t.begin() + 1, word("FROM"));
+            size_t targetAt = out.functionCode == OCI7_FT_UPDATE ? 1 : 2;
+            out.dmlTable = dmlTable(t, targetAt, context);
+            if (const FromTable* target = findSynonym(&context.synonyms, out.dmlTable)) {
+                size_t end = targetAt + (out.dmlTable.schema.empty() ? 1 : 3);
+                Tokens replaced = tableReference(*target, out.dmlTable.name);
+                t.erase(t.begin() + static_cast<long>(targetAt), t.begin() + static_cast<long>(end));
+                t.insert(t.begin() + static_cast<long>(targetAt), replaced.begin(), replaced.end());
+                out.dmlTable = *target;
+            }
             if (Failure f = passes.run(t)) return f;
+            out.usesRowidObject = passes.usesRowid;
+            out.rowidTable = out.dmlTable;
             if (out.functionCode == OCI7_FT_INSERT) {
                 int depth = 0;
                 for (size_t i = 0; i < t.size(); ++i) {
@@ -1030,14 +1312,14 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
                     else if (t[i].isSymbol(")")) --depth;
                     else if (depth == 0 && t[i].isWord("SELECT")) {
                         Tokens query = slice(t, i, t.size());
-                        if (Failure f = rewriteQueries(query, sql, nullptr)) return f;
+                        if (Failure f = rewriteQueries(query, sql, nullptr, false, &context.synonyms)) return f;
                         t.erase(t.begin() + static_cast<long>(i), t.end());
                         t.insert(t.end(), query.begin(), query.end());
                         break;
                     }
                 }
             }
-            if (Failure f = rewriteQueries(t, sql, nullptr)) return f;
+            if (Failure f = rewriteQueries(t, sql, nullptr, false, &context.synonyms)) return f;
             out.sql = render(t);
             return finish();
         }
@@ -1057,6 +1339,11 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             if (f) return f;
             return finish();
         }
+        case OCI7_FT_CREATE_SYNONYM:
+        case OCI7_FT_DROP_SYNONYM:
+            out.kind = StatementKind::Ddl;
+            if (Failure f = ddl.synonym(t, 1, out.functionCode == OCI7_FT_CREATE_SYNONYM)) return f;
+            return finish();
         case OCI7_FT_DROP_TABLE:
         case OCI7_FT_DROP_VIEW:
         case OCI7_FT_DROP_INDEX:
@@ -1073,6 +1360,7 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             size_t pos = 2;
             Target target;
             if (Failure f = readTarget(t, pos, context, target)) return f;
+            out.statements.push_back(markDeletedRowsStatement(target.schema, target.name));
             out.statements.push_back("DELETE FROM " + target.sql());
             return finish();
         }

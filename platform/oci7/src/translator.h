@@ -16,6 +16,11 @@
 //   '' is NULL, as the server keeps no empty strings (empty bound values too)
 //   select items that are expressions get their text as column name, as the server names them
 //   BEGIN stmt; ... END; blocks of plain SQL statements
+//   ROWID: "ROWID = x" / "x = ROWID" -> rowid = OCI7_ROWID_ROW(x, @OCI7_OBJECT), other uses ->
+//   OCI7_ROWID_TEXT(@OCI7_OBJECT, rowid), where @OCI7_OBJECT is bound at execution with the
+//   object number of the statement's table; single-table queries get a hidden last column with
+//   the row number, for rid
+//   SELECT ... FOR UPDATE [OF col, ...] [NOWAIT] -> the query, with the lock taken at execution
 #ifndef OCI7_TRANSLATOR_H
 #define OCI7_TRANSLATOR_H
 
@@ -63,6 +68,20 @@ struct ColumnDefinition {
     OracleType type;
 };
 
+// CREATE [PUBLIC] SYNONYM name FOR [owner.]object, and DROP [PUBLIC] SYNONYM name.
+struct SynonymDefinition {
+    bool isPublic = false;
+    bool replace = false;  // CREATE OR REPLACE
+    std::string schema;  // private: "main" or a user
+    std::string name;
+    std::string targetOwner;  // "" when not given: the schema's owner
+    std::string targetName;
+};
+
+// Synonyms met in a statement, by the name as written ("" or the owner as written, ".", name),
+// and the table each stands for.
+using SynonymMap = std::vector<std::pair<std::string, FromTable>>;
+
 struct Translation {
     int functionCode = 0;
     StatementKind kind = StatementKind::NoOp;
@@ -82,14 +101,39 @@ struct Translation {
     // column name; resolved when the view is made (fromTables holds the body's tables).
     std::vector<std::pair<std::string, SelectItemHint>> viewColumnRefs;
     bool forgetTypes = false;  // the object's recorded columns go first (create, replace, drop)
+    std::vector<std::string> droppedColumns;  // ALTER TABLE ... DROP: with their indexes
     std::string lockTable;  // LockTable: the table that must exist
     bool nowait = false;    // NOWAIT: a lock held by another session fails the statement at once
+    // DDL: the kind of object made or dropped ("TABLE", "VIEW", "INDEX"; "" for none) and, for a
+    // view, its query as written.
+    std::string ddlObjectType;
+    bool ddlDrops = false;
+    std::string ddlText;
+
+    // Queries: the last SQLite column is the row number of the single table read (not described).
+    bool hiddenRowid = false;
+    // The statement binds @OCI7_OBJECT, the object number of rowidTable.
+    bool usesRowidObject = false;
+    FromTable rowidTable;
+    // Queries: FOR UPDATE takes the write lock of the files of fromTables; OF names columns.
+    bool forUpdate = false;
+    std::vector<std::pair<std::string, std::string>> forUpdateColumns;  // qualifier (or ""), column
+    // DML: the table written (schema "" when the name is not qualified).
+    FromTable dmlTable;
+
+    // DDL run by the server itself rather than as SQLite statements.
+    enum class Action { None, CreateSynonym, DropSynonym } action = Action::None;
+    SynonymDefinition synonym;
 };
+
+// The parameter that carries a statement's table's object number.
+extern const char* const kRowidObjectParameter;
 
 struct TranslationContext {
     std::string currentUser;                             // upper case
     std::function<bool(const std::string&)> isSchema;    // another user whose schema is attached
     std::function<bool(const std::string&)> isCatalog;   // a catalog table name
+    SynonymMap synonyms;  // table names that stand for others
 };
 
 // Only the function code of a statement (0 when it cannot be told), without checking it.
