@@ -18,6 +18,8 @@
 namespace oci7 {
 
 class Cursor;
+struct DescribedArgument;
+struct GrantedObject;
 
 // Sessions logged on now, process-wide.
 unsigned liveSessionCount();
@@ -34,6 +36,7 @@ public:
 
     unsigned id() const { return id_; }
     const std::string& user() const { return user_; }
+    const std::string& serverDirectory() const { return serverDir_; }
     sqlite3* db() const { return db_; }
     bool autocommit() const { return autocommit_; }
     void setAutocommit(bool on) { autocommit_ = on; }
@@ -79,6 +82,9 @@ public:
     // the named owner's, then a public one. False when the name is no synonym, or it stands for
     // nothing there is; a loop also sets `failure` (1775).
     bool resolveSynonym(const FromTable& written, FromTable& out, Failure& failure) const;
+    // What odessp reports of a procedure or function named "name" or "owner.name": 6564 nothing
+    // of that name, 20003 an object that cannot be described.
+    Failure describeProcedure(const std::string& objectName, std::vector<DescribedArgument>& out) const;
     // Takes the write locks of the files holding the tables, in the session's transaction: at
     // once or not at all with `nowait`, else waiting as any statement does.
     Failure lockTables(const std::vector<FromTable>& tables, bool nowait);
@@ -86,11 +92,21 @@ public:
     Failure refreshCatalog(const Translation& t);
 
     std::set<Cursor*>& cursors() { return cursors_; }
+    // Opens a cursor of the session on a data area (closing what the area held before).
+    Cursor* openCursor(Cda_Def* area);
 
 private:
     Session() = default;
     // Whether a schema ("main", a user or "temp") holds a table or view of that name.
     bool holdsTable(const std::string& schema, const std::string& name) const;
+    bool isView(const std::string& schema, const std::string& name) const;
+    bool serverHasUser(const std::string& name) const;
+    // The table, view, procedure or function a GRANT or REVOKE names (synonyms followed).
+    Failure findGrantedObject(const FromTable& written, GrantedObject& out) const;
+    // CREATE PROCEDURE / FUNCTION: stored valid when its body is of the subset and compiles.
+    Failure createProcedure(const ProcedureDefinition& d);
+    // Compiles each statement of a body; gives the columns of the cursor variables it opens.
+    bool bodyCompiles(const ProcedureDefinition& d, std::vector<std::vector<DescribedArgument>>& cursorColumns);
     // The columns of a view just made, in their order, with their types.
     Failure viewColumns(const Translation& t, std::vector<ColumnDefinition>& out) const;
     // Drops the indexes that hold a column about to be dropped, as the server drops them with it.

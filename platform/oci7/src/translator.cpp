@@ -227,6 +227,13 @@ struct Passes {
                 out.push_back(word("NULL", &tok));  // the server keeps no empty strings
                 continue;
             }
+            if (tok.isSymbol("/")) {
+                // The server divides exactly: SQLite's integer division would cut 9 / 8 to 1.
+                out.push_back(symbol("*", &tok));
+                out.push_back(makeToken(TokenKind::Number, "1.0", &tok));
+                out.push_back(tok);
+                continue;
+            }
             if (tok.isWord("MINUS")) {
                 out.push_back(word("EXCEPT", &tok));
                 continue;
@@ -866,6 +873,20 @@ bool isColumnConstraintWord(const Token& t) {
            t.isWord("UNIQUE") || t.isWord("CHECK") || t.isWord("REFERENCES");
 }
 
+// The table an INSERT, UPDATE or DELETE writes: the name at t[pos], with its owner.
+FromTable dmlTable(const Tokens& t, size_t pos, const TranslationContext& context) {
+    FromTable table;
+    if (pos >= t.size() || !isName(t[pos])) return table;
+    if (pos + 2 < t.size() && t[pos + 1].isSymbol(".") && isName(t[pos + 2])) {
+        const std::string& owner = t[pos].text;
+        table.schema = owner == context.currentUser ? "main" : owner == "SYS" ? "temp" : owner;
+        table.name = t[pos + 2].text;
+    } else {
+        table.name = t[pos].text;
+    }
+    return table;
+}
+
 struct DdlTranslator {
     const std::string& source;
     const TranslationContext& context;
@@ -1082,6 +1103,62 @@ struct DdlTranslator {
         return {};
     }
 
+    // GRANT / REVOKE of object privileges (t[0] says which).
+    Failure privilege(const Tokens& t) {
+        bool grant = t[0].isWord("GRANT");
+        PrivilegeStatement& p = out.privilege;
+        size_t on = npos;
+        int depth = 0;
+        for (size_t i = 1; i < t.size() && on == npos; ++i) {
+            if (t[i].isSymbol("(")) ++depth;
+            else if (t[i].isSymbol(")")) --depth;
+            else if (depth == 0 && t[i].isWord("ON")) on = i;
+        }
+        // System privileges and roles are not kept by this server.
+        if (on == npos || on == 1) return {990, "missing or invalid privilege"};
+        std::vector<Tokens> items = splitCommas(t, 1, on);
+        for (const Tokens& item : items) {
+            if (item.empty() || item[0].kind != TokenKind::Word) return {990, "missing or invalid privilege"};
+            if (item[0].isWord("ALL")) {
+                if (items.size() != 1 || item.size() > 2 || (item.size() == 2 && !item[1].isWord("PRIVILEGES")))
+                    return {990, "missing or invalid privilege"};
+                p.all = true;
+                continue;
+            }
+            PrivilegeStatement::Privilege priv{item[0].text, {}};
+            if (item.size() > 1) {
+                if (!item[1].isSymbol("(") || matching(item, 1) != item.size() - 1) return {990, "missing or invalid privilege"};
+                for (const Tokens& c : splitCommas(item, 2, item.size() - 1)) {
+                    if (c.size() != 1 || !isName(c[0])) return {OCI7_INVALID_COLUMN, "column name expected"};
+                    priv.columns.push_back(c[0].text);
+                }
+            }
+            p.privileges.push_back(priv);
+        }
+        size_t pos = on + 1;
+        if (pos >= t.size() || !isName(t[pos])) return {903, "object name expected"};
+        p.object = dmlTable(t, pos, context);
+        pos += p.object.schema.empty() ? 1 : 3;
+        if (pos >= t.size() || !t[pos].isWord(grant ? "TO" : "FROM")) return {905, grant ? "missing TO" : "missing FROM"};
+        for (++pos;;) {
+            if (pos >= t.size() || t[pos].kind != TokenKind::Word) return {987, "missing or invalid grantee"};
+            p.grantees.push_back(t[pos++].text);
+            if (pos < t.size() && t[pos].isSymbol(",")) {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        if (grant && pos + 2 < t.size() && t[pos].isWord("WITH") && t[pos + 1].isWord("GRANT") && t[pos + 2].isWord("OPTION")) {
+            p.grantOption = true;
+            pos += 3;
+        }
+        if (!grant && pos + 1 < t.size() && t[pos].isWord("CASCADE") && t[pos + 1].isWord("CONSTRAINTS")) pos += 2;
+        if (pos != t.size()) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after the grantees"};
+        out.action = grant ? Translation::Action::Grant : Translation::Action::Revoke;
+        return {};
+    }
+
     // DROP (col, ...) or DROP COLUMN col: the columns go with their checks and triggers.
     Failure dropColumns(const Tokens& t, size_t pos, const Target& target) {
         std::vector<Tokens> names;
@@ -1182,34 +1259,27 @@ Failure stripForUpdate(Tokens& t, Translation& out) {
     return {};
 }
 
-// The table an INSERT, UPDATE or DELETE writes: the name at t[pos], with its owner.
-FromTable dmlTable(const Tokens& t, size_t pos, const TranslationContext& context) {
-    FromTable table;
-    if (pos >= t.size() || !isName(t[pos])) return table;
-    if (pos + 2 < t.size() && t[pos + 1].isSymbol(".") && isName(t[pos + 2])) {
-        const std::string& owner = t[pos].text;
-        table.schema = owner == context.currentUser ? "main" : owner == "SYS" ? "temp" : owner;
-        table.name = t[pos + 2].text;
-    } else {
-        table.name = t[pos].text;
-    }
-    return table;
-}
-
 Failure translateBlock(const std::string& source, const Tokens& t, Translation& out) {
     if (t[0].isWord("DECLARE")) return {6550, "declarations in blocks are not supported"};
     size_t end = t.size();
     if (end > 0 && t[end - 1].isSymbol(";")) --end;
     if (end < 2 || !t[end - 1].isWord("END")) return {6550, "block without END"};
     --end;
+    for (const Token& tok : t)
+        if (tok.kind == TokenKind::Placeholder &&
+            std::find(out.placeholders.begin(), out.placeholders.end(), tok.text) == out.placeholders.end())
+            out.placeholders.push_back(tok.text);
     size_t start = 1;
     for (size_t i = 1; i <= end; ++i) {
         if (i == end || t[i].isSymbol(";")) {
             if (i > start) {
                 if (!(i == start + 1 && t[start].isWord("NULL"))) {
+                    BlockStatement statement;
+                    statement.isCall = parseCall(slice(t, start, i), source, statement.call);
                     size_t from = t[start].offset;
                     size_t to = t[i - 1].offset + t[i - 1].length;
-                    out.statements.push_back(source.substr(from, to - from));
+                    statement.sql = source.substr(from, to - from);
+                    out.block.push_back(statement);
                 }
             } else if (i != end) {
                 return {6550, "empty statement in block"};
@@ -1265,7 +1335,11 @@ int functionCodeOf(const std::vector<Token>& t) {
 Failure translate(const std::string& sql, const TranslationContext& context, Translation& out) {
     out = Translation();
     Tokens t;
-    if (Failure f = tokenize(sql, t)) return f;
+    if (Failure f = tokenize(sql, t)) {
+        // A procedure is made whatever its body holds: what cannot be read makes it invalid.
+        tokenize(sql, t, true);
+        if (functionCodeOf(t) != OCI7_FT_CREATE_PROCEDURE) return f;
+    }
     if (t.empty()) return {OCI7_INVALID_SQL, "empty statement"};
     out.functionCode = functionCodeOf(t);
     std::set<std::string> catalogNames;
@@ -1339,6 +1413,28 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             if (f) return f;
             return finish();
         }
+        case OCI7_FT_CREATE_PROCEDURE:
+            out.kind = StatementKind::Ddl;
+            out.action = Translation::Action::CreateProcedure;
+            if (Failure f = parseProcedure(sql, out.procedure)) return f;
+            return finish();
+        case OCI7_FT_DROP_PROCEDURE: {
+            out.kind = StatementKind::Ddl;
+            out.action = Translation::Action::DropProcedure;
+            out.dropped.isFunction = w(1, "FUNCTION");
+            size_t pos = 2;
+            Target target;
+            if (Failure f = readTarget(t, pos, context, target)) return f;
+            if (pos != t.size()) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after the name"};
+            out.dropped.schema = target.schema;
+            out.dropped.name = target.name;
+            return finish();
+        }
+        case OCI7_FT_GRANT:
+        case OCI7_FT_REVOKE:
+            out.kind = StatementKind::Ddl;
+            if (Failure f = ddl.privilege(t)) return f;
+            return finish();
         case OCI7_FT_CREATE_SYNONYM:
         case OCI7_FT_DROP_SYNONYM:
             out.kind = StatementKind::Ddl;

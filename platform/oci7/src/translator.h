@@ -30,6 +30,7 @@
 
 #include "errors.h"
 #include "oracle_types.h"
+#include "plsql.h"
 #include "tokenizer.h"
 
 namespace oci7 {
@@ -43,7 +44,7 @@ enum class StatementKind {
     Savepoint,
     LockTable,    // takes the write lock of the session's transaction
     NoOp,         // EXPLAIN PLAN, SET TRANSACTION, ALTER SESSION: accepted, nothing to do
-    Block,        // BEGIN ... END: `statements` run in order
+    Block,        // BEGIN ... END: `block` runs in order
 };
 
 // A table named in a FROM list: schema ("main", "temp" or a user), name, alias ("" if none).
@@ -78,6 +79,35 @@ struct SynonymDefinition {
     std::string targetName;
 };
 
+// GRANT privileges ON object TO grantees [WITH GRANT OPTION], REVOKE privileges ON object FROM
+// grantees. Privileges as written (upper case), each with the columns it is limited to; ALL for
+// every privilege the object takes.
+struct PrivilegeStatement {
+    struct Privilege {
+        std::string name;
+        std::vector<std::string> columns;
+    };
+    std::vector<Privilege> privileges;
+    bool all = false;
+    FromTable object;  // schema as written ("" when not qualified)
+    std::vector<std::string> grantees;  // users or PUBLIC
+    bool grantOption = false;
+};
+
+// A statement of an anonymous block: a procedure call, or SQL as written.
+struct BlockStatement {
+    bool isCall = false;
+    ProcedureCall call;
+    std::string sql;
+};
+
+// DROP PROCEDURE / FUNCTION [owner.]name.
+struct ProcedureName {
+    std::string schema;  // "main" or a user
+    std::string name;
+    bool isFunction = false;
+};
+
 // Synonyms met in a statement, by the name as written ("" or the owner as written, ".", name),
 // and the table each stands for.
 using SynonymMap = std::vector<std::pair<std::string, FromTable>>;
@@ -86,7 +116,7 @@ struct Translation {
     int functionCode = 0;
     StatementKind kind = StatementKind::NoOp;
     std::string sql;                      // the SQLite statement (Query, Dml, Rollback to, Savepoint)
-    std::vector<std::string> statements;  // Ddl: SQLite statements in order; Block: server SQL
+    std::vector<std::string> statements;  // Ddl: SQLite statements in order
     std::vector<std::string> catalogNames;  // catalog tables the statement reads
 
     // Queries: hints per top-level item of the first SELECT, and its FROM tables.
@@ -122,8 +152,23 @@ struct Translation {
     FromTable dmlTable;
 
     // DDL run by the server itself rather than as SQLite statements.
-    enum class Action { None, CreateSynonym, DropSynonym } action = Action::None;
+    enum class Action {
+        None,
+        CreateSynonym,
+        DropSynonym,
+        Grant,
+        Revoke,
+        CreateProcedure,
+        DropProcedure
+    } action = Action::None;
     SynonymDefinition synonym;
+    PrivilegeStatement privilege;
+    ProcedureDefinition procedure;
+    ProcedureName dropped;
+
+    // Blocks: the statements, and every placeholder named (upper case, with ':').
+    std::vector<BlockStatement> block;
+    std::vector<std::string> placeholders;
 };
 
 // The parameter that carries a statement's table's object number.
