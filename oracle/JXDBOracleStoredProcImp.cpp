@@ -319,12 +319,9 @@ JXDBStatus JXDBOracleStoredProcImp::drop(const JXDBConnection& connection)
     sql.append(book[Book::Space]).append(name());
     JXDBStatus dropped = *this;
     std::unique_ptr<JXDBResultImp> result(JXDBOracleCallInterface::executeSql(sql, connection, &dropped));
-    if (dropped.isValid()) {
-        // What was known of the procedure is gone with it.
+    // The text stays known, so that the procedure can be made again from it.
+    if (dropped.isValid())
         existence = DoesNotExist;
-        paramsKnown_ = 0;
-        procText_ = JXCString();
-    }
     return dropped;
 }
 
