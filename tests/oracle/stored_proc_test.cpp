@@ -22,6 +22,16 @@ std::string text(const JXCString& s)
     return std::string(s.data(), s.length());
 }
 
+// A long text as a failure shows it: its length and its first bytes.
+std::string brief(const std::string& s)
+{
+    std::string shown = s.size() > 24 ? s.substr(0, 24) + "..." : s;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    return std::to_string(s.size()) + " bytes [" + shown + "]";
+}
+
 class OracleProcedure : public OracleTest {
 public:
     void SetUp() override
@@ -219,11 +229,12 @@ void swapsEveryCase(OracleProcedure& test, const std::vector<TypeCase>& cases)
         ASSERT_TRUE(called.isValid()) << text(called.status().message());
         ASSERT_TRUE(swap.fetchReturnParams().isValid()) << text(swap.status().message());
         // The server keeps "" as NULL.
+        const std::string out = text(b.value(c.kind).asString()), inOut = text(cv.value(c.kind).asString());
         if (c.second.asString().isEmpty())
             EXPECT_EQ(swap.isNull(1), 1);
         else
-            EXPECT_EQ(text(b.value(c.kind).asString()), text(c.second.asString()));
-        EXPECT_EQ(text(cv.value(c.kind).asString()), text(c.first.asString()));
+            EXPECT_TRUE(out == text(c.second.asString())) << brief(out);
+        EXPECT_TRUE(inOut == text(c.first.asString())) << brief(inOut);
     }
 }
 
@@ -465,6 +476,45 @@ TEST_F(OracleProcedure, TheTextIsTheOwnersInLineOrder)
     JXDBStatus remade = database.createProcedure(p, connection);
     ASSERT_TRUE(remade.isValid()) << text(remade.message());
     EXPECT_EQ(p.exists(connection, 1), 1);
+}
+
+TEST_F(OracleProcedure, AFailedTextQueryIsTheProceduresErrorAndNoText)
+{
+    JXDBStoredProc p = made("CREATE PROCEDURE P AS\nBEGIN\n  NULL;\nEND;", "P");
+    oci7test::injectError("oexfet", 600);
+    EXPECT_EQ(text(p.text(connection)), "");
+    EXPECT_EQ(p.status().errorCode(), JXDBStatus::ServerError);
+    EXPECT_EQ(p.status().vendorError1(), 600);
+}
+
+TEST_F(OracleProcedure, OnlyCursorVariableParametersAreResultSets)
+{
+    // A cursor variable whose rows hold a cursor themselves: the inner one is a column, not a
+    // result set of the call.
+    oci7test::NativeParameter outer;
+    outer.name = "C";
+    outer.mode = 1;
+    outer.type = 102;
+    outer.cursorColumns = {{"ID", 2, 22, 38, 0}, {"INNER_ROWS", 102, 0, 0, 0}};
+    oci7test::NativeProcedure nested;
+    nested.owner = "SCOTT";
+    nested.name = "NESTED";
+    nested.parameters = {outer};
+    nested.body = [](oci7test::NativeCall& call) { call.cursorQueries[0] = "SELECT ID, NULL FROM T"; };
+    oci7test::registerNativeProcedure(server->directory(), nested);
+
+    JXDBStoredProc procedure = database.storedProc("NESTED", connection);
+    ASSERT_EQ(procedure.params(connection).entries(), 1u);
+    JXDBResult result = procedure.execute(connection);
+    oci7test::clearNativeProcedures();
+    ASSERT_TRUE(result.isValid()) << text(result.status().message());
+    JXDBTable rows = result.table();
+    EXPECT_EQ(rows.schema().entries(), 2u);
+    JXDBTable ordinary = result.table();
+    EXPECT_EQ(ordinary.schema().entries(), 0u);
+    EXPECT_TRUE(result.isValid()) << text(result.status().message());
+    result.table();
+    EXPECT_EQ(result.status().errorCode(), JXDBStatus::EndOfFetch) << "one result set, then the block's table";
 }
 
 TEST_F(OracleProcedure, PrintDescribesEachCursorVariable)
