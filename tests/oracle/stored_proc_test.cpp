@@ -14,6 +14,7 @@
 #include "JXDBTable.h"
 #include "JXMessage.h"
 #include "oracle_session.h"
+#include "procedure_values.h"
 
 namespace {
 
@@ -63,25 +64,6 @@ public:
         for (const auto& row : server->query(sql))
             values.push_back(row[0].value_or("NULL"));
         return values;
-    }
-
-    // The rows of a result table, values as text separated by "|".
-    static std::vector<std::string> rowsOf(const JXDBTable& table)
-    {
-        std::vector<std::string> rows;
-        JXDBReader reader = table.reader();
-        const unsigned columns = table.schema().entries();
-        while (reader()) {
-            std::string row;
-            for (unsigned i = 0; i < columns; ++i) {
-                JXDBValue value;
-                reader >> value;
-                row += (i ? "|" : "") + (value.isNull() ? std::string("NULL") : text(value.asString()));
-            }
-            rows.push_back(row);
-        }
-        EXPECT_EQ(reader.status().errorCode(), JXDBStatus::EndOfFetch) << text(reader.status().message());
-        return rows;
     }
 
     JXDBConnection connection;
@@ -170,39 +152,6 @@ struct TypeCase {
     JXDBValue second;
 };
 
-// An application variable of each kind a parameter type gives.
-struct Variables {
-    void* address(JXDBValue::ValueType kind)
-    {
-        switch (kind) {
-        case JXDBValue::Long: return &l;
-        case JXDBValue::Double: return &d;
-        case JXDBValue::Decimal: return &x;
-        case JXDBValue::String: return &s;
-        case JXDBValue::DateTime: return &t;
-        default: return &b;
-        }
-    }
-    JXDBValue value(JXDBValue::ValueType kind) const
-    {
-        switch (kind) {
-        case JXDBValue::Long: return JXDBValue::makeLong(l);
-        case JXDBValue::Double: return JXDBValue(d);
-        case JXDBValue::Decimal: return JXDBValue(x);
-        case JXDBValue::String: return JXDBValue(s);
-        case JXDBValue::DateTime: return JXDBValue(t);
-        default: return JXDBValue(b);
-        }
-    }
-
-    int32_t l = 0;
-    double d = 0;
-    JXDecimalPortable x;
-    JXCString s;
-    JXDBDateTime t;
-    JXDBBlob b;
-};
-
 // SWAP<n>(A IN t, B OUT t, C IN OUT t) of each case: B takes C's value and C takes A's, each in a
 // variable of the case's kind.
 void swapsEveryCase(OracleProcedure& test, const std::vector<TypeCase>& cases)
@@ -221,15 +170,15 @@ void swapsEveryCase(OracleProcedure& test, const std::vector<TypeCase>& cases)
         EXPECT_EQ(params[1].paramType(), JXDBColumn::Out);
         EXPECT_EQ(params[2].paramType(), JXDBColumn::InOut);
 
-        Variables b, cv;
+        Variable b(c.kind), cv(c.kind);
         ASSERT_TRUE(swap.addParamValue(c.first).isValid()) << text(swap.status().message());
-        ASSERT_TRUE(swap.addParamValue(JXDBValue(c.kind), b.address(c.kind)).isValid());
-        ASSERT_TRUE(swap.addParamValue(c.second, cv.address(c.kind)).isValid());
+        ASSERT_TRUE(swap.addParamValue(JXDBValue(c.kind), b.address()).isValid());
+        ASSERT_TRUE(swap.addParamValue(c.second, cv.address()).isValid());
         JXDBResult called = swap.execute(test.connection);
         ASSERT_TRUE(called.isValid()) << text(called.status().message());
         ASSERT_TRUE(swap.fetchReturnParams().isValid()) << text(swap.status().message());
         // The server keeps "" as NULL.
-        const std::string out = text(b.value(c.kind).asString()), inOut = text(cv.value(c.kind).asString());
+        const std::string out = b.text(), inOut = cv.text();
         if (c.second.asString().isEmpty())
             EXPECT_EQ(swap.isNull(1), 1);
         else
