@@ -93,6 +93,13 @@ JXDBStatus okStatus()
     return JXDBStatus(JXMessage(JXDB_OK), JXDBStatus::Ok);
 }
 
+// Records `failure` in `status` (the first error is kept).
+void keepFailure(JXDBStatus* status, const JXDBStatus& failure)
+{
+    status->setError(failure.errorCode(), failure.flag(), failure.message(), failure.vendorMessage1(),
+                     failure.vendorMessage2(), failure.vendorError1(), failure.vendorError2());
+}
+
 }  // namespace
 
 JXDBOracleStoredProcImp::JXDBOracleStoredProcImp(const JXDBDatabase& database, const JXCString& name,
@@ -121,8 +128,7 @@ JXDBOracleData* JXDBOracleStoredProcImp::paramAt(size_t i) const
 
 void JXDBOracleStoredProcImp::adopt(const JXDBStatus& failure)
 {
-    setError(failure.errorCode(), failure.flag(), failure.message(), failure.vendorMessage1(),
-             failure.vendorMessage2(), failure.vendorError1(), failure.vendorError2());
+    keepFailure(this, failure);
 }
 
 bool JXDBOracleStoredProcImp::nameAccepted(const JXCString& name, JXDBStatus* status)
@@ -131,8 +137,7 @@ bool JXDBOracleStoredProcImp::nameAccepted(const JXCString& name, JXDBStatus* st
     JXDBStatus checked = jxdbCheckSqlName(name, JXDBQualifiedName);
     if (checked.isValid())
         return true;
-    status->setError(checked.errorCode(), checked.flag(), checked.message(), checked.vendorError1(),
-                     checked.vendorError2());
+    keepFailure(status, checked);
     return false;
 }
 
@@ -151,10 +156,8 @@ JXDBSchema JXDBOracleStoredProcImp::getParams(const JXCString& name, const JXDBC
         return schema;
     JXDBOracleSystemHandle* handle = JXDBOracleCallInterface::session(connection);
     if (!connection.isValid() || !handle || !handle->isOpen()) {
-        JXDBStatus failure =
-            connection.isValid() ? JXDBStatus(JXMessage(JXDB_NOTCONNECTED), NotConnected) : connection.status();
-        status->setError(failure.errorCode(), failure.flag(), failure.message(), failure.vendorMessage1(),
-                         failure.vendorMessage2(), failure.vendorError1(), failure.vendorError2());
+        keepFailure(status, connection.isValid() ? JXDBStatus(JXMessage(JXDB_NOTCONNECTED), NotConnected)
+                                            : connection.status());
         return schema;
     }
 

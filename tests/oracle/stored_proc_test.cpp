@@ -255,6 +255,23 @@ TEST_F(OracleProcedure, AnOutValueLongerThanItsBufferFailsTheCallAndIsNeverCut)
     EXPECT_EQ(text(b), "untouched") << "a failed call delivers nothing";
 }
 
+TEST_F(OracleProcedure, ASelectIntoThatFindsNoRowEndsTheCallAsTheEndOfFetch)
+{
+    JXDBStoredProc find = made("CREATE PROCEDURE FIND_NAME (N IN INTEGER, FOUND OUT VARCHAR2) AS\nBEGIN\n"
+                               "  SELECT NAME INTO FOUND FROM T WHERE ID = N;\nEND;",
+                               "FIND_NAME");
+    JXCString found("untouched");
+    ASSERT_TRUE(find.addParamValue(JXDBValue(99)).isValid());
+    ASSERT_TRUE(find.addParamValue(JXDBValue(JXDBValue::String), &found).isValid());
+    JXDBResult called = find.execute(connection);
+    // The server's "no data found", which the call layer reports as the end of a fetch.
+    EXPECT_FALSE(called.isValid());
+    EXPECT_EQ(called.status().errorCode(), JXDBStatus::EndOfFetch);
+    EXPECT_EQ(called.status().vendorError1(), 1403);
+    find.fetchReturnParams();
+    EXPECT_EQ(text(found), "untouched");
+}
+
 TEST_F(OracleProcedure, AnInvalidProcedureExistsTakesNoValuesAndFailsWhenCalled)
 {
     run(connection, "CREATE PROCEDURE BROKEN (A IN INTEGER) AS\nBEGIN\n  LOOP\n    NULL;\n  END LOOP;\nEND;");
