@@ -157,7 +157,7 @@ JXDBSchema JXDBOracleStoredProcImp::getParams(const JXCString& name, const JXDBC
     JXDBOracleSystemHandle* handle = JXDBOracleCallInterface::session(connection);
     if (!connection.isValid() || !handle || !handle->isOpen()) {
         keepFailure(status, connection.isValid() ? JXDBStatus(JXMessage(JXDB_NOTCONNECTED), NotConnected)
-                                            : connection.status());
+                                                 : connection.status());
         return schema;
     }
 
