@@ -47,12 +47,16 @@ Cursor::Cursor(Session* session) : session_(session) {}
 Cursor::~Cursor() { clear(); }
 
 void Cursor::clear() {
-    sqlite3_finalize(stmt_);
+    if (!compiled_) sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    sqlite3_finalize(markQuery_);
-    markQuery_ = nullptr;
-    dmlSchema_.clear();
-    dmlSchemaPrepares_ = -1;
+    compiled_.reset();
+    cacheKey_.clear();
+    literals_.clear();
+    sqlite3_finalize(ownMark_.query);
+    ownMark_.query = nullptr;
+    ownMark_.schema.clear();
+    ownMark_.prepares = -1;
+    ownMark_.known = false;
     rowNumberColumn_ = -1;
     rowObject_ = -1;
     lastRowKnown_ = false;
@@ -75,7 +79,9 @@ Failure Cursor::parse(const std::string& sql, bool deferred) {
     parsed_ = true;
     pending_ = true;
     std::vector<Token> tokens;
-    functionCode_ = tokenize(sql, tokens) ? 0 : functionCodeOf(tokens);
+    bool readable = !tokenize(sql, tokens);
+    functionCode_ = readable ? functionCodeOf(tokens) : 0;
+    if (readable && !cacheKey(tokens, cacheKey_, literals_)) cacheKey_.clear();
     if (deferred) return {};
     return prepare();
 }
@@ -125,12 +131,27 @@ Failure Cursor::compile(TranslationContext& context) {
 Failure Cursor::prepare() {
     pending_ = false;
     TranslationContext context = session_->context();
+    if (!cacheKey_.empty()) {
+        if ((compiled_ = session_->statementCache().find(cacheKey_))) {
+            translation_ = compiled_->translation;
+            stmt_ = compiled_->stmt;
+            functionCode_ = translation_.functionCode;
+            return {};
+        }
+        context.bindLiterals = true;
+    }
     if (Failure f = translate(sql_, context, translation_)) return f;
     functionCode_ = translation_.functionCode;
     switch (translation_.kind) {
         case StatementKind::Query:
         case StatementKind::Dml: {
             if (Failure f = compile(context)) return f;
+            if (!cacheKey_.empty() && translation_.kind == StatementKind::Dml) {
+                compiled_ = std::make_shared<CompiledStatement>();
+                compiled_->translation = translation_;
+                compiled_->stmt = stmt_;
+                session_->statementCache().add(cacheKey_, compiled_);
+            }
             if (translation_.kind == StatementKind::Query) {
                 if (Failure f = checkForUpdateColumns()) return f;
                 return describeColumns();
@@ -317,8 +338,9 @@ Failure Cursor::bindOne(sqlite3_stmt* stmt, int index, const Bind& b) {
             DateFields d;
             if (length < OCI7_DATE_SIZE || !decodeDate(reinterpret_cast<const unsigned char*>(p), d))
                 return {1858, "bound DATE bytes are no date"};
-            std::string text = formatStoredDate(d);
-            sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            char text[kStoredDateSize];
+            size_t n = formatStoredDateInto(d, text);
+            sqlite3_bind_text(stmt, index, text, static_cast<int>(n), SQLITE_TRANSIENT);
             return {};
         }
         default:
@@ -335,6 +357,11 @@ Failure Cursor::bindAll() {
         if (name && std::strcmp(name, kRowidObjectParameter) == 0) {
             if (statementObject_) sqlite3_bind_int64(stmt_, i, statementObject_);
             else sqlite3_bind_null(stmt_, i);
+            continue;
+        }
+        if (name && std::strncmp(name, kLiteralParameterPrefix, sizeof kLiteralParameterPrefix - 1) == 0) {
+            size_t index = static_cast<size_t>(std::atoi(name + sizeof kLiteralParameterPrefix - 1));
+            if (index >= 1 && index <= literals_.size()) bindLiteral(stmt_, i, literals_[index - 1]);
             continue;
         }
         if (name && std::strncmp(name, kParameterPrefix, sizeof kParameterPrefix - 1) == 0) {
@@ -524,6 +551,7 @@ Failure Cursor::executeDml() {
     if (Failure f = session_->beginWork()) return f;
     Failure f;
     if (functionCode_ == OCI7_FT_DELETE) {
+        session_->countDelete();
         std::string schema = session_->tableSchema(translation_.dmlTable);
         if (!schema.empty() && schema != "temp")
             f = oci7::execute(db, markDeletedRowsStatement(schema, translation_.dmlTable.name));
@@ -547,29 +575,38 @@ Failure Cursor::renumberReusedRows() {
     sqlite3_int64 last = sqlite3_last_insert_rowid(db);
     sqlite3_int64 first = last - static_cast<sqlite3_int64>(rpc_) + 1;
     // The table's schema is resolved once per compilation of the statement.
+    RowMark& mark = compiled_ ? compiled_->mark : ownMark_;
     int prepares = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
-    if (prepares != dmlSchemaPrepares_) {
-        sqlite3_finalize(markQuery_);
-        markQuery_ = nullptr;
-        dmlSchema_ = session_->tableSchema(translation_.dmlTable);
-        dmlSchemaPrepares_ = prepares;
-        if (!dmlSchema_.empty() && dmlSchema_ != "temp") {
-            std::string sql = deletedRowMarkQuery(dmlSchema_);
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &markQuery_, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(markQuery_);
-                markQuery_ = nullptr;
+    if (prepares != mark.prepares) {
+        sqlite3_finalize(mark.query);
+        mark.query = nullptr;
+        mark.schema = session_->tableSchema(translation_.dmlTable);
+        mark.prepares = prepares;
+        mark.known = false;
+        if (!mark.schema.empty() && mark.schema != "temp") {
+            std::string sql = deletedRowMarkQuery(mark.schema);
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &mark.query, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(mark.query);
+                mark.query = nullptr;
             }
         }
     }
-    if (!markQuery_) return {};
+    if (!mark.query) return {};
     const std::string& name = translation_.dmlTable.name;
-    sqlite3_bind_text(markQuery_, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    sqlite3_int64 mark = sqlite3_step(markQuery_) == SQLITE_ROW ? sqlite3_column_int64(markQuery_, 0) : 0;
-    sqlite3_reset(markQuery_);
-    if (first > mark) return {};
+    if (!mark.known || mark.transaction != session_->transactionNumber() || mark.deletes != session_->deletes() ||
+        sqlite3_get_autocommit(db)) {
+        sqlite3_bind_text(mark.query, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        mark.high = sqlite3_step(mark.query) == SQLITE_ROW ? sqlite3_column_int64(mark.query, 0) : 0;
+        sqlite3_reset(mark.query);
+        mark.transaction = session_->transactionNumber();
+        mark.deletes = session_->deletes();
+        mark.known = true;
+    }
+    sqlite3_int64 high = mark.high;
+    if (first > high) return {};
     // New rows go above every number handed out before, so that no ROWID names a new row.
-    sqlite3_int64 shift = std::max(mark, last) - first + 1;
-    return oci7::execute(db, "UPDATE \"" + dmlSchema_ + "\".\"" + name + "\" SET rowid = rowid + " +
+    sqlite3_int64 shift = std::max(high, last) - first + 1;
+    return oci7::execute(db, "UPDATE \"" + mark.schema + "\".\"" + name + "\" SET rowid = rowid + " +
                                  std::to_string(shift) + " WHERE rowid >= " + std::to_string(first));
 }
 

@@ -12,6 +12,7 @@
 
 #include "errors.h"
 #include "oracle_types.h"
+#include "statement_cache.h"
 #include "translator.h"
 
 namespace oci7 {
@@ -138,10 +139,13 @@ private:
     long long statementObject_ = 0;
     // FOR UPDATE: the session's transaction the locks belong to.
     unsigned long lockTransaction_ = 0;
-    // Inserts: the table written and the statement reading its deleted-row mark.
-    std::string dmlSchema_;
-    int dmlSchemaPrepares_ = -1;
-    sqlite3_stmt* markQuery_ = nullptr;
+    // Inserts: the table written and the statement reading its deleted-row mark (the compiled
+    // statement's own when it comes from the session's cache).
+    RowMark ownMark_;
+    // A statement kept by the session's cache, and the literals bound to its parameters.
+    std::string cacheKey_;
+    std::vector<BoundLiteral> literals_;
+    std::shared_ptr<CompiledStatement> compiled_;
 };
 
 }  // namespace oci7

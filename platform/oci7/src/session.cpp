@@ -93,6 +93,7 @@ std::string Session::failedFile() const {
 
 Session::~Session() {
     --gLiveSessions;
+    statementCache_.clear();
     if (db_ && !sqlite3_get_autocommit(db_)) execute(db_, "ROLLBACK");
     sqlite3_close_v2(db_);
     sqlite3_close_v2(serverDb_);
@@ -115,6 +116,7 @@ void Session::waitForLocks(bool wait) { setLockWait(db_, wait ? lockWait_ : 0); 
 
 Failure Session::beginWork() {
     if (!sqlite3_get_autocommit(db_)) return {};
+    ++transactions_;
     return execute(db_, "BEGIN");
 }
 
@@ -366,7 +368,9 @@ Failure Session::lockTables(const std::vector<FromTable>& tables, bool nowait) {
 }
 
 Failure Session::runDdl(const Translation& t) {
+    statementCache_.clear();
     if (Failure f = commit()) return f;
+    ++transactions_;
     if (Failure f = execute(db_, "BEGIN")) return f;
     Failure f;
     for (const std::string& column : t.droppedColumns)

@@ -13,6 +13,7 @@
 
 #include "catalog.h"
 #include "errors.h"
+#include "statement_cache.h"
 #include "translator.h"
 
 namespace oci7 {
@@ -66,8 +67,11 @@ public:
     Failure runDdl(const Translation& t);
     // Ends the open queries of the session's cursors; true when there was one.
     bool endQueries();
-    // Counts the transactions ended by commit or rollback.
+    // Changes whenever a transaction of the session begins or ends.
     unsigned long transactionNumber() const { return transactions_; }
+    // Counts the DELETE statements the session ran.
+    unsigned long deletes() const { return deletes_; }
+    void countDelete() { ++deletes_; }
 
     // The schema ("main" or a user) holding a table or view, resolved as the SQL of the session
     // resolves names; "" when there is none.
@@ -92,6 +96,7 @@ public:
     Failure refreshCatalog(const Translation& t);
 
     std::set<Cursor*>& cursors() { return cursors_; }
+    StatementCache& statementCache() { return statementCache_; }
     // Opens a cursor of the session on a data area (closing what the area held before).
     Cursor* openCursor(Cda_Def* area);
 
@@ -120,9 +125,11 @@ private:
     std::vector<SchemaName> schemas_;
     bool autocommit_ = false;
     unsigned long transactions_ = 0;
+    unsigned long deletes_ = 0;
     int lockWait_ = 0;
     const Lda_Def* logonArea_ = nullptr;
     std::set<Cursor*> cursors_;
+    StatementCache statementCache_;
 };
 
 }  // namespace oci7

@@ -147,6 +147,7 @@ struct Passes {
     const TranslationContext& context;
     std::set<std::string>& catalogNames;
     bool usesRowid = false;
+    int literals = 0;
 
     // ROWID at t[i] (the qualifier, if any, is already in `out`): the row number compared with a
     // ROWID value, or the ROWID's text. Returns the index of the last token used.
@@ -222,6 +223,10 @@ struct Passes {
                     out.push_back(word("temp", &tok));
                     continue;
                 }
+            }
+            if (context.bindLiterals && boundLiteral(tok)) {
+                out.push_back(makeToken(TokenKind::Placeholder, literalParameter(++literals), &tok));
+                continue;
             }
             if (tok.kind == TokenKind::String && tok.text.empty()) {
                 out.push_back(word("NULL", &tok));  // the server keeps no empty strings
@@ -857,8 +862,14 @@ std::vector<std::string> numberTriggers(const Target& table, const ColumnDefinit
     std::vector<std::string> sql;
     if (!def.type.exactNumber()) return sql;
     const std::string column = quoteName(def.name);
-    const std::string body = " ON " + quoteName(table.name) + " FOR EACH ROW WHEN NEW." + column + " IS NOT " +
-                             storedNumber(def.type, "NEW." + column) + " COLLATE BINARY BEGIN UPDATE " +
+    std::string when = "NEW." + column + " IS NOT " + storedNumber(def.type, "NEW." + column) + " COLLATE BINARY";
+    if (def.type.keptAsInteger()) {
+        // An integer within the precision is kept as it is: only other values need the function.
+        const std::string limit(static_cast<size_t>(def.type.precision), '9');
+        when = "NEW." + column + " IS NOT NULL AND (typeof(NEW." + column + ") <> 'integer' OR NEW." + column +
+               " NOT BETWEEN -" + limit + " AND " + limit + ")";
+    }
+    const std::string body = " ON " + quoteName(table.name) + " FOR EACH ROW WHEN " + when + " BEGIN UPDATE " +
                              quoteName(table.name) + " SET " + column + " = " + storedNumber(def.type, column) +
                              " WHERE rowid = NEW.rowid; END";
     const std::string events[] = {"INSERT", "UPDATE OF " + column};
@@ -1291,6 +1302,13 @@ Failure translateBlock(const std::string& source, const Tokens& t, Translation& 
 }
 
 }  // namespace
+
+std::string literalParameter(int ordinal) { return kLiteralParameterPrefix + std::to_string(ordinal); }
+
+bool boundLiteral(const Token& t) {
+    if (t.kind == TokenKind::String) return !t.text.empty();
+    return t.kind == TokenKind::Number && decimaltext::heldByDouble(t.text.data(), t.text.size());
+}
 
 int functionCodeOf(const std::vector<Token>& t) {
     auto w = [&](size_t i, const char* s) { return i < t.size() && t[i].isWord(s); };

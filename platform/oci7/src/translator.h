@@ -179,7 +179,18 @@ struct TranslationContext {
     std::function<bool(const std::string&)> isSchema;    // another user whose schema is attached
     std::function<bool(const std::string&)> isCatalog;   // a catalog table name
     SynonymMap synonyms;  // table names that stand for others
+    // Literals that boundLiteral accepts become the parameters literalParameter(1), (2), ... in
+    // the order they are written (statement_cache.h).
+    bool bindLiterals = false;
 };
+
+// The parameter of the n-th literal bound (@L1, @L2, ...: no placeholder a statement can write).
+const char kLiteralParameterPrefix[] = "@L";
+std::string literalParameter(int ordinal);
+
+// Whether a literal of a statement can be bound as a parameter with the same effect: a
+// non-empty string, or a number a double holds.
+bool boundLiteral(const Token& t);
 
 // Only the function code of a statement (0 when it cannot be told), without checking it.
 int functionCodeOf(const std::vector<Token>& tokens);
