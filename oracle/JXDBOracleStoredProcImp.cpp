@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
 #include "JXDBExpr.h"
 #include "JXDBOraFullName.h"
@@ -32,7 +31,7 @@ const ub2 ParametersNotDescribed = 20003;
 const unsigned VarChar2Buffer = 2000;
 const unsigned RawOrCharBuffer = 255;
 
-// The twelve arrays of one describe (with the count, thirteen arguments), 512 entries each.
+// The thirteen arrays of one describe, 512 entries each.
 struct Description {
     ub2 overload[JXDBOracleStoredProcImp::DescribeEntries];
     ub2 position[JXDBOracleStoredProcImp::DescribeEntries];
@@ -86,6 +85,14 @@ JXDBOracleData* newBuffer(short type, short precision, short scale, ub4 dataSize
 const text* textOf(const char* s)
 {
     return reinterpret_cast<const text*>(s);
+}
+
+// The block's placeholder of the parameter at `index` (from 0): ":001" for the first.
+JXCString placeholderOf(size_t index)
+{
+    char placeholder[16];
+    std::snprintf(placeholder, sizeof placeholder, ":%03u", static_cast<unsigned>(index + 1));
+    return placeholder;
 }
 
 JXDBStatus okStatus()
@@ -403,9 +410,7 @@ JXCString JXDBOracleStoredProcImp::asString()
         for (size_t i = 0; i <= last; ++i) {
             if (!included[i])
                 continue;
-            char placeholder[16];
-            std::snprintf(placeholder, sizeof placeholder, ":%03u", static_cast<unsigned>(i + 1));
-            block.append(paramSchema_[static_cast<unsigned>(i)].name()).append(" => ").append(placeholder);
+            block.append(paramSchema_[static_cast<unsigned>(i)].name()).append(" => ").append(placeholderOf(i));
             if (i != last)
                 block.append(",");
         }
@@ -425,17 +430,14 @@ void JXDBOracleStoredProcImp::bind(const JXDBConnection& connection)
         return;
     }
     cda_def* cda = handle->cda();
-    auto failed = [&] {
-        JXDBOracleCallInterface::cdaError(handle->lda(), cda, handle->serverName(), this);
-        return !isValid();
-    };
     if (returnData) {
         JXDBOracleCallWrapper wrapper;
         if (obndra(cda, textOf(":0"), -1, returnData->data(), static_cast<sword>(returnData->capacity()),
                    returnData->externalType, -1, &returnData->indicator, &returnData->returnLength, nullptr, 0,
-                   nullptr, nullptr, -1, -1) != 0 &&
-            failed())
+                   nullptr, nullptr, -1, -1) != 0) {
+            JXDBOracleCallInterface::cdaError(handle->lda(), cda, handle->serverName(), this);
             return;
+        }
     }
     const std::vector<char> included = passed();
     unsigned nextArea = 0;
@@ -456,14 +458,14 @@ void JXDBOracleStoredProcImp::bind(const JXDBConnection& connection)
             }
             address = reinterpret_cast<ub1*>(cursors->area(nextArea++));
         }
-        char placeholder[16];
-        std::snprintf(placeholder, sizeof placeholder, ":%03u", static_cast<unsigned>(i + 1));
+        const JXCString placeholder = placeholderOf(i);
         JXDBOracleCallWrapper wrapper;
-        if (obndra(cda, textOf(placeholder), -1, address, static_cast<sword>(buffer->capacity()),
+        if (obndra(cda, textOf(placeholder.data()), -1, address, static_cast<sword>(buffer->capacity()),
                    buffer->externalType, -1, &buffer->indicator, cursor ? nullptr : &buffer->returnLength, nullptr,
-                   0, nullptr, nullptr, -1, -1) != 0 &&
-            failed())
+                   0, nullptr, nullptr, -1, -1) != 0) {
+            JXDBOracleCallInterface::cdaError(handle->lda(), cda, handle->serverName(), this);
             return;
+        }
     }
     prepared = isValid() ? 1 : 0;
     inBlock = included;

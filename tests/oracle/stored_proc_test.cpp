@@ -393,6 +393,19 @@ TEST_F(OracleProcedure, ADescribeThatFailsIsTheServersError)
     EXPECT_FALSE(logged.execute(connection).isValid()) << "a procedure that could not be described is not called";
 }
 
+TEST_F(OracleProcedure, ABindThatFailsEndsTheCallBeforeItRuns)
+{
+    JXDBStoredProc logged =
+        made("CREATE PROCEDURE LOGGED (A IN INTEGER) AS\nBEGIN\n  INSERT INTO CALLS (ID) VALUES (A);\nEND;", "LOGGED");
+    ASSERT_TRUE(logged.addParamValue(JXDBValue(7)).isValid());
+    oci7test::injectError("obndra", 1036);
+    JXDBResult called = logged.execute(connection);
+    EXPECT_FALSE(called.isValid());
+    EXPECT_EQ(called.status().vendorError1(), 1036);
+    EXPECT_EQ(sent("oexec"), std::vector<std::string>());
+    EXPECT_EQ(held("SELECT COUNT(*) FROM CALLS"), (std::vector<std::string>{"0"}));
+}
+
 TEST_F(OracleProcedure, ParametersDeliverOnlyWhereTheyReturnAValue)
 {
     JXDBStoredProc swap = made("CREATE PROCEDURE SWAP (A IN INTEGER, B OUT INTEGER, C IN OUT INTEGER) AS\nBEGIN\n"
