@@ -7,11 +7,9 @@
 
 #include "JXDBStoredProcImp.h"
 #include "JXOrdered.h"
-#include "ocidfn.h"
 
 class JXDBOracleData;
 class JXDBOracleProcedureCursors;
-class JXDBOracleSystemHandle;
 
 // Describes the procedure's parameters with odessp when it is built, collects argument values and
 // application variables, and calls the procedure through an anonymous block that passes the
@@ -23,8 +21,9 @@ class JXDBOracleSystemHandle;
 //
 // (":0 := " for a function; a parameter takes part when it was given a value, and every
 // cursor-variable parameter does). The block is parsed and bound once on the connection cursor
-// and run again as long as it is still there; each execution hands back a result whose first
-// tables are the rows of the cursor-variable parameters, in parameter order. OUT values reach the
+// and run again as long as it is still there (parsed again when another statement replaced it);
+// each execution hands back a result whose first tables are the rows of the cursor-variable
+// parameters, in parameter order. OUT values reach the
 // application's variables through fetchReturnParams, a function's value through returnValue.
 //
 // The name must be an SQL name (one to four dotted parts); any other name is refused with
@@ -46,10 +45,10 @@ public:
     JXDBSchema params(const JXDBConnection& connection, int force) override;
     // 1 when the server describes the procedure; force 1 asks again.
     int exists(const JXDBConnection& connection, int force) override;
-    // Runs the call with the values given since the last execution; the result carries its
-    // status (a failed call never reports success) and hands out the cursor variables' rows, then
-    // the table of the connection cursor. The values are then cleared; the application variables
-    // stay bound.
+    // Runs the call with the values given since the last execution (with none given, the call
+    // before again, with the buffers as they are); the result carries its status (a failed call
+    // never reports success) and hands out the cursor variables' rows, then the table of the
+    // connection cursor. The values are then cleared; the application variables stay bound.
     JXDBResultImp* execute(const JXDBConnection& connection) override;
     // DROP FUNCTION or DROP PROCEDURE name; afterwards the procedure is known not to exist.
     JXDBStatus drop(const JXDBConnection& connection) override;
