@@ -17,6 +17,8 @@
 #include "JXDBDatabase.h"
 #include "JXDBLoader.h"
 
+struct ProcedureKit;
+
 // Rows as the server holds them, read outside every session: NULL as nullopt.
 using ServerRows = std::vector<std::vector<std::optional<std::string>>>;
 
@@ -108,6 +110,10 @@ struct AccessBackend {
     std::string objectOwner{};
     // A system table that dbTables lists under mask bit 2.
     std::string systemTable{};
+
+    // The stored procedures of the procedure scenarios (procedure_kit.h); none when the library
+    // does not build stored procedures yet.
+    std::shared_ptr<const ProcedureKit> procedures{};
 };
 
 // Shown for a failing test's parameter.
