@@ -39,7 +39,10 @@ function(ssjsdb_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set(props)
   if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
+    # The discovery script takes one value per property, so several labels become one joined
+    # with '-' ("oracle-threads"); ctest -L matches label patterns, so -L threads still finds it.
+    string(REPLACE ";" "-" labels "${T_LABELS}")
+    list(APPEND props LABELS "${labels}")
   endif()
   if(T_ENV)
     list(APPEND props ENVIRONMENT "${T_ENV}")
