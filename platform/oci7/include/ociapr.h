@@ -177,7 +177,8 @@ sword obndrn(Cda_Def *cursor, sword sqlvn, ub1 *progv, sword progvl, sword ftype
 
 /*
  * Binds placeholder sqlvar (":NAME", compared without regard to case; sqlvl -1: NUL-terminated)
- * by reference. Input length: *alen for types 1, 8 and 24 when alen is not null, else progvl.
+ * by reference. Input length: *alen for types 1, 8 and 24 when alen is not null, else progvl
+ * (a LONG or LONG RAW value whose progvl is above 65535, more than alen can hold, goes by progvl).
  * arcode, maxsiz and cursiz are accepted (scalars only). Return codes as obndrn.
  */
 sword obndra(Cda_Def *cursor, const text *sqlvar, sword sqlvl, ub1 *progv, sword progvl,

@@ -287,9 +287,12 @@ Failure Cursor::bindOne(sqlite3_stmt* stmt, int index, const Bind& b) {
     }
     int length = b.progvl;
     const char* p = reinterpret_cast<const char*>(b.progv);
+    // alen holds 16 bits: a LONG or LONG RAW value longer than that goes by progvl.
+    bool longValue = b.ftype == SQLT_LNG || b.ftype == SQLT_LBI;
+    bool lengthInAlen = b.alen && !(longValue && b.progvl > 0xFFFF);
     // The server keeps no empty strings or raw values: they are NULL.
     bool variableLength = b.ftype == SQLT_CHR || b.ftype == SQLT_LNG || b.ftype == SQLT_BIN || b.ftype == SQLT_LBI;
-    if (variableLength && (b.alen && b.ftype != SQLT_LNG ? *b.alen : length) <= 0) {
+    if (variableLength && (lengthInAlen ? *b.alen : length) <= 0) {
         sqlite3_bind_null(stmt, index);
         return {};
     }
@@ -300,7 +303,7 @@ Failure Cursor::bindOne(sqlite3_stmt* stmt, int index, const Bind& b) {
     switch (b.ftype) {
         case SQLT_CHR:
         case SQLT_LNG:
-            if (b.alen && b.ftype == SQLT_CHR) length = *b.alen;
+            if (lengthInAlen) length = *b.alen;
             if (length < 0) length = 0;
             sqlite3_bind_text(stmt, index, p, length, SQLITE_TRANSIENT);
             return {};
@@ -312,7 +315,7 @@ Failure Cursor::bindOne(sqlite3_stmt* stmt, int index, const Bind& b) {
         case SQLT_BIN:
         case SQLT_LBI:
         case SQLT_RID:
-            if (b.alen) length = *b.alen;
+            if (lengthInAlen) length = *b.alen;
             if (length < 0) length = 0;
             sqlite3_bind_blob(stmt, index, p, length, SQLITE_TRANSIENT);
             return {};
