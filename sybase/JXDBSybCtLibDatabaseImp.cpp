@@ -19,7 +19,7 @@
 #include "JXDBSybCtLibCommand.h"
 #include "JXDBSybCtLibConnectionImp.h"
 #include "JXDBSybCtLibDatabaseTableImp.h"
-#include "JXDBSybCtLibDdlText.h"
+#include "JXDBSybCtLibSqlText.h"
 #include "JXDBSybCtLibResultImp.h"
 #include "JXDBSybCtLibResultTableImp.h"
 #include "JXDBSybCtLibSelectorImp.h"
