@@ -1,7 +1,9 @@
 #include "server/session.h"
 
 #include "server/catalog.h"
+#include "server/cursor.h"
 #include "server/result_set.h"
+#include "server/row_locks.h"
 #include "server/server_errors.h"
 #include "server/sql_functions.h"
 #include "server/sqlite_util.h"
@@ -13,9 +15,15 @@ Session::Session(std::shared_ptr<Server> server, Login login, long connectionId)
     : server_(std::move(server)), login_(std::move(login)), connectionId_(connectionId),
       processId_(server_->nextProcessId()) {}
 
-Session::~Session() { close(); }
+Session::~Session() {
+  // Cursors left open go with the connection, and with them their locks.
+  cursors_.clear();
+  RowLocks::instance().release(this);
+  close();
+}
 
 void Session::close() {
+  statements_.clear();
   if (db_ != nullptr) {
     // Closing ends the connection's work: what it left open rolls back.
     if (!sqlite3_get_autocommit(db_)) ctlib::execute(db_, "ROLLBACK");
@@ -46,6 +54,7 @@ bool Session::open(const std::string& database, ServerMessage& failure, int line
     }
   }
   registerFunctions(db, this);
+  registerRowLockFunctions(db, this, server_->lockTimeoutMs());
   close();
   db_ = db;
   database_ = database;
@@ -163,9 +172,10 @@ bool Session::translate(const StatementSource& source, Statement& out, CompileEr
 
 bool Session::syntaxError(const Statement& statement, ServerMessage& m) {
   if (statement.kind != Statement::Kind::Sql || statement.refused) return false;
-  sqlite3_stmt* prepared = nullptr;
-  int rc = sqlite3_prepare_v2(db_, statement.sql.c_str(), static_cast<int>(statement.sql.size()), &prepared, nullptr);
-  sqlite3_finalize(prepared);
+  int rc = SQLITE_OK;
+  // Kept for the run that follows.
+  StatementHandle prepared = prepare(statement.sql, rc);
+  prepared.reset();
   if (rc == SQLITE_OK) return false;
   std::string text = sqlite3_errmsg(db_);
   if (!isSyntaxError(sqlite3_extended_errcode(db_), text)) return false;
@@ -232,9 +242,16 @@ Outcome Session::execute(const Statement& s) {
                                 "' not found. Specify owner.objectname or use sp_help to check whether the object "
                                 "exists (sp_help may produce lots of output).",
                             s.line));
-    case Statement::Kind::Sql: return runSql(s);
+    case Statement::Kind::Sql: return s.currentOf.empty() ? runSql(s) : runPositioned(s);
   }
   return o;
+}
+
+Outcome Session::run(const Statement& s, const NamedValues& named) { return runStatement(s, named); }
+
+std::string Session::schemaFile(const std::string& schema) const {
+  const char* file = sqlite3_db_filename(db_, schema.c_str());
+  return file != nullptr ? file : std::string();
 }
 
 Outcome Session::runUse(const Statement& s) {
@@ -285,42 +302,41 @@ Outcome Session::runTransaction(const Statement& s) {
 }
 
 Outcome Session::runSql(const Statement& s) {
-  if (s.droppedColumn.empty() || s.refused) return runStatement(s);
+  if (s.droppedColumn.empty() || s.refused) return runStatement(s, NamedValues());
   // SQLite drops no column a trigger names: the table's storage rules go first and come back for
   // the columns it keeps, whether the drop worked or not.
   std::string error;
   releaseStorageRules(db_, s.tableSchema, s.table, error);
-  Outcome o = runStatement(s);
+  Outcome o = runStatement(s, NamedValues());
   restoreStorageRules(db_, s.tableSchema, s.table, error);
   return o;
 }
 
-Outcome Session::runStatement(const Statement& s) {
+Outcome Session::runStatement(const Statement& s, const NamedValues& named) {
   if (s.refused) return failed(message(s.refusalNumber, s.refusalSeverity, s.refusalText, s.line));
   for (const std::string& database : s.databases) {
     ServerMessage failure;
     if (!attach(database, failure, s.line)) return failed(failure);
   }
-  sqlite3_stmt* raw = nullptr;
   std::string verb = lower(s.sql.substr(0, s.sql.find(' ')));
   auto sqliteFailure = [&]() {
     ServerMessage m = engineFailure(verb, s.line);
     if (trancount_ > 0 && sqlite3_get_autocommit(db_)) trancount_ = 0;  // the engine rolled back
     return failed(m);
   };
-  if (sqlite3_prepare_v2(db_, s.sql.c_str(), static_cast<int>(s.sql.size()), &raw, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(raw);
-    return sqliteFailure();
-  }
-  std::unique_ptr<sqlite3_stmt, StatementDeleter> statement(raw);
+  int rc = SQLITE_OK;
+  StatementHandle statement = prepare(s.sql, rc);
+  if (rc != SQLITE_OK) return sqliteFailure();
   if (statement == nullptr) {
     Outcome o;
     o.kind = Outcome::Kind::Succeeded;
     return o;
   }
+  for (size_t k = 0; k < s.values.size(); ++k) bindValue(statement.get(), static_cast<int>(k + 1), s.values[k]);
+  if (!named.empty()) bindNamed(statement.get(), named);
   if (sqlite3_column_count(statement.get()) > 0) {
     ServerMessage failure;
-    std::unique_ptr<ResultSet> rows = ResultSet::start(*this, std::move(statement), s, failure);
+    std::unique_ptr<ResultSet> rows = ResultSet::start(*this, std::move(statement), s, failure, ResultSet::Options());
     if (!rows) {
       failure.server = server_->name();
       failure.line = s.line;
@@ -333,7 +349,6 @@ Outcome Session::runStatement(const Statement& s) {
     lastError_ = 0;
     return o;
   }
-  int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE) return sqliteFailure();
@@ -354,7 +369,10 @@ Outcome Session::runStatement(const Statement& s) {
     }
     if (!s.columns.empty() && !s.table.empty()) {
       recordColumns(db_, schema, s.table, s.columns, error);
-      if (!applyStorageRules(db_, schema, s.table, s.columns, verb == "alter", error)) {
+      const bool rulesApplied = applyStorageRules(db_, schema, s.table, s.columns, verb == "alter", error) &&
+                                (verb != "create" || schema == "temp" ||
+                                 applyRowLockRules(db_, schema, databaseOf(schema), s.table, error));
+      if (!rulesApplied) {
         ServerMessage m = messageForSqliteError(sqlite3_extended_errcode(db_), error, verb);
         m.server = server_->name();
         m.line = s.line;
@@ -384,6 +402,108 @@ bool Session::declaredType(const char* schema, const char* table, const char* co
   type = it->second.type;
   nullable = it->second.nullable;
   return it->second.found;
+}
+
+}  // namespace ctlib
+
+namespace ctlib {
+
+namespace {
+
+// The one statement of a text; false (with the compile error) for none or several.
+bool singleStatement(Session& session, const std::string& text, Statement& out, CompileError& error) {
+  std::vector<StatementSource> sources;
+  if (!splitBatch(text, sources, error)) return false;
+  if (sources.size() != 1) {
+    error = CompileError();
+    error.text = sources.empty() ? "Incorrect syntax near ''." : "Incorrect syntax near ';'.";
+    error.line = sources.empty() ? 1 : sources[1].line;
+    return false;
+  }
+  return session.translate(sources[0], out, error);
+}
+
+}  // namespace
+
+Outcome Session::declareCursor(const std::string& name, const std::string& text, CS_INT option) {
+  if (cursors_.count(name) != 0) {
+    return failed(message(560, 16, "There is already a cursor named '" + boundedName(name) + "' on this connection."));
+  }
+  Statement select;
+  CompileError error;
+  if (!singleStatement(*this, text, select, error)) return failed(message(error.number, error.severity, error.text, error.line));
+  if (select.kind != Statement::Kind::Sql || lower(select.sql.substr(0, 6)) != "select" || select.refused) {
+    if (select.refused) return failed(message(select.refusalNumber, select.refusalSeverity, select.refusalText, select.line));
+    return failed(message(102, 15, "Incorrect syntax: a cursor is declared on a SELECT.", select.line));
+  }
+  // The SELECT compiles now, as the server compiles a cursor when it is declared.
+  int rc = SQLITE_OK;
+  StatementHandle compiled = prepare(select.sql, rc);
+  compiled.reset();
+  if (rc != SQLITE_OK) return failed(engineFailure("select", select.line));
+  const bool readOnly = option == CS_READ_ONLY || select.forClause == 2;
+  const bool forUpdate = !readOnly && (option == CS_FOR_UPDATE || select.forClause == 1);
+  cursors_[name] = std::make_unique<Cursor>(*this, name, std::move(select), forUpdate, readOnly);
+  Outcome o;
+  o.kind = Outcome::Kind::Succeeded;
+  return o;
+}
+
+Cursor* Session::cursor(const std::string& name) {
+  auto it = cursors_.find(name);
+  return it == cursors_.end() ? nullptr : it->second.get();
+}
+
+Outcome Session::openCursor(const std::string& name) {
+  Cursor* c = cursor(name);
+  if (c == nullptr) return failed(message(557, 16, "The cursor '" + boundedName(name) + "' could not be found."));
+  Outcome o = c->open();
+  if (o.kind == Outcome::Kind::Failed && !o.messages.empty()) lastError_ = o.messages.front().number;
+  return o;
+}
+
+Outcome Session::closeCursor(const std::string& name, bool deallocate) {
+  auto it = cursors_.find(name);
+  if (it == cursors_.end()) {
+    return failed(message(557, 16, "The cursor '" + boundedName(name) + "' could not be found."));
+  }
+  if (!it->second->isOpen() && !deallocate) {
+    return failed(message(559, 16, "Attempt to use a cursor '" + boundedName(name) + "' which is not open."));
+  }
+  it->second->close();
+  if (deallocate) cursors_.erase(it);
+  Outcome o;
+  o.kind = Outcome::Kind::Succeeded;
+  return o;
+}
+
+Outcome Session::changeCurrentRow(const std::string& cursorName, const std::string& table, const std::string& text,
+                                  bool remove) {
+  Statement change;
+  CompileError error;
+  const std::string sql = remove ? "delete from " + table : text;
+  if (!singleStatement(*this, sql, change, error)) return failed(message(error.number, error.severity, error.text, error.line));
+  const bool isChange = change.kind == Statement::Kind::Sql && !change.refused && !change.target.empty() &&
+                        lower(change.sql.substr(0, 6)) == (remove ? "delete" : "update");
+  if (!isChange || (remove && !change.currentOf.empty())) {
+    if (change.refused) return failed(message(change.refusalNumber, change.refusalSeverity, change.refusalText, change.line));
+    return failed(message(102, 15, "Incorrect syntax: the cursor's change is one UPDATE of its table.", change.line));
+  }
+  // The table named with the change is the one its text updates.
+  const std::string named = table.substr(table.rfind('.') == std::string::npos ? 0 : table.rfind('.') + 1);
+  if (lower(named) != lower(change.target)) {
+    return failed(message(563, 16, "Table '" + boundedName(table) + "' is not the table the cursor's change updates.", change.line));
+  }
+  change.currentOf = cursorName;
+  return runPositioned(change);
+}
+
+Outcome Session::runPositioned(const Statement& s) {
+  Cursor* c = cursor(s.currentOf);
+  if (c == nullptr) return failed(message(557, 16, "The cursor '" + boundedName(s.currentOf) + "' could not be found.", s.line));
+  Outcome o = c->changeCurrentRow(s.target, s, lower(s.sql.substr(0, 6)) == "delete");
+  if (o.kind == Outcome::Kind::Failed && !o.messages.empty()) lastError_ = o.messages.front().number;
+  return o;
 }
 
 }  // namespace ctlib

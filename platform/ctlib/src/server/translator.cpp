@@ -3,7 +3,9 @@
 #include <decimal_text.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "server/outer_join.h"
 #include "server/server_errors.h"
@@ -500,18 +502,21 @@ struct Translator {
     return true;
   }
 
-  bool setTable(const Token& name) {
+  // The object a (resolved) name token names, and its schema; false for no name.
+  static bool objectOf(const Token& name, std::string& object, std::string& schema) {
     if (name.kind == TokenKind::Name) {
-      out.table = name.parts.back();
-      out.tableSchema = name.parts.size() >= 2 ? name.parts[0] : "main";
+      object = name.parts.back();
+      schema = name.parts.size() >= 2 ? name.parts[0] : "main";
     } else if (name.kind == TokenKind::Word || name.kind == TokenKind::QuotedName) {
-      out.table = name.text;
-      out.tableSchema = "main";
+      object = name.text;
+      schema = "main";
     } else {
-      return syntax(name);
+      return false;
     }
     return true;
   }
+
+  bool setTable(const Token& name) { return objectOf(name, out.table, out.tableSchema) || syntax(name); }
 
   bool rewriteDdl() {
     if (t.size() >= 3 && t[0].is("create") && t[1].is("table")) {
@@ -606,9 +611,161 @@ struct Translator {
     }
     if (!rewriteDdl()) return false;
     checkCatalogWrites();
+    if (out.dml) {
+      noteTarget();
+      if (!takeCurrentOf()) return false;
+      parameterizeLiterals();
+    }
+    if (t[0].is("select")) {
+      takeForClause();
+      noteRowidForm();
+    }
     out.kind = Statement::Kind::Sql;
     out.sql = render(t);
     return true;
+  }
+
+  // The table an INSERT, UPDATE or DELETE writes.
+  void noteTarget() {
+    size_t at = 1;
+    if (t.size() > 2 && (t[1].is("into") || t[1].is("from"))) at = 2;
+    if (at < t.size()) objectOf(t[at], out.target, out.targetSchema);
+  }
+
+  // "... WHERE CURRENT OF c" at the end of an UPDATE or DELETE names the cursor's current row.
+  bool takeCurrentOf() {
+    const size_t n = t.size();
+    if (n < 5 || !t[n - 4].is("where") || !t[n - 3].is("current") || !t[n - 2].is("of")) return true;
+    if (!t[0].is("update") && !t[0].is("delete")) return syntax(t[n - 4]);
+    const Token& name = t[n - 1];
+    if (name.kind != TokenKind::Word && name.kind != TokenKind::QuotedName) return syntax(name);
+    out.currentOf = name.text;
+    t.resize(n - 4);
+    return true;
+  }
+
+  // Literal values of DML become parameters; numbers that name columns (ORDER BY 1, GROUP BY 1)
+  // stay as written.
+  void parameterizeLiterals() {
+    bool inValues = false;
+    int depth = 0;
+    int byDepth = -1;  // depth of an ORDER BY or GROUP BY list, while in one
+    for (size_t i = 0; i < t.size(); ++i) {
+      Token& tok = t[i];
+      if (tok.isPunct('(')) ++depth;
+      if (tok.isPunct(')')) {
+        if (byDepth == depth) byDepth = -1;
+        --depth;
+      }
+      if (tok.is("by") && i > 0 && (t[i - 1].is("order") || t[i - 1].is("group"))) byDepth = depth;
+      if (byDepth >= 0 && (tok.is("having") || tok.is("union") || tok.is("for"))) byDepth = -1;
+      if (t[0].is("insert") && tok.is("values")) inValues = true;
+      if (t[0].is("insert") && !inValues) continue;
+      if (byDepth >= 0) continue;
+      SqlValue value;
+      if (!literalValue(tok, value)) continue;
+      out.values.push_back(std::move(value));
+      tok = makeToken(TokenKind::Raw, "?" + std::to_string(out.values.size()), tok.line);
+    }
+  }
+
+  static bool literalValue(const Token& tok, SqlValue& value) {
+    if (tok.kind == TokenKind::String) {
+      value = SqlValue::ofText(tok.text);
+      return true;
+    }
+    if (tok.kind == TokenKind::Number) {
+      // As SQLite reads the literal: an integer when it has neither point nor exponent and fits.
+      if (tok.text.find_first_of(".eE") == std::string::npos) {
+        errno = 0;
+        char* end = nullptr;
+        long long v = std::strtoll(tok.text.c_str(), &end, 10);
+        if (errno == 0 && end != nullptr && *end == '\0') {
+          value = SqlValue::ofInteger(v);
+          return true;
+        }
+      }
+      value = SqlValue::ofReal(std::strtod(tok.text.c_str(), nullptr));
+      return true;
+    }
+    if (tok.kind == TokenKind::Raw && tok.text.size() >= 3 && tok.text[0] == 'X' && tok.text[1] == '\'') {
+      std::string bytes;
+      for (size_t k = 2; k + 1 < tok.text.size() - 1; k += 2) {
+        bytes += static_cast<char>(std::stoi(tok.text.substr(k, 2), nullptr, 16));
+      }
+      value = SqlValue::ofBlob(std::move(bytes));
+      return true;
+    }
+    if (tok.kind == TokenKind::Raw && tok.text.size() >= 2 && tok.text[0] == '\'') {
+      // A long number kept as its text.
+      value = SqlValue::ofText(tok.text.substr(1, tok.text.size() - 2));
+      return true;
+    }
+    return false;
+  }
+
+  // "FOR UPDATE [OF columns]" and "FOR READ ONLY" end a cursor's SELECT.
+  void takeForClause() {
+    int depth = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i].isPunct('(')) ++depth;
+      if (t[i].isPunct(')')) --depth;
+      if (depth != 0 || !t[i].is("for") || i + 1 >= t.size()) continue;
+      if (t[i + 1].is("update")) {
+        out.forClause = 1;
+      } else if (t[i + 1].is("read") && i + 2 < t.size() && t[i + 2].is("only")) {
+        out.forClause = 2;
+      } else {
+        continue;
+      }
+      t.resize(i);
+      return;
+    }
+  }
+
+  // A SELECT of the rows of one table (no join, grouping, DISTINCT, UNION or aggregate) can
+  // carry each row's rowid, for cursor updates and text pointers.
+  void noteRowidForm() {
+    if (t.size() < 4 || t[1].is("distinct")) return;
+    static const char* const aggregates[] = {"count", "sum", "avg", "min", "max"};
+    size_t from = 0;
+    int depth = 0;
+    for (size_t i = 1; i < t.size(); ++i) {
+      if (t[i].isPunct('(')) ++depth;
+      if (t[i].isPunct(')')) --depth;
+      if (depth != 0) continue;
+      if (t[i].is("union") || t[i].is("group") || t[i].is("having") || t[i].is("join") || t[i].is("into") ||
+          t[i].is("intersect") || t[i].is("except")) {
+        return;
+      }
+      if (from == 0 && t[i].is("from")) from = i;
+      if (from == 0 && t[i].kind == TokenKind::Word && i + 1 < t.size() && t[i + 1].isPunct('(')) {
+        for (const char* a : aggregates) {
+          if (t[i].is(a)) return;
+        }
+      }
+    }
+    if (from == 0 || from + 1 >= t.size()) return;
+    const Token& table = t[from + 1];
+    if (!objectOf(table, out.rowidTable, out.rowidSchema)) return;
+    std::string qualifier = table.kind == TokenKind::Name ? table.text : nameText(table.text);
+    size_t after = from + 2;
+    if (after < t.size() && (t[after].kind == TokenKind::Word || t[after].kind == TokenKind::QuotedName) &&
+        !t[after].is("where") && !t[after].is("order") && !t[after].is("holdlock") && !t[after].is("noholdlock")) {
+      qualifier = nameText(t[after].text);
+      ++after;
+    }
+    while (after < t.size() && (t[after].is("holdlock") || t[after].is("noholdlock"))) ++after;
+    if (after < t.size() && !t[after].is("where") && !t[after].is("order")) {
+      out.rowidTable.clear();
+      out.rowidSchema.clear();
+      return;
+    }
+    std::vector<Token> withRowid(t.begin(), t.begin() + from);
+    withRowid.push_back(makeToken(TokenKind::Punct, ",", t[from].line));
+    withRowid.push_back(makeToken(TokenKind::Raw, qualifier + "._rowid_", t[from].line));
+    withRowid.insert(withRowid.end(), t.begin() + from, t.end());
+    out.rowidSql = render(withRowid);
   }
 
   bool translateSet() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cspublic.h"
+#include "server/sql_value.h"
 #include "server/tokenizer.h"
 #include "server/types.h"
 
@@ -44,6 +45,21 @@ struct Statement {
   std::string droppedColumn;  // ALTER TABLE ... DROP: the column (table and tableSchema are set)
   std::vector<ItemHint> hints;
   bool hintsValid = false;
+  // Literals of INSERT, UPDATE and DELETE, sent as the parameters ?1, ?2, ... of `sql`, so that
+  // the next statement of the same shape runs the same prepared statement.
+  std::vector<SqlValue> values;
+  // INSERT, UPDATE, DELETE: the table written (its schema: "main" or a database).
+  std::string target;
+  std::string targetSchema;
+  // UPDATE or DELETE ... WHERE CURRENT OF cursor.
+  std::string currentOf;
+  // A SELECT's FOR UPDATE (1) or FOR READ ONLY (2) clause, taken off `sql`.
+  int forClause = 0;
+  // A SELECT of one table's rows: `sql` with the rowid of each row as a last column (empty for
+  // other selects), and that table.
+  std::string rowidSql;
+  std::string rowidTable;
+  std::string rowidSchema;
   // A statement that is refused when it runs (an execution error, the batch goes on).
   bool refused = false;
   CS_INT refusalNumber = 0;
