@@ -73,9 +73,12 @@ ServerRows SybaseServer::query(const std::string& sql)
 
 std::vector<std::string> SybaseServer::statements()
 {
+    // The SQL texts: language batches, and a cursor's SELECT and UPDATE texts (its other requests
+    // carry none).
     std::vector<std::string> sent;
     for (const ctlibtest::JournalEntry& entry : ctlibtest::journal())
-        sent.push_back(entry.text);
+        if (entry.kind == "language" || !entry.text.empty())
+            sent.push_back(entry.text);
     return sent;
 }
 
@@ -165,7 +168,7 @@ AccessBackend sybaseBackend()
                           {"appdb..", "appdb.dbo.", "dbo."},
                           SybaseServer::libraryPath(),
                           JXDBLoader::NamesAndConnectStringEntry};
-    backend.notBuiltYet = {"cursor", "storedProc"};
+    backend.notBuiltYet = {"storedProc"};
     // The cursor reads the next row whatever position is asked for, and reads on after a commit.
     backend.refusesPositionsOtherThanNext = false;
     backend.fetchAfterCommitError = 0;
