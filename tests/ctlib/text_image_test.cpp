@@ -90,18 +90,7 @@ class TextImageTest : public ConnectedTest {
       EXPECT_EQ(ct_send_data(cmd, const_cast<char*>(value.data() + at), static_cast<CS_INT>(n)), CS_SUCCEED);
     }
     if (ct_send(cmd) != CS_SUCCEED) return "refused";
-    std::string out;
-    CS_INT type = 0;
-    CS_RETCODE rc;
-    while ((rc = ct_results(cmd, &type)) == CS_SUCCEED) {
-      CS_INT count = -1;
-      ct_res_info(cmd, CS_ROW_COUNT, &count, sizeof count, nullptr);
-      out += type == CS_CMD_SUCCEED ? "SUCCEED(" + std::to_string(count) + ") "
-             : type == CS_CMD_DONE  ? "DONE(" + std::to_string(count) + ") "
-             : type == CS_CMD_FAIL  ? std::string("FAIL ")
-                                    : "TYPE" + std::to_string(type) + " ";
-    }
-    return out + (rc == CS_END_RESULTS ? "END" : "RC" + std::to_string(rc));
+    return walk(cmd).sequence();
   }
 
   std::optional<std::string> stored(const std::string& sql) {
