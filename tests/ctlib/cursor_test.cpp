@@ -81,20 +81,7 @@ class CursorTest : public ConnectedTest {
       return "refused";
     }
     if (ct_send(cmd) != CS_SUCCEED) return "send failed";
-    std::string out;
-    CS_INT t = 0;
-    CS_RETCODE rc;
-    while ((rc = ct_results(cmd, &t)) == CS_SUCCEED) {
-      CS_INT count = -1;
-      ct_res_info(cmd, CS_ROW_COUNT, &count, sizeof count, nullptr);
-      switch (t) {
-        case CS_CMD_SUCCEED: out += "SUCCEED(" + std::to_string(count) + ") "; break;
-        case CS_CMD_DONE: out += "DONE(" + std::to_string(count) + ") "; break;
-        case CS_CMD_FAIL: out += "FAIL "; break;
-        default: out += "TYPE" + std::to_string(t) + " "; break;
-      }
-    }
-    return out + (rc == CS_END_RESULTS ? "END" : "RC" + std::to_string(rc));
+    return walk(cmd).sequence();
   }
 
   // The library's close: cancel current, cancel all, close with deallocate.

@@ -80,6 +80,7 @@ void markDead(CS_CONNECTION* connection);
 //   kind "cursor update":  name is the table, text the UPDATE
 //   kind "cursor delete":  name is the table
 //   kind "cursor close":   option is CS_DEALLOC or CS_UNUSED
+//   kind "send data":      name is the descriptor's "table.column", option the value's length
 // The requests of one ct_send share its number `send` (numbers rise with every ct_send).
 struct JournalEntry {
   long connection = 0;

@@ -64,10 +64,33 @@ extern "C" {
 #define CS_CONSTAT_CONNECTED ((CS_INT)1)
 #define CS_CONSTAT_DEAD ((CS_INT)2)
 
-/* Command types (ct_command). Only CS_LANG_CMD is carried out so far. */
+/* Command types (ct_command), and the option of CS_SEND_DATA_CMD. */
 #define CS_LANG_CMD ((CS_INT)148)
 #define CS_RPC_CMD ((CS_INT)149)
 #define CS_SEND_DATA_CMD ((CS_INT)151)
+#define CS_COLUMN_DATA ((CS_INT)193)
+
+/* The I/O descriptor of a text or image value (ct_data_info): where it lies (name "table.column"
+ * and the text pointer), its time stamp, and for a send the length of the new value. */
+#define CS_IODATA ((CS_INT)1600)
+#define CS_OBJ_NAME 400
+#define CS_TS_SIZE 8
+#define CS_TP_SIZE 16
+typedef struct _cs_iodesc {
+  CS_INT iotype;        /* CS_IODATA */
+  CS_INT datatype;      /* CS_TEXT_TYPE or CS_IMAGE_TYPE */
+  CS_LOCALE *locale;    /* NULL */
+  CS_INT usertype;      /* the column's systypes.usertype */
+  CS_INT total_txtlen;  /* CS_GET: the value's length; for a send: the new value's */
+  CS_INT offset;        /* 0 */
+  CS_BOOL log_on_update;
+  CS_CHAR name[CS_OBJ_NAME];
+  CS_INT namelen;
+  CS_BYTE timestamp[CS_TS_SIZE];
+  CS_INT timestamplen;  /* 0 with no text pointer */
+  CS_BYTE textptr[CS_TP_SIZE];
+  CS_INT textptrlen;    /* 0 for a NULL value (no pointer until the column is written) */
+} CS_IODESC;
 
 /* ct_cancel types. */
 #define CS_CANCEL_CURRENT ((CS_INT)6000)
@@ -172,12 +195,22 @@ CS_RETCODE ct_cmd_drop(CS_COMMAND *command);
 CS_RETCODE ct_cmd_props(CS_COMMAND *command, CS_INT action, CS_INT property, CS_VOID *buffer,
                         CS_INT buflen, CS_INT *outlen);
 
-/* ct_command: initiates a CS_LANG_CMD with the text at buffer (buflen bytes or CS_NULLTERM) on an
- * idle command. Other types: CS_FAIL and a client message. */
+/* ct_command: initiates, on an idle command, a CS_LANG_CMD with the text at buffer (buflen bytes
+ * or CS_NULLTERM), or a CS_SEND_DATA_CMD (buffer NULL, buflen CS_UNUSED, option CS_COLUMN_DATA):
+ * the new value of one text or image column, described by ct_data_info(CS_SET) and given with
+ * ct_send_data. Other types: CS_FAIL and a client message. */
 CS_RETCODE ct_command(CS_COMMAND *command, CS_INT type, CS_CHAR *buffer, CS_INT buflen,
                       CS_INT option);
 
-/* ct_send: sends the initiated command; the server checks the batch and starts running it. */
+/* ct_send: sends the initiated command; the server checks the batch and starts running it.
+ * A CS_SEND_DATA_CMD is refused (CS_FAIL, a client message, nothing written, the command idle
+ * again) without a descriptor, with a descriptor without text pointer, or when the bytes given
+ * with ct_send_data are not total_txtlen; the server writes the whole value into the row and
+ * column the text pointer names and answers CS_CMD_SUCCEED, CS_CMD_DONE (CS_ROW_COUNT 1) and
+ * CS_END_RESULTS. Server messages end it with CS_CMD_FAIL and write nothing: 7123 the pointer's
+ * row or column is gone (or the name does not match it), 7124 the value changed since its
+ * descriptor was read (another time stamp), and the lock error 12205 when another connection
+ * holds the row for longer than the lock wait. */
 CS_RETCODE ct_send(CS_COMMAND *command);
 
 /* ct_results: the next result type into *result_type; CS_SUCCEED, CS_END_RESULTS after the last
@@ -216,6 +249,26 @@ CS_RETCODE ct_bind(CS_COMMAND *command, CS_INT item, CS_DATAFMT *datafmt, CS_VOI
  * it first, then CS_FAIL. */
 CS_RETCODE ct_fetch(CS_COMMAND *command, CS_INT type, CS_INT offset, CS_INT option,
                     CS_INT *rows_read);
+
+/* ct_get_data: reads column item (from 1) of the row ct_fetch read last, in pieces: up to buflen
+ * bytes at buffer (*outlen, optional, the bytes copied), going on where the last call for the
+ * item stopped. Text, image, char and binary columns; items in increasing order. CS_SUCCEED
+ * while bytes are left, CS_END_ITEM when the item's value is read whole (a NULL or empty value at
+ * once), CS_END_DATA when that item is the row's last column. A read of 0 bytes makes the item's
+ * I/O descriptor available to ct_data_info. */
+CS_RETCODE ct_get_data(CS_COMMAND *command, CS_INT item, CS_VOID *buffer, CS_INT buflen, CS_INT *outlen);
+
+/* ct_data_info: CS_GET (item: a text or image column read with ct_get_data on the current row)
+ * fills *iodesc: name "table.column", total_txtlen the value's length, and the text pointer and
+ * time stamp when the value is not NULL and the column is a table's (not an expression's, nor of
+ * a join); the time stamp changes whenever the value does. CS_SET (item CS_UNUSED) gives an
+ * initiated CS_SEND_DATA_CMD its descriptor. Anything else: CS_FAIL and a client message. */
+CS_RETCODE ct_data_info(CS_COMMAND *command, CS_INT action, CS_INT item, CS_IODESC *iodesc);
+
+/* ct_send_data: adds buflen bytes at buffer to the value of an initiated CS_SEND_DATA_CMD
+ * (after ct_data_info CS_SET); the value is one call or several, total_txtlen bytes in all (more
+ * is refused with a client message). */
+CS_RETCODE ct_send_data(CS_COMMAND *command, CS_VOID *buffer, CS_INT buflen);
 
 /* ct_cancel: on a command (connection NULL) or on every command of a connection.
  * CS_CANCEL_CURRENT discards the rest of the current row result (the next ct_results gives its

@@ -11,6 +11,7 @@
 #include "server/result_set.h"
 #include "server/secrets.h"
 #include "server/session.h"
+#include "server/text_pointers.h"
 
 using namespace ctlib;
 
@@ -64,6 +65,31 @@ void sendCursorRequests(CS_COMMAND* command, Session& session) {
   command->cursorDeclared = results->declared();
   if (!command->cursorDeclared) command->cursorName.clear();
   command->batch = std::move(results);
+}
+
+// Sends an initiated CS_SEND_DATA_CMD; false, with the client's message and the command idle
+// again, when what it would write is not a whole value at a text pointer.
+bool sendText(CS_COMMAND* command, Session& session) {
+  CS_CONNECTION* connection = command->connection;
+  const CS_IODESC& d = command->sendDescriptor;
+  const char* refusal = nullptr;
+  if (!command->sendDescribed) {
+    refusal = "no descriptor was given (ct_data_info CS_SET)";
+  } else if (d.textptrlen != CS_TP_SIZE || d.timestamplen != CS_TS_SIZE) {
+    refusal = "the descriptor has no text pointer: the value is NULL, or not a table's";
+  } else if (command->sendBytes.size() != static_cast<size_t>(d.total_txtlen)) {
+    refusal = "the bytes given with ct_send_data are not total_txtlen";
+  }
+  if (refusal != nullptr) {
+    dropResults(command);
+    apiError(connection->context, connection, "ct_send", refusal);
+    return false;
+  }
+  const std::string name(d.name, static_cast<size_t>(std::max<CS_INT>(0, std::min<CS_INT>(d.namelen, CS_OBJ_NAME))));
+  journal(connection, session, nextSend(), "send data", name, std::string(), d.total_txtlen);
+  command->batch = std::make_unique<OutcomeResults>(session, writeText(session, d, command->sendBytes));
+  std::string().swap(command->sendBytes);
+  return true;
 }
 
 void cancel(CS_COMMAND* command, CS_INT type) {
@@ -141,7 +167,18 @@ extern "C" CS_RETCODE ct_command(CS_COMMAND* command, CS_INT type, CS_CHAR* buff
     return CS_FAIL;
   };
   if (command->state != CommandState::Idle) return bad("a command is already initiated or has results pending");
-  if (type != CS_LANG_CMD) return bad("only language commands (CS_LANG_CMD) are carried out");
+  if (type == CS_SEND_DATA_CMD) {
+    if (buffer != nullptr || option != CS_COLUMN_DATA) {
+      return bad("CS_SEND_DATA_CMD takes no text and the option CS_COLUMN_DATA");
+    }
+    command->kind = CommandKind::SendData;
+    command->sendDescribed = false;
+    command->sendBytes.clear();
+    command->state = CommandState::Initiated;
+    command->rowCount = -1;
+    return CS_SUCCEED;
+  }
+  if (type != CS_LANG_CMD) return bad("only language commands and CS_SEND_DATA_CMD are carried out");
   if (buffer == nullptr || (buflen < 0 && buflen != CS_NULLTERM)) return bad("bad command text or length");
   command->text.assign(buffer, buflen == CS_NULLTERM ? std::strlen(buffer) : static_cast<size_t>(buflen));
   command->kind = CommandKind::Language;
@@ -176,10 +213,14 @@ extern "C" CS_RETCODE ct_send(CS_COMMAND* command) {
     sendCursorRequests(command, session);
     return CS_SUCCEED;
   }
-  journal(connection, session, nextSend(), "language", "", maskPasswords(command->text), CS_UNUSED);
   command->bindings.clear();
   command->fetchFailure.reset();
-  command->batch = std::make_unique<Batch>(session, command->text);
+  if (command->kind == CommandKind::SendData) {
+    if (!sendText(command, session)) return CS_FAIL;
+  } else {
+    journal(connection, session, nextSend(), "language", "", maskPasswords(command->text), CS_UNUSED);
+    command->batch = std::make_unique<Batch>(session, command->text);
+  }
   connection->busyCommand = command;
   return CS_SUCCEED;
 }

@@ -148,6 +148,11 @@ void dropResults(CS_COMMAND* command) {
   command->bindings.clear();
   command->fetchFailure.reset();
   command->state = CommandState::Idle;
+  command->dataItem = 0;
+  command->dataOffset = 0;
+  command->dataDescribed.clear();
+  command->sendDescribed = false;
+  std::string().swap(command->sendBytes);
   // A declare that was initiated and never sent declared nothing.
   if (!command->cursorDeclared) command->cursorName.clear();
 }

@@ -94,6 +94,15 @@ struct _cs_command {
   bool cursorDeclared = false;
   std::vector<ctlib::CursorRequest> cursorRequests;
   std::unique_ptr<ctlib::ResultQueue> suspended;
+  // ct_get_data on the current row: the item read last, how far, and the items whose I/O
+  // descriptor ct_data_info may give. Cleared by every ct_fetch.
+  CS_INT dataItem = 0;
+  size_t dataOffset = 0;
+  std::vector<bool> dataDescribed;
+  // An initiated CS_SEND_DATA_CMD: its descriptor (ct_data_info CS_SET) and bytes (ct_send_data).
+  bool sendDescribed = false;
+  CS_IODESC sendDescriptor{};
+  std::string sendBytes;
   CS_INT rowCount = -1;
   std::vector<ctlib::Binding> bindings;
   // A server error met while filling an array after some rows: reported by the next ct_fetch.

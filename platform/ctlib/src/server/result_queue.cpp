@@ -83,4 +83,11 @@ void ResultQueue::cancelAll() {
   stop();
 }
 
+OutcomeResults::OutcomeResults(Session& session, Outcome&& outcome) : ResultQueue(session) {
+  pushMessages(outcome.messages);
+  const bool failed = outcome.kind == Outcome::Kind::Failed;
+  pushResult(failed ? CS_CMD_FAIL : CS_CMD_SUCCEED, failed ? -1 : outcome.count);
+  pushResult(CS_CMD_DONE, failed ? -1 : outcome.count);
+}
+
 }  // namespace ctlib

@@ -14,6 +14,7 @@ namespace ctlib {
 
 class Session;
 class ResultSet;
+struct Outcome;
 
 class ResultQueue {
  public:
@@ -68,6 +69,13 @@ class ResultQueue {
   std::unique_ptr<ResultSet> ownedRows_;
   CS_INT rowsType_ = 0;
   bool rowsQueued_ = false;  // rows_ is waiting for ct_results to hand out its result type
+};
+
+// The results of one statement the server carried out whole: its messages, then CS_CMD_SUCCEED
+// and CS_CMD_DONE, or CS_CMD_FAIL and CS_CMD_DONE.
+class OutcomeResults : public ResultQueue {
+ public:
+  OutcomeResults(Session& session, Outcome&& outcome);
 };
 
 }  // namespace ctlib

@@ -273,7 +273,7 @@ void ResultSet::classify(Datum& d, int index) const {
   }
 }
 
-Datum ResultSet::value(int index) const {
+Datum ResultSet::storedValue(int index) const {
   Datum d;
   if (materialised_) {
     const Cell& cell = cells_[(current_ * static_cast<size_t>(width_)) + static_cast<size_t>(index)];
@@ -288,8 +288,6 @@ Datum ResultSet::value(int index) const {
         break;
       default: break;
     }
-    cutToTextSize(d, index);
-    classify(d, index);
     return d;
   }
   sqlite3_stmt* st = statement_.get();
@@ -308,6 +306,11 @@ Datum ResultSet::value(int index) const {
       break;
     default: break;
   }
+  return d;
+}
+
+Datum ResultSet::value(int index) const {
+  Datum d = storedValue(index);
   cutToTextSize(d, index);
   classify(d, index);
   return d;

@@ -70,7 +70,10 @@ class ResultSet {
   // Moves to the next row; Error fills the server's message.
   Step next(ServerMessage& failure);
   // A value of the current row; text and bytes stay valid until the next call of next().
+  // Text and image values are cut to the session's text size, as the server sends them.
   Datum value(int column) const;
+  // The value as the row holds it (text and image whole).
+  Datum storedValue(int column) const;
   CS_INT rowsReturned() const { return rowsReturned_; }
   // Whether the result stands on a row (next() gave Row last).
   bool onRow() const { return onRow_; }

@@ -211,6 +211,15 @@ bool Session::attach(const std::string& database, ServerMessage& failure, int li
   return true;
 }
 
+bool Session::schemaFor(const std::string& database, std::string& schema, ServerMessage& failure) {
+  if (database == database_) {
+    schema = "main";
+    return true;
+  }
+  schema = database;
+  return attach(database, failure, 1);
+}
+
 Outcome Session::failed(ServerMessage m) {
   Outcome o;
   o.kind = Outcome::Kind::Failed;
@@ -332,11 +341,24 @@ Outcome Session::runStatement(const Statement& s, const NamedValues& named) {
     o.kind = Outcome::Kind::Succeeded;
     return o;
   }
-  for (size_t k = 0; k < s.values.size(); ++k) bindValue(statement.get(), static_cast<int>(k + 1), s.values[k]);
-  if (!named.empty()) bindNamed(statement.get(), named);
+  auto bindAll = [&](sqlite3_stmt* st) {
+    for (size_t k = 0; k < s.values.size(); ++k) bindValue(st, static_cast<int>(k + 1), s.values[k]);
+    if (!named.empty()) bindNamed(st, named);
+  };
+  bindAll(statement.get());
   if (sqlite3_column_count(statement.get()) > 0) {
     ServerMessage failure;
-    std::unique_ptr<ResultSet> rows = ResultSet::start(*this, std::move(statement), s, failure, ResultSet::Options());
+    ResultSet::Options options;
+    // Text and image values of one table's rows have text pointers: their rows carry rowids.
+    if (!s.rowidSql.empty() && selectsTextOrImage(statement.get())) {
+      StatementHandle withRowids = prepare(s.rowidSql, rc);
+      if (rc == SQLITE_OK && withRowids) {
+        statement = std::move(withRowids);
+        bindAll(statement.get());
+        options.hidden = 1;
+      }
+    }
+    std::unique_ptr<ResultSet> rows = ResultSet::start(*this, std::move(statement), s, failure, options);
     if (!rows) {
       failure.server = server_->name();
       failure.line = s.line;
@@ -383,6 +405,22 @@ Outcome Session::runStatement(const Statement& s, const NamedValues& named) {
     if (schema != "main" && schema != "temp") refreshCatalog(db_, schema, 1, error);
   }
   return o;
+}
+
+bool Session::selectsTextOrImage(sqlite3_stmt* statement) {
+  const int count = sqlite3_column_count(statement);
+  for (int i = 0; i < count; ++i) {
+    const char* origin = sqlite3_column_origin_name(statement, i);
+    TypeDecl type;
+    bool nullable = true;
+    if (origin != nullptr &&
+        declaredType(sqlite3_column_database_name(statement, i), sqlite3_column_table_name(statement, i), origin, type,
+                     nullable) &&
+        (type.name == "text" || type.name == "image")) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Session::declaredType(const char* schema, const char* table, const char* column, TypeDecl& type,

@@ -57,6 +57,9 @@ class Session {
   StatementHandle prepare(const std::string& sql, int& rc) { return statements_.take(db_, sql, rc); }
   // The file of a schema ("main" or an attached database) of the handle.
   std::string schemaFile(const std::string& schema) const;
+  // The schema of a database on the handle ("main" for the current one; another is attached);
+  // false with the server's message when there is no such database or its file cannot be used.
+  bool schemaFor(const std::string& database, std::string& schema, ServerMessage& failure);
   // The database a schema of the handle is.
   std::string databaseOf(const std::string& schema) const { return schema == "main" ? database_ : schema; }
   // Translation with this session's names (current database, owners, databases).
@@ -102,6 +105,7 @@ class Session {
   Outcome runSql(const Statement& s);
   Outcome runStatement(const Statement& s, const NamedValues& named);
   Outcome runPositioned(const Statement& s);
+  bool selectsTextOrImage(sqlite3_stmt* statement);
   Outcome failed(ServerMessage m);
   long uidInCurrentDatabase();
   bool isOwner(const std::string& name);
