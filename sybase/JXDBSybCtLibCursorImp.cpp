@@ -107,35 +107,48 @@ JXDBSybCtLibCursorImp::JXDBSybCtLibCursorImp(JXDBCursor::CursorType type, JXDBCu
         session_ = handle->session();
         // Describing and binding the rows run inside the wrapper too, so their messages are kept.
         JXDBSybCtLibCallWrapper wrapper(handle->cscontext(), handle->csconn(), this);
-        CS_BOOL capable = CS_FALSE;
-        ct_capability(handle->csconn(), CS_GET, CS_CAP_REQUEST, CS_REQ_CURSOR, &capable);
-        if (!capable) {
-            setError(NotSupported, 0, JXMessage(JXDB_NOTSUPPORTED, "Cursors", "Sybase"), 0, 0);
-        } else if (ct_cmd_alloc(handle->csconn(), &command_) != CS_SUCCEED) {
-            command_ = nullptr;
-            setError(VendorLib, 0, JXMessage(JXDB_VENDORLIB, "the cursor's command could not be allocated"), 0, 0);
-        } else {
-            // Client-Library sends on one command of a connection only while no other has results.
-            handle->discardPending();
-            const int ready = createCursor(this->sql(), handle->rowsPerCursorFetch());
-            if (ready && isValid()) {
-                opened_ = 1;
-                JXDBSybCtLibDataSink* sink = nullptr;
-                jxdbSetupDataSink(command_, connection, sink, JXDBSybCtLibDataSink::CursorOp);
-                sink_.reset(sink);
-                setSchema(sink_->schema());
-                if (sink_->entries() > 0 && !sink_->bind() && isValid())
-                    setError(VendorLib, 0, JXMessage(JXDB_VENDORLIB, "the cursor's columns could not be bound"), 0,
-                             0);
-            } else if (isValid()) {
-                // Nothing said why: the cursor is still not usable.
-                setError(VendorLib, 0, JXMessage(JXDB_VENDORLIB, "the cursor could not be opened"), 0, 0);
-            }
+        try {
+            open(*handle);
+        } catch (...) {
+            // Not built: nothing may stay declared or allocated on the connection.
+            releaseCommand();
+            throw;
         }
         if (!isValid() && command_)
             ct_cancel(nullptr, command_, CS_CANCEL_ALL);
     }
     broken_ = !isValid();
+}
+
+void JXDBSybCtLibCursorImp::open(JXDBSybCtLibSystemHandle& handle)
+{
+    CS_BOOL capable = CS_FALSE;
+    ct_capability(handle.csconn(), CS_GET, CS_CAP_REQUEST, CS_REQ_CURSOR, &capable);
+    if (!capable) {
+        setError(NotSupported, 0, JXMessage(JXDB_NOTSUPPORTED, "Cursors", "Sybase"), 0, 0);
+        return;
+    }
+    if (ct_cmd_alloc(handle.csconn(), &command_) != CS_SUCCEED) {
+        command_ = nullptr;
+        setError(VendorLib, 0, JXMessage(JXDB_VENDORLIB, "the cursor's command could not be allocated"), 0, 0);
+        return;
+    }
+    // Client-Library sends on one command of a connection only while no other has results.
+    handle.discardPending();
+    const int ready = createCursor(sql(), handle.rowsPerCursorFetch());
+    if (!ready || !isValid()) {
+        // Nothing may have said why: the cursor is still not usable.
+        if (isValid())
+            setError(VendorLib, 0, JXMessage(JXDB_VENDORLIB, "the cursor could not be opened"), 0, 0);
+        return;
+    }
+    opened_ = 1;
+    JXDBSybCtLibDataSink* sink = nullptr;
+    jxdbSetupDataSink(command_, connection(), sink, JXDBSybCtLibDataSink::CursorOp);
+    sink_.reset(sink);
+    setSchema(sink_->schema());
+    if (sink_->entries() > 0 && !sink_->bind() && isValid())
+        setError(VendorLib, 0, JXMessage(JXDB_VENDORLIB, "the cursor's columns could not be bound"), 0, 0);
 }
 
 JXDBSybCtLibCursorImp::~JXDBSybCtLibCursorImp()
@@ -146,10 +159,18 @@ JXDBSybCtLibCursorImp::~JXDBSybCtLibCursorImp()
         JXDBStatus ignored;
         JXDBSybCtLibCallWrapper wrapper(handle->cscontext(), handle->csconn(), &ignored);
         handle->discardPending();
-        destroyCursor();
-        ct_cancel(nullptr, command_, CS_CANCEL_ALL);
-        ct_cmd_drop(command_);
+        releaseCommand();
     }
+    command_ = nullptr;
+}
+
+void JXDBSybCtLibCursorImp::releaseCommand()
+{
+    if (!command_)
+        return;
+    destroyCursor();
+    ct_cancel(nullptr, command_, CS_CANCEL_ALL);
+    ct_cmd_drop(command_);
     command_ = nullptr;
 }
 

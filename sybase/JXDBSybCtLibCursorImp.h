@@ -74,6 +74,11 @@ public:
     JXCString convertToValueAndExpand(JXDBSybCtLibData* data, JXDBStatus& status);
 
 private:
+    // Construction's work on the server: capability, command, declare and open, describe and bind.
+    void open(JXDBSybCtLibSystemHandle& handle);
+    // Closes and deallocates the server's cursor and drops the command (the connection's login
+    // must be the command's).
+    void releaseCommand();
     // A status for one operation: Ok, or the cursor's failure once it is broken.
     JXDBStatus startCall() const;
     // startCall, refused (InvalidUsage) while no row has been fetched.

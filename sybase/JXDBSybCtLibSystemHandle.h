@@ -29,6 +29,7 @@ public:
         InUse& operator=(const InUse&) = delete;
         explicit operator bool() const noexcept { return handle_ != nullptr; }
         JXDBSybCtLibSystemHandle* operator->() const noexcept { return handle_; }
+        JXDBSybCtLibSystemHandle& operator*() const noexcept { return *handle_; }
 
     private:
         JXDBSybCtLibSystemHandle* handle_;
