@@ -127,6 +127,12 @@ void CtlibTest::TearDown() {
   ctlibtest::removeServerRoot(root_);
 }
 
+void CtlibTest::addOtherUser() {
+  std::string error;
+  ASSERT_TRUE(ctlibtest::createLogin(kServer, kOtherUser, kOtherPassword, "appdb", &error)) << error;
+  ASSERT_TRUE(ctlibtest::addUser(kServer, "appdb", kOtherUser, kOtherUser, &error)) << error;
+}
+
 CS_CONNECTION* CtlibTest::allocate() {
   CS_CONNECTION* connection = nullptr;
   if (ct_con_alloc(context_, &connection) != CS_SUCCEED) return nullptr;

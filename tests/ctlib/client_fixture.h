@@ -71,6 +71,10 @@ class CtlibTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // A second login, "bob", whose default database is appdb and who is its user "bob" there.
+  static constexpr const char* kOtherUser = "bob";
+  static constexpr const char* kOtherPassword = "bob-Secret-77";
+  void addOtherUser();
   // A connection with its own inbox (as CS_USERDATA); null when the login fails.
   CS_CONNECTION* allocate();
   CS_CONNECTION* connect(const std::string& user = kUser, const std::string& password = kPassword,

@@ -95,7 +95,8 @@ TEST_F(TranslatorTest, CatalogListsTablesViewsAndUsers) {
                  "dbo.sysusers.uid AND dbo.sysobjects.type = 'V' ORDER BY 1, 2"),
             (std::vector<Row>{row({"dept", "dbo", "1"}), row({"emp", "dbo", "1"}), row({"v", "dbo", "4"})}));
   EXPECT_EQ(rows("select name from sysobjects where type = 'S' order by name"),
-            (std::vector<Row>{row({"sysobjects"}), row({"sysusers"})}));
+            (std::vector<Row>{row({"syscolumns"}), row({"syscomments"}), row({"sysindexes"}), row({"sysobjects"}),
+                              row({"sysprotects"}), row({"systypes"}), row({"sysusers"})}));
   ASSERT_EQ(run(cmd_, "DROP VIEW v").lastRc, CS_END_RESULTS);
   EXPECT_EQ(rows("select count(*) from sysobjects where name = 'v'"), std::vector<Row>{row({"0"})});
   // The server's own tables stay out of reach.

@@ -2,6 +2,7 @@
 
 #include "server/catalog.h"
 #include "server/cursor.h"
+#include "server/privileges.h"
 #include "server/result_set.h"
 #include "server/row_locks.h"
 #include "server/server_errors.h"
@@ -131,13 +132,6 @@ bool Session::globalOverride(const std::string& name, long long& value) const {
   return true;
 }
 
-long Session::uidInCurrentDatabase() {
-  Prepared query(db_, "SELECT uid FROM main.sysusers WHERE suid = ?");
-  query.bind(1, static_cast<long long>(login_.suid));
-  if (query.ok() && query.step() == SQLITE_ROW) return sqlite3_column_int64(query.get(), 0);
-  return login_.suid == 1 ? 1 : 2;
-}
-
 std::string Session::userName() {
   Prepared query(db_, "SELECT name FROM main.sysusers WHERE suid = ?");
   query.bind(1, static_cast<long long>(login_.suid));
@@ -165,8 +159,14 @@ bool Session::isDatabase(const std::string& name) { return name == database_ || 
 bool Session::translate(const StatementSource& source, Statement& out, CompileError& error) {
   TranslationContext context;
   context.currentDatabase = database_;
+  context.serverName = server_->name();
   context.isDatabase = [this](const std::string& n) { return isDatabase(n); };
   context.isOwner = [this](const std::string& n) { return isOwner(n); };
+  context.columnType = [this](const std::string& schema, const std::string& table, const std::string& column,
+                              TypeDecl& type) {
+    bool nullable = true;
+    return declaredType(schema.c_str(), table.c_str(), column.c_str(), type, nullable);
+  };
   return ctlib::translate(source, context, out, error);
 }
 
@@ -251,6 +251,15 @@ Outcome Session::execute(const Statement& s) {
                                 "' not found. Specify owner.objectname or use sp_help to check whether the object "
                                 "exists (sp_help may produce lots of output).",
                             s.line));
+    case Statement::Kind::Grant: {
+      for (const std::string& database : s.databases) {
+        ServerMessage failure;
+        if (!attach(database, failure, s.line)) return failed(failure);
+      }
+      Outcome granted = runPrivilege(*this, s);
+      if (granted.kind == Outcome::Kind::Failed && !granted.messages.empty()) lastError_ = granted.messages[0].number;
+      return granted;
+    }
     case Statement::Kind::Sql: return s.currentOf.empty() ? runSql(s) : runPositioned(s);
   }
   return o;
@@ -327,6 +336,10 @@ Outcome Session::runStatement(const Statement& s, const NamedValues& named) {
     ServerMessage failure;
     if (!attach(database, failure, s.line)) return failed(failure);
   }
+  if (s.ddl) {
+    ServerMessage failure;
+    if (!beforeDdl(s, failure)) return failed(failure);
+  }
   std::string verb = lower(s.sql.substr(0, s.sql.find(' ')));
   auto sqliteFailure = [&]() {
     ServerMessage m = engineFailure(verb, s.line);
@@ -380,31 +393,114 @@ Outcome Session::runStatement(const Statement& s, const NamedValues& named) {
   lastRowCount_ = s.dml ? o.count : 0;
   lastError_ = 0;
   if (s.ddl) {
-    std::string error;
-    typeCache_.clear();
-    const std::string schema = s.tableSchema.empty() ? "main" : s.tableSchema;
-    if (schema == "temp") {
-      ctlib::execute(db_,
-                     "CREATE TABLE IF NOT EXISTS temp.ctlib_columns (tbl TEXT NOT NULL, col TEXT NOT NULL, "
-                     "type TEXT NOT NULL, length INTEGER NOT NULL, prec INTEGER NOT NULL, scale INTEGER NOT NULL, "
-                     "PRIMARY KEY (tbl, col))");
-    }
-    if (!s.columns.empty() && !s.table.empty()) {
-      recordColumns(db_, schema, s.table, s.columns, error);
-      const bool rulesApplied = applyStorageRules(db_, schema, s.table, s.columns, verb == "alter", error) &&
-                                (verb != "create" || schema == "temp" ||
-                                 applyRowLockRules(db_, schema, databaseOf(schema), s.table, error));
-      if (!rulesApplied) {
-        ServerMessage m = messageForSqliteError(sqlite3_extended_errcode(db_), error, verb);
-        m.server = server_->name();
-        m.line = s.line;
-        return failed(m);
-      }
-    }
-    refreshCatalog(db_, "main", uidInCurrentDatabase(), error);
-    if (schema != "main" && schema != "temp") refreshCatalog(db_, schema, 1, error);
+    ServerMessage failure;
+    if (!afterDdl(s, verb, failure)) return failed(failure);
   }
   return o;
+}
+
+bool Session::beforeDdl(const Statement& s, ServerMessage& failure) {
+  if (s.createsIndex && s.index.clustered && hasClusteredIndex(db_, s.tableSchema, s.table)) {
+    failure = message(1902, 16, "Cannot create more than one clustered index on table '" + boundedName(s.table) + "'.",
+                      s.line);
+    return false;
+  }
+  return true;
+}
+
+bool Session::afterDdl(const Statement& s, const std::string& verb, ServerMessage& failure) {
+  std::string error;
+  typeCache_.clear();
+  const std::string schema = s.tableSchema.empty() ? "main" : s.tableSchema;
+  auto engineError = [&]() {
+    failure = messageForSqliteError(sqlite3_extended_errcode(db_), error, verb);
+    failure.server = server_->name();
+    failure.line = s.line;
+    return false;
+  };
+  // A session's own tables (#t) have the declared types and storage rules, and no catalog.
+  const bool temporary = schema == "temp";
+  if (temporary) {
+    ctlib::execute(db_,
+                   "CREATE TABLE IF NOT EXISTS temp.ctlib_columns (tbl TEXT NOT NULL, col TEXT NOT NULL, "
+                   "type TEXT NOT NULL, length INTEGER NOT NULL, prec INTEGER NOT NULL, scale INTEGER NOT NULL, "
+                   "PRIMARY KEY (tbl, col))");
+  }
+  if (!s.columns.empty() && !s.table.empty()) {
+    recordColumns(db_, schema, s.table, s.columns, error);
+    const bool rulesApplied =
+        applyStorageRules(db_, schema, s.table, s.columns, verb == "alter", error) &&
+        (verb != "create" || temporary || applyRowLockRules(db_, schema, databaseOf(schema), s.table, error));
+    if (!rulesApplied) return engineError();
+  }
+  if (temporary) return true;
+  const bool createsView = verb == "create" && s.columns.empty() && !s.text.empty();
+  if (createsView && !recordViewColumns(s, schema, error)) return engineError();
+  const long owner = s.owner.empty() ? userIdIn(schema) : userId(db_, schema, s.owner);
+  if (!refreshCatalog(db_, schema, owner, error)) return engineError();
+  if (schema != "main") refreshCatalog(db_, "main", userIdIn("main"), error);
+  if (s.createsIndex && !recordIndex(db_, schema, s.table, s.index, error)) return engineError();
+  if (createsView && !recordText(db_, schema, objectId(db_, schema, s.table), 0, s.text, error)) return engineError();
+  return true;
+}
+
+bool Session::recordViewColumns(const Statement& s, const std::string& schema, std::string& error) {
+  // What each column of the view is: a table's column keeps its declared type, an expression
+  // the type the statement gave it, or else the type its values show.
+  Prepared view(db_, "SELECT * FROM " + quoteIdentifier(schema) + "." + quoteIdentifier(s.table));
+  if (!view.ok()) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  sqlite3_stmt* st = view.get();
+  const int count = sqlite3_column_count(st);
+  std::vector<ColumnDecl> columns(static_cast<size_t>(count));
+  std::vector<bool> known(static_cast<size_t>(count), false);
+  for (int i = 0; i < count; ++i) {
+    ColumnDecl& c = columns[static_cast<size_t>(i)];
+    c.name = sqlite3_column_name(st, i);
+    const char* origin = sqlite3_column_origin_name(st, i);
+    bool nullable = true;
+    if (origin != nullptr) {
+      known[static_cast<size_t>(i)] = declaredType(sqlite3_column_database_name(st, i), sqlite3_column_table_name(st, i),
+                                                   origin, c.type, nullable);
+    }
+    if (!known[static_cast<size_t>(i)] && s.hintsValid && static_cast<size_t>(i) < s.hints.size() &&
+        s.hints[static_cast<size_t>(i)].typed) {
+      c.type = s.hints[static_cast<size_t>(i)].type;
+      known[static_cast<size_t>(i)] = true;
+    }
+  }
+  std::vector<size_t> longest(static_cast<size_t>(count), 1);
+  std::vector<int> kinds(static_cast<size_t>(count), SQLITE_NULL);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int i = 0; i < count; ++i) {
+      const int kind = sqlite3_column_type(st, i);
+      if (kind == SQLITE_NULL) continue;
+      int& seen = kinds[static_cast<size_t>(i)];
+      seen = seen == SQLITE_NULL ? kind : (seen == kind ? seen : SQLITE_TEXT);
+      longest[static_cast<size_t>(i)] =
+          std::max(longest[static_cast<size_t>(i)], static_cast<size_t>(sqlite3_column_bytes(st, i)));
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    if (known[static_cast<size_t>(i)]) continue;
+    const size_t n = std::min<size_t>(longest[static_cast<size_t>(i)], 16384);
+    switch (kinds[static_cast<size_t>(i)]) {
+      case SQLITE_INTEGER: canonicalType("int", -1, -1, columns[static_cast<size_t>(i)].type); break;
+      case SQLITE_FLOAT: canonicalType("float", -1, -1, columns[static_cast<size_t>(i)].type); break;
+      case SQLITE_BLOB: canonicalType("varbinary", static_cast<int>(n), -1, columns[static_cast<size_t>(i)].type); break;
+      default: canonicalType("varchar", static_cast<int>(n), -1, columns[static_cast<size_t>(i)].type); break;
+    }
+  }
+  return recordColumns(db_, schema, s.table, columns, error);
+}
+
+long Session::userIdIn(const std::string& schema) {
+  Prepared query(db_, "SELECT uid FROM " + quoteIdentifier(schema) + ".sysusers WHERE suid = ?");
+  query.bind(1, static_cast<long long>(login_.suid));
+  if (query.ok() && query.step() == SQLITE_ROW) return sqlite3_column_int64(query.get(), 0);
+  return login_.suid == 1 ? 1 : 2;
 }
 
 bool Session::selectsTextOrImage(sqlite3_stmt* statement) {

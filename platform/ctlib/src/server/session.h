@@ -60,6 +60,8 @@ class Session {
   // The schema of a database on the handle ("main" for the current one; another is attached);
   // false with the server's message when there is no such database or its file cannot be used.
   bool schemaFor(const std::string& database, std::string& schema, ServerMessage& failure);
+  // The login's uid in a schema's database (guest when it is no user there).
+  long userIdIn(const std::string& schema);
   // The database a schema of the handle is.
   std::string databaseOf(const std::string& schema) const { return schema == "main" ? database_ : schema; }
   // Translation with this session's names (current database, owners, databases).
@@ -107,7 +109,10 @@ class Session {
   Outcome runPositioned(const Statement& s);
   bool selectsTextOrImage(sqlite3_stmt* statement);
   Outcome failed(ServerMessage m);
-  long uidInCurrentDatabase();
+  bool beforeDdl(const Statement& s, ServerMessage& failure);
+  // Brings the catalog up to what a DDL statement did; false with the message when it cannot.
+  bool afterDdl(const Statement& s, const std::string& verb, ServerMessage& failure);
+  bool recordViewColumns(const Statement& s, const std::string& schema, std::string& error);
   bool isOwner(const std::string& name);
   bool isDatabase(const std::string& name);
 

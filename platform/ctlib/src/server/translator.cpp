@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "server/catalog.h"
+#include "server/expression_types.h"
 #include "server/outer_join.h"
 #include "server/server_errors.h"
 #include "server/sqlite_util.h"
@@ -64,6 +66,7 @@ struct Translator {
   Statement& out;
   CompileError& error;
   std::vector<Token> t;
+  const std::string& sourceText;
 
   bool fail(CS_INT number, CS_INT severity, const std::string& text, int line) {
     error.number = number;
@@ -138,17 +141,27 @@ struct Translator {
           return syntax(t[j]);
         }
       }
+      // This server's own name may lead a name of four or five parts.
+      if (parts.size() >= 4 && !context.serverName.empty() && parts[0] == context.serverName &&
+          isDatabase(parts[1])) {
+        parts.erase(parts.begin());
+      }
       std::vector<std::string> mapped;
+      std::string owner;
       if (parts.size() == 2 && !star && isOwner(parts[0]) && !parts[0].empty()) {
         mapped = {parts[1]};
+        owner = parts[0];
       } else if (parts.size() == 2 && parts[0].empty()) {
         return syntax(tok);
       } else if (parts.size() == 3 && isOwner(parts[1]) && isDatabase(parts[0])) {
         mapped = {schemaOf(parts[0]), parts[2]};
+        owner = parts[1];
       } else if (parts.size() == 3 && !parts[0].empty() && isOwner(parts[0])) {
         mapped = {parts[1], parts[2]};
+        owner = parts[0];
       } else if (parts.size() == 4 && isOwner(parts[1]) && isDatabase(parts[0])) {
         mapped = {schemaOf(parts[0]), parts[2], parts[3]};
+        owner = parts[1];
       } else if (parts.size() >= 4) {
         return syntax(tok);
       } else {
@@ -168,6 +181,7 @@ struct Translator {
       if (star) text += ".*";
       Token name = makeToken(TokenKind::Name, text, tok.line);
       name.parts = mapped;
+      name.owner = owner;
       result.push_back(name);
       i = j - 1;
     }
@@ -375,6 +389,7 @@ struct Translator {
       std::vector<Token> rebuilt(t.begin(), t.begin() + begin);
       std::vector<ItemHint> hints;
       bool hintsValid = true;
+      std::vector<FromTable> from;
       for (size_t n = 0; n < items.size(); ++n) {
         auto [a, b] = items[n];
         if (n > 0) rebuilt.push_back(makeToken(TokenKind::Punct, ",", t[a > 0 ? a - 1 : 0].line));
@@ -425,6 +440,16 @@ struct Translator {
           }
         } else if (b - a >= 3 && t[a].is("getdate") && t[a + 1].isPunct('(') && t[a + 2].isPunct(')')) {
           hint.typed = canonicalType("datetime", -1, -1, hint.type);
+        } else if (firstSelect && context.columnType && b > a) {
+          // Other expressions: typed by the server's rules, from the declared types they read.
+          if (from.empty() && end < t.size() && t[end].is("from")) from = fromTables(t, end);
+          size_t e = b;
+          if (e - a >= 3 && t[e - 2].is("as")) {
+            e -= 2;
+          } else if (e - a >= 2 && hint.aliased && (t[e - 1].kind == TokenKind::Word || t[e - 1].kind == TokenKind::QuotedName)) {
+            e -= 1;
+          }
+          hint.typed = expressionType(t, a, e, from, context.columnType, hint.type);
         }
         hints.push_back(hint);
       }
@@ -487,6 +512,12 @@ struct Translator {
         rest.push_back(t[k]);
       }
       column.nullable = saidNull && !saidNotNull;
+      if (single && !column.nullable &&
+          std::none_of(rest.begin(), rest.end(), [](const Token& x) { return x.is("default"); })) {
+        refuse(4997, 16, "ALTER TABLE '" + boundedName(out.table) +
+                             "' failed. Default clause is required in order to add non-NULL column '" +
+                             boundedName(column.name) + "'.");
+      }
       rebuilt.push_back(first);
       rebuilt.push_back(makeToken(TokenKind::Raw, typeInfo(column.type).storage, first.line));
       rebuilt.insert(rebuilt.end(), rest.begin(), rest.end());
@@ -548,16 +579,71 @@ struct Translator {
       out.droppedColumn = column.kind == TokenKind::Name ? column.parts.back() : column.text;
     }
     if (t.size() >= 2 && t[0].is("create")) {
-      // Index kinds the engine has no use for.
+      if (!rewriteCreateIndex()) return false;
+      // Index kinds of constraints the engine has no use for.
       t.erase(std::remove_if(t.begin() + 1, t.end(),
                              [](const Token& x) { return x.is("clustered") || x.is("nonclustered"); }),
               t.end());
     }
-    if (t.size() == 3 && t[0].is("drop") && t[1].is("index") && t[2].kind == TokenKind::Name &&
-        t[2].parts.size() == 2) {
-      // "table.index": index names are the database's here.
-      t[2].text = nameText(t[2].parts[1]);
+    if (t.size() == 3 && t[0].is("drop") && t[1].is("index")) {
+      // "table.index": an index is named within its table, as on the server.
+      const Token& name = t[2];
+      if (name.kind != TokenKind::Name || name.parts.size() < 2 || name.parts.size() > 3) return syntax(name);
+      const size_t n = name.parts.size();
+      out.table = name.parts[n - 2];
+      out.tableSchema = n == 3 ? name.parts[0] : "main";
+      t[2] = makeToken(TokenKind::Raw, indexName(out.tableSchema, out.table, name.parts[n - 1]), name.line);
     }
+    return true;
+  }
+
+  // SQLite's name of index ix of table t: "t.ix", in t's schema.
+  static std::string indexName(const std::string& schema, const std::string& table, const std::string& index) {
+    const std::string name = quoteIdentifier(table + "." + index);
+    return schema == "main" ? name : quoteIdentifier(schema) + "." + name;
+  }
+
+  // CREATE [UNIQUE] [CLUSTERED | NONCLUSTERED] INDEX ix ON t (columns) [WITH ...]
+  bool rewriteCreateIndex() {
+    size_t k = 1;
+    Statement::Index index;
+    if (k < t.size() && t[k].is("unique")) {
+      index.unique = true;
+      ++k;
+    }
+    if (k < t.size() && (t[k].is("clustered") || t[k].is("nonclustered"))) {
+      index.clustered = t[k].is("clustered");
+      ++k;
+    }
+    if (k >= t.size() || !t[k].is("index")) return true;
+    if (k + 4 >= t.size() || (t[k + 1].kind != TokenKind::Word && t[k + 1].kind != TokenKind::QuotedName) ||
+        !t[k + 2].is("on") || !t[k + 4].isPunct('(')) {
+      return syntax(t[std::min(k + 1, t.size() - 1)]);
+    }
+    index.name = t[k + 1].text;
+    if (!setTable(t[k + 3])) return false;
+    const size_t open = k + 4;
+    const size_t close = closingParen(t, open);
+    if (close >= t.size() || close == open + 1) return syntax(t[open]);
+    index.keys = 1;
+    int depth = 0;
+    for (size_t c = open + 1; c < close; ++c) {
+      if (t[c].isPunct('(')) ++depth;
+      if (t[c].isPunct(')')) --depth;
+      if (depth == 0 && t[c].isPunct(',')) ++index.keys;
+    }
+    if (close + 1 < t.size() && !t[close + 1].is("with")) return syntax(t[close + 1]);
+    std::vector<Token> rebuilt{makeToken(TokenKind::Word, "CREATE", t[0].line)};
+    if (index.unique) rebuilt.push_back(makeToken(TokenKind::Word, "UNIQUE", t[0].line));
+    rebuilt.push_back(makeToken(TokenKind::Word, "INDEX", t[0].line));
+    rebuilt.push_back(makeToken(TokenKind::Raw, indexName(out.tableSchema, out.table, index.name), t[0].line));
+    rebuilt.push_back(makeToken(TokenKind::Word, "ON", t[0].line));
+    rebuilt.push_back(makeToken(TokenKind::Raw, nameText(out.table), t[0].line));
+    // Options (WITH ...) mean nothing to the engine.
+    rebuilt.insert(rebuilt.end(), t.begin() + open, t.begin() + close + 1);
+    t.swap(rebuilt);
+    out.createsIndex = true;
+    out.index = index;
     return true;
   }
 
@@ -571,8 +657,7 @@ struct Translator {
     if (target >= t.size()) return;
     const Token& name = t[target];
     std::string object = name.kind == TokenKind::Name ? name.parts.back() : name.text;
-    std::string l = lower(object);
-    if (l == "sysobjects" || l == "sysusers" || l == "sysdatabases") {
+    if (isCatalogTable(object)) {
       std::string verb = t[0].text;
       for (char& c : verb) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
       refuse(229, 14, verb + " permission denied on object " + boundedName(object) + ", database " +
@@ -599,6 +684,7 @@ struct Translator {
     }
     out.dml = t[0].is("insert") || t[0].is("update") || t[0].is("delete");
     out.ddl = t[0].is("create") || t[0].is("drop") || t[0].is("alter");
+    if (t.size() >= 3 && t[0].is("create") && (t[1].is("view") || t[1].is("table"))) out.text = sourceText;
     keepLiteralsExact();
     if (!resolveNames() || !mapSimpleTokens() || !rewriteFunctions()) return false;
     rewriteSelectLists();
@@ -608,6 +694,12 @@ struct Translator {
                   "Incorrect syntax near '" + boundedName(near) +
                       "': an outer join needs qualified columns of tables in its FROM list.",
                   t[0].line);
+    }
+    if (t.size() >= 3 && t[0].is("create") && (t[1].is("view") || t[1].is("table")) && t[2].kind == TokenKind::Name) {
+      out.owner = t[2].owner;
+    }
+    if (t.size() >= 3 && (t[0].is("create") || t[0].is("drop")) && (t[1].is("view") || t[1].is("table"))) {
+      objectOf(t[2], out.table, out.tableSchema);
     }
     if (!rewriteDdl()) return false;
     checkCatalogWrites();
@@ -768,6 +860,72 @@ struct Translator {
     out.rowidSql = render(withRowid);
   }
 
+  // GRANT privileges ON object [(columns)] TO grantees; REVOKE ... FROM grantees. Privileges: ALL
+  // [PRIVILEGES] or a list of SELECT, INSERT, DELETE, UPDATE, REFERENCES, EXECUTE, each of which
+  // may carry the columns; grantees: names or PUBLIC. Checked against the catalog when it runs.
+  bool translatePrivilege() {
+    static const char* const privileges[] = {"select", "insert", "delete", "update", "references", "execute"};
+    out.revoke = t[0].is("revoke");
+    size_t k = 1;
+    auto columnList = [&]() {
+      // (a, b, ...) at t[k]
+      if (k >= t.size() || !t[k].isPunct('(')) return true;
+      ++k;
+      for (;;) {
+        if (k >= t.size() || (t[k].kind != TokenKind::Word && t[k].kind != TokenKind::QuotedName)) return false;
+        out.privilegeColumns.push_back(t[k++].text);
+        if (k < t.size() && t[k].isPunct(',')) {
+          ++k;
+          continue;
+        }
+        if (k < t.size() && t[k].isPunct(')')) {
+          ++k;
+          return true;
+        }
+        return false;
+      }
+    };
+    if (k < t.size() && t[k].is("all")) {
+      out.privileges.push_back("all");
+      ++k;
+      if (k < t.size() && t[k].is("privileges")) ++k;
+    } else {
+      for (;;) {
+        if (k >= t.size() || t[k].kind != TokenKind::Word) return syntax(t[k < t.size() ? k : 0]);
+        bool known = false;
+        for (const char* p : privileges) known = known || t[k].is(p);
+        if (!known) return syntax(t[k]);
+        out.privileges.push_back(lower(t[k++].text));
+        if (!columnList()) return syntax(t[k < t.size() ? k : 0]);
+        if (k < t.size() && t[k].isPunct(',')) {
+          ++k;
+          continue;
+        }
+        break;
+      }
+    }
+    if (k >= t.size() || !t[k].is("on")) return syntax(t[k < t.size() ? k : 0]);
+    if (++k >= t.size() || !setTable(t[k])) return syntax(t[k < t.size() ? k : 0]);
+    ++k;
+    if (!columnList()) return syntax(t[k < t.size() ? k : 0]);
+    if (k >= t.size() || !t[k].is(out.revoke ? "from" : "to")) return syntax(t[k < t.size() ? k : 0]);
+    for (++k;;) {
+      if (k >= t.size() || (t[k].kind != TokenKind::Word && t[k].kind != TokenKind::QuotedName)) {
+        return syntax(t[k < t.size() ? k : 0]);
+      }
+      out.grantees.push_back(t[k++].text);
+      if (k < t.size() && t[k].isPunct(',')) {
+        ++k;
+        continue;
+      }
+      break;
+    }
+    if (k != t.size()) return syntax(t[k]);
+    out.kind = Statement::Kind::Grant;
+    out.ddl = true;
+    return true;
+  }
+
   bool translateSet() {
     // set transaction isolation level N | read uncommitted | read committed | repeatable read | serializable
     if (t.size() >= 5 && t[1].is("transaction") && t[2].is("isolation") && t[3].is("level")) {
@@ -833,6 +991,7 @@ struct Translator {
       return true;
     }
     if (first.is("set")) return translateSet();
+    if (first.is("grant") || first.is("revoke")) return resolveNames() && translatePrivilege();
     if (first.is("exec") || first.is("execute")) {
       if (t.size() < 2) return syntax(first);
       out.kind = Statement::Kind::Exec;
@@ -859,13 +1018,20 @@ bool splitBatch(const std::string& text, std::vector<StatementSource>& out, Comp
   auto finish = [&]() {
     if (!current.tokens.empty()) {
       current.line = current.tokens.front().line;
+      const size_t begin = current.tokens.front().begin;
+      current.text = text.substr(begin, current.tokens.back().end - begin);
       out.push_back(std::move(current));
     }
     current = StatementSource();
   };
+  // A procedure's body holds statements of its own: it runs to the end of the batch.
+  auto inProcedure = [&]() {
+    return current.tokens.size() >= 2 && current.tokens[0].is("create") &&
+           (current.tokens[1].is("proc") || current.tokens[1].is("procedure"));
+  };
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& tok = tokens[i];
-    if (tok.isPunct(';')) {
+    if (tok.isPunct(';') && !inProcedure()) {
       finish();
       continue;
     }
@@ -890,7 +1056,7 @@ bool translate(const StatementSource& source, const TranslationContext& context,
                CompileError& error) {
   out = Statement();
   out.line = source.line;
-  Translator translator{context, out, error, source.tokens};
+  Translator translator{context, out, error, source.tokens, source.text};
   return translator.run();
 }
 

@@ -29,7 +29,7 @@ struct ItemHint {
 };
 
 struct Statement {
-  enum class Kind { Empty, Sql, Use, Begin, Commit, Rollback, SetIsolation, SetOption, Exec };
+  enum class Kind { Empty, Sql, Use, Begin, Commit, Rollback, SetIsolation, SetOption, Exec, Grant };
   Kind kind = Kind::Empty;
   int line = 1;
   std::string sql;       // Sql: the SQLite text
@@ -43,6 +43,23 @@ struct Statement {
   std::string tableSchema;  // "main" or a database name
   std::vector<ColumnDecl> columns;
   std::string droppedColumn;  // ALTER TABLE ... DROP: the column (table and tableSchema are set)
+  // CREATE TABLE, VIEW, PROCEDURE: the owner the name gave; the statement as written.
+  std::string owner;
+  std::string text;
+  // CREATE INDEX (table and tableSchema are set).
+  struct Index {
+    std::string name;
+    bool unique = false;
+    bool clustered = false;
+    int keys = 0;
+  };
+  bool createsIndex = false;
+  Index index;
+  // GRANT and REVOKE (table and tableSchema name the object).
+  bool revoke = false;
+  std::vector<std::string> privileges;  // lower case; "all" for ALL
+  std::vector<std::string> privilegeColumns;
+  std::vector<std::string> grantees;
   std::vector<ItemHint> hints;
   bool hintsValid = false;
   // Literals of INSERT, UPDATE and DELETE, sent as the parameters ?1, ?2, ... of `sql`, so that
@@ -69,6 +86,9 @@ struct Statement {
 
 struct TranslationContext {
   std::string currentDatabase;
+  std::string serverName;
+  // The declared type of a column (schema "main" or a database): for typing expressions.
+  std::function<bool(const std::string&, const std::string&, const std::string&, TypeDecl&)> columnType;
   std::function<bool(const std::string&)> isDatabase;
   std::function<bool(const std::string&)> isOwner;
 };
@@ -84,6 +104,7 @@ struct CompileError {
 struct StatementSource {
   std::vector<Token> tokens;
   int line = 1;
+  std::string text;  // as written, from its first token to its last
 };
 
 // Statements end at ';' or at a line holding only "go".
