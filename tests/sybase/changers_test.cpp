@@ -348,6 +348,15 @@ TEST_F(SybaseTextPointerTest, NoRowSelectedIsNoErrorAndANullColumnHasNoPointer)
     EXPECT_EQ(server->query("SELECT im FROM kinds WHERE id = 4")[0][0], std::nullopt);
 }
 
+TEST_F(SybaseTextPointerTest, ADeadConnectionWritesNothing)
+{
+    ctlibtest::markDead(SybaseServer::handle(connection)->csconn());
+    JXDBResult result = update(kinds["id"] == JXDBExpr(1), {kinds["im"].assign(JXDBValue(bytes(300, 1)))});
+    EXPECT_EQ(result.status().errorCode(), JXDBStatus::NotConnected) << result.status().message().data();
+    EXPECT_EQ(requests(), Texts{});
+    EXPECT_EQ(server->query("SELECT hex(im) FROM kinds WHERE id = 1")[0][0], "01") << "unchanged";
+}
+
 TEST_F(SybaseTextPointerTest, AMegabyteWholeInEitherAutocommitMode)
 {
     for (int autoCommit : {1, 0}) {
