@@ -158,10 +158,15 @@ TEST_F(SybaseCatalogTest, ViewsAreViewsAndDropAsViews)
     EXPECT_EQ(server->statements(), Texts{"DROP VIEW v"});
     EXPECT_EQ(server->catalogKind("v"), "");
     server->clearJournal();
-    ASSERT_TRUE(database.table("t").drop(connection).isValid());
+    JXDBTable table = database.table("t");
+    ASSERT_EQ(table.exists(connection), 1);
+    ASSERT_TRUE(table.drop(connection).isValid());
     Texts sent = server->statements();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), "DROP TABLE t");
+    // What the catalog said of the table no longer holds once it is dropped.
+    EXPECT_EQ(table.exists(connection), 0);
+    EXPECT_EQ(table.numberOfColumns(), 0u);
 }
 
 TEST_F(SybaseCatalogTest, AFailedLookUpIsKeptInTheTablesStatus)

@@ -241,6 +241,22 @@ TEST_F(SybaseChangersTest, LargeValuesAreNeverLostSilently)
     }
 }
 
+TEST_F(SybaseChangersTest, ALargeValueWhoseColumnIsNotKnownIsRefusedBeforeAnythingIsSent)
+{
+    // Values given by position, one more than the table has columns: the last has no column name.
+    JXDBInserter inserter = kinds.inserter();
+    inserter << V::makeLong(1);
+    for (int i = 0; i < 11; ++i)
+        inserter << JXDBValue(V::String);
+    inserter << JXDBValue(V::Blob) << JXDBValue(bytes(200000, 1));
+    server->clearJournal();
+    JXDBResult refused = inserter.execute(connection);
+    EXPECT_EQ(refused.status().errorCode(), JXDBStatus::InvalidUsage) << refused.status().message().data();
+    for (const std::string& sql : server->statements())
+        EXPECT_EQ(sql.find("INSERT"), std::string::npos) << sql;
+    EXPECT_EQ(server->query("SELECT COUNT(*) FROM kinds")[0][0], "0");
+}
+
 }  // namespace
 
 namespace {
