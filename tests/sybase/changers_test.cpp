@@ -373,13 +373,19 @@ TEST_F(SybaseTextPointerTest, ADeadConnectionWritesNothing)
     EXPECT_EQ(server->query("SELECT hex(im) FROM kinds WHERE id = 1")[0][0], "01") << "unchanged";
 }
 
-TEST_F(SybaseTextPointerTest, AMegabyteWholeInEitherAutocommitMode)
+TEST_F(SybaseTextPointerTest, HundredKilobytesAndAMegabyteWholeInEitherAutocommitMode)
 {
-    for (int autoCommit : {1, 0}) {
-        SCOPED_TRACE(testing::Message() << "autocommit " << autoCommit);
+    const struct {
+        size_t length;
+        int autoCommit;
+    } cases[] = {{100000, 1}, {100000, 0}, {1000000, 1}, {1000000, 0}};
+    for (const auto& c : cases) {
+        const size_t length = c.length;
+        const int autoCommit = c.autoCommit;
+        SCOPED_TRACE(testing::Message() << length << " bytes, autocommit " << autoCommit);
         connection.setAutoCommit(autoCommit);
-        const JXDBBlob image = bytes(1000000, static_cast<unsigned>(autoCommit));
-        std::string text(1000000, ' ');
+        const JXDBBlob image = bytes(length, static_cast<unsigned>(autoCommit));
+        std::string text(length, ' ');
         for (size_t i = 0; i < text.size(); ++i)
             text[i] = static_cast<char>('a' + (i * 7 + static_cast<size_t>(autoCommit)) % 26);
         const JXDBBlob textBytes(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()));
@@ -390,8 +396,8 @@ TEST_F(SybaseTextPointerTest, AMegabyteWholeInEitherAutocommitMode)
         EXPECT_TRUE(readBack("im", 1).asBlob() == image);
         EXPECT_TRUE(readBack("x", 1).asString() == JXCString(text.data(), text.size()));
         ServerRows stored = server->query("SELECT length(im), length(x) FROM kinds WHERE id = 1");
-        EXPECT_EQ(stored[0][0], "1000000");
-        EXPECT_EQ(stored[0][1], "1000000");
+        EXPECT_EQ(stored[0][0], std::to_string(length));
+        EXPECT_EQ(stored[0][1], std::to_string(length));
     }
 }
 
