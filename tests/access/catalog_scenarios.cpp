@@ -254,7 +254,10 @@ TEST_P(CatalogScenario, DroppingATableAndNamesThatAreNoNames)
     EXPECT_EQ(server->catalogKind("VICTIM"), "TABLE");
     JXDBStatus again = s.database.table("T").drop(s.connection);
     EXPECT_EQ(again.errorCode(), JXDBStatus::ServerError) << again.message().data();
-    EXPECT_EQ(again.vendorError1(), GetParam().unknownTableError);
+    // The server's own number for a drop of a table that is not there, where it has one.
+    const AccessBackend& backend = GetParam();
+    EXPECT_EQ(again.vendorError1(),
+              backend.dropOfUnknownTableError ? backend.dropOfUnknownTableError : backend.unknownTableError);
 }
 
 }  // namespace
