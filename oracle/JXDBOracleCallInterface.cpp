@@ -53,15 +53,6 @@ JXDBOracleSystemHandle* openSession(const JXDBConnection& connection, JXDBStatus
     return nullptr;
 }
 
-// Executes the statement parsed on the connection cursor; a failure goes into the status.
-void execute(JXDBOracleSystemHandle* handle, JXDBStatus* status)
-{
-    handle->statementExecuted();
-    JXDBOracleCallWrapper wrapper;
-    if (oexec(handle->cda()) != 0)
-        JXDBOracleCallInterface::cdaError(handle->lda(), handle->cda(), handle->serverName(), status);
-}
-
 JXDBResultImp* newResult(const JXDBConnection& connection, const JXDBStatus& status)
 {
     return new JXDBOracleResultImp(connection, status);
@@ -72,6 +63,17 @@ JXDBResultImp* newResult(const JXDBConnection& connection, const JXDBStatus& sta
 JXDBOracleSystemHandle* JXDBOracleCallInterface::session(const JXDBConnection& connection)
 {
     return dynamic_cast<JXDBOracleSystemHandle*>(connection.systemHandle());
+}
+
+void JXDBOracleCallInterface::execute(const JXDBConnection& connection, JXDBStatus* status)
+{
+    JXDBOracleSystemHandle* handle = openSession(connection, status);
+    if (!handle)
+        return;
+    handle->statementExecuted();
+    JXDBOracleCallWrapper wrapper;
+    if (oexec(handle->cda()) != 0)
+        cdaError(handle->lda(), handle->cda(), handle->serverName(), status);
 }
 
 void JXDBOracleCallInterface::parse(int deferred, const JXCString& sql, const JXDBConnection& connection,
@@ -98,9 +100,8 @@ JXDBResultImp* JXDBOracleCallInterface::executeSql(const JXCString& sql, const J
     // A statement never runs under an error recorded before it: the parse alone would run DDL.
     if (status->isValid()) {
         parse(0, sql, connection, status);
-        JXDBOracleSystemHandle* handle = session(connection);
-        if (status->isValid() && needsExecute(handle->cda()->ft))
-            execute(handle, status);
+        if (status->isValid() && needsExecute(session(connection)->cda()->ft))
+            execute(connection, status);
     }
     return newResult(connection, *status);
 }
@@ -111,7 +112,7 @@ JXDBResultImp* JXDBOracleCallInterface::executeDML(const JXCString& sql, const J
     if (status->isValid()) {
         parse(1, sql, connection, status);
         if (status->isValid())
-            execute(session(connection), status);
+            execute(connection, status);
     }
     return newResult(connection, *status);
 }
@@ -181,6 +182,25 @@ void JXDBOracleCallInterface::bindBlob(const JXDBBlob* value, int number, JXDBOr
     else
         status->changeError(JXDBStatus::NotSupported, 0,
                             JXMessage(JXDB_NOTSUPPORTED, "blobs greater then 64K", "ORACLE"), 0, 0);
+}
+
+bool JXDBOracleCallInterface::readLongPieces(cda_def* cursor, int position, int oracleType, size_t offset,
+                                             std::vector<unsigned char>& piece,
+                                             const std::function<void(const unsigned char*, size_t)>& append)
+{
+    const sb4 pieceSize = 65535;
+    if (piece.size() < static_cast<size_t>(pieceSize))
+        piece.resize(pieceSize);
+    for (;;) {
+        ub4 length = 0;
+        JXDBOracleCallWrapper wrapper;
+        if (oflng(cursor, position, piece.data(), pieceSize, oracleType, &length, static_cast<sb4>(offset)) != 0)
+            return false;
+        if (length == 0)
+            return true;
+        append(piece.data(), length);
+        offset += length;
+    }
 }
 
 void JXDBOracleCallInterface::bind(JXDBOracleSystemHandle* handle, int number, unsigned char* data, int length,

@@ -2,6 +2,9 @@
 #ifndef JXDB_ORACLE_CALL_INTERFACE_H
 #define JXDB_ORACLE_CALL_INTERFACE_H
 
+#include <functional>
+#include <vector>
+
 #include "JXCString.h"
 #include "JXDBBlob.h"
 #include "JXDBStatus.h"
@@ -38,6 +41,10 @@ public:
     // Immediate parse only; the result's reader executes and fetches.
     static JXDBResultImp* executeQuery(const JXCString& sql, const JXDBConnection& connection, JXDBStatus* status);
 
+    // Executes the statement last parsed on the connection cursor (binds read now); a failure goes
+    // to cdaError. Nothing but NotConnected when the connection has no session.
+    static void execute(const JXDBConnection& connection, JXDBStatus* status);
+
     // Traces, cancels the connection cursor and parses `sql` on it (deferred or not); a failure goes
     // to cdaError. Does nothing but record NotConnected when the connection has no session.
     static void parse(int deferred, const JXCString& sql, const JXDBConnection& connection, JXDBStatus* status);
@@ -62,6 +69,14 @@ public:
     static void bindBlob(const JXDBBlob* value, int number, JXDBOracleSystemHandle* handle, JXDBStatus* status);
     static void bind(JXDBOracleSystemHandle* handle, int number, unsigned char* data, int length, int externalType,
                      JXDBStatus* status);
+
+    // Reads the LONG or LONG RAW value of select-list item `position` (from 1, of Oracle type
+    // `oracleType`) of the row last fetched on `cursor` from byte `offset` on, piece by piece
+    // through `piece` (sized here), handing each piece to `append`, until the value ends. False
+    // when a piece could not be read (the cursor's rc says why).
+    static bool readLongPieces(cda_def* cursor, int position, int oracleType, size_t offset,
+                               std::vector<unsigned char>& piece,
+                               const std::function<void(const unsigned char*, size_t)>& append);
 
     // The session of a connection, or null when the handle is unbound or has no Oracle session.
     static JXDBOracleSystemHandle* session(const JXDBConnection& connection);

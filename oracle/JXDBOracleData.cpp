@@ -212,13 +212,24 @@ JXDBValue JXDBOracleData::appValue() const
     }
 }
 
-JXCString JXDBOracleData::convertToString(const JXDBPhraseBook* book, JXDBStatus& status)
+JXDBValue JXDBOracleData::convertToValue(JXDBStatus& status) const
 {
     JXDBValue variable = appValue();
-    JXDBValue converted(valueType);
-    if (!variable.canConvert(valueType))
+    if (!variable.canConvert(valueType)) {
         status.changeError(JXDBStatus::NotSupported, 0, conversionRefused(), 0, 0);
-    else if (appType != JXDBValue::NoType && valueType != JXDBValue::Duration)
-        converted = variable.convertTo(valueType);
-    return converted.asString(*book, status);
+        return JXDBValue(valueType);
+    }
+    if (appType == JXDBValue::NoType || valueType == JXDBValue::Duration)
+        return JXDBValue(valueType);
+    return variable.convertTo(valueType);
+}
+
+JXCString JXDBOracleData::convertToString(const JXDBPhraseBook* book, JXDBStatus& status)
+{
+    return convertToValue(status).asString(*book, status);
+}
+
+JXDBValue JXDBOracleData::bufferValue()
+{
+    return JXDBOracleValue(valueType, data(), returnLength, indicator);
 }

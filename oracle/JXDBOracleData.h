@@ -45,6 +45,11 @@ public:
     // `book` (the null literal for a null or unconvertible value; NotSupported recorded for the
     // latter, and the core's refusals - a NUL byte, a non-finite number - recorded as they come).
     JXCString convertToString(const JXDBPhraseBook* book, JXDBStatus& status);
+    // The value convertToString writes: the application variable converted to the buffer's type
+    // (null for NoType, Duration, or a variable that cannot convert, which records NotSupported).
+    JXDBValue convertToValue(JXDBStatus& status) const;
+    // What the buffer holds now, as a core value (null while the indicator is -1).
+    JXDBValue bufferValue();
 
     JXDBValue::ValueType valueType;
     short oracleType;

@@ -1,8 +1,9 @@
 #include "JXDBOracleDatabaseImp.h"
 
-#include "JXDBDatabaseTableImp.h"
 #include "JXDBOracleCallInterface.h"
 #include "JXDBOracleConnectionImp.h"
+#include "JXDBOracleCursorImp.h"
+#include "JXDBOracleDatabaseTableImp.h"
 #include "JXDBOraclePhraseBook.h"
 #include "JXDBOracleSelectorImp.h"
 
@@ -37,8 +38,7 @@ JXDBConnectionImp* JXDBOracleDatabaseImp::connectionImp(JXDBDatabaseImp* databas
 
 JXDBTableImp* JXDBOracleDatabaseImp::tableImp(const JXDBDatabase& database, const JXCString& name)
 {
-    // The core's plain database table: names a table for selectors; no catalog look-up yet.
-    return new JXDBDatabaseTableImp(database, name, *this);
+    return new JXDBOracleDatabaseTableImp(database, name, *this);
 }
 
 JXDBSelectorImp* JXDBOracleDatabaseImp::selectorImp(const JXDBDatabase& database, const JXDBCriterion& criterion)
@@ -46,19 +46,20 @@ JXDBSelectorImp* JXDBOracleDatabaseImp::selectorImp(const JXDBDatabase& database
     return new JXDBOracleSelectorImp(database, criterion);
 }
 
-// Cursors and stored procedures are not built yet.
-JXDBCursorImp* JXDBOracleDatabaseImp::cursorImp(JXDBCursor::CursorType, JXDBCursor::CursorAccess, const JXCString&,
-                                                const JXDBConnection&)
+JXDBCursorImp* JXDBOracleDatabaseImp::cursorImp(JXDBCursor::CursorType type, JXDBCursor::CursorAccess access,
+                                                const JXCString& sql, const JXDBConnection& connection)
 {
-    return nullptr;
+    return new JXDBOracleCursorImp(type, access, sql, JXDBSchema(), connection, *this);
 }
 
-JXDBCursorImp* JXDBOracleDatabaseImp::cursorImp(JXDBCursor::CursorType, JXDBCursor::CursorAccess, const JXCString&,
-                                                const JXDBSchema&, const JXDBConnection&)
+JXDBCursorImp* JXDBOracleDatabaseImp::cursorImp(JXDBCursor::CursorType type, JXDBCursor::CursorAccess access,
+                                                const JXCString& sql, const JXDBSchema& columns,
+                                                const JXDBConnection& connection)
 {
-    return nullptr;
+    return new JXDBOracleCursorImp(type, access, sql, columns, connection, *this);
 }
 
+// Stored procedures are not built yet.
 JXDBStoredProcImp* JXDBOracleDatabaseImp::storedProcImp(const JXDBDatabase&, const JXCString&, const JXDBStatus&,
                                                         const JXDBConnection&)
 {

@@ -17,7 +17,6 @@ namespace {
 const unsigned long ElementOverhead = 4;
 const unsigned long ColumnOverhead = 28;
 const unsigned MaxRowsPerFetch = 32767;
-const sb4 PieceSize = 65535;
 
 }  // namespace
 
@@ -190,29 +189,22 @@ int JXDBOracleReaderImp::fetchRow(JXDBShiftableRow* row)
 bool JXDBOracleReaderImp::fetchLongValue(JXDBValue& value, int position)
 {
     cda_def* cda = area();
-    if (piece_.empty())
-        piece_.resize(PieceSize);
     if (value.type() == JXDBValue::String) {
         JXCString text = value.asString();
-        for (;;) {
-            ub4 length = 0;
-            if (oflng(cda, position, piece_.data(), PieceSize, SQLT_LNG, &length, static_cast<sb4>(text.length())) != 0)
-                return pieceReadFailed(value);
-            if (length == 0)
-                break;
-            text.append(reinterpret_cast<const char*>(piece_.data()), length);
-        }
+        if (!JXDBOracleCallInterface::readLongPieces(cda, position, JXDBOracleType::Long, text.length(), piece_,
+                                                     [&](const unsigned char* bytes, size_t length) {
+                                                         text.append(reinterpret_cast<const char*>(bytes), length);
+                                                     }))
+            return pieceReadFailed(value);
         value = std::move(text);
     } else if (value.type() == JXDBValue::Blob) {
         JXDBBlob blob = value.asBlob();
-        for (;;) {
-            ub4 length = 0;
-            if (oflng(cda, position, piece_.data(), PieceSize, SQLT_LBI, &length, static_cast<sb4>(blob.length())) != 0)
-                return pieceReadFailed(value);
-            if (length == 0)
-                break;
-            blob.putBytes(piece_.data(), length, blob.length(), 256);
-        }
+        if (!JXDBOracleCallInterface::readLongPieces(cda, position, JXDBOracleType::LongRaw, blob.length(), piece_,
+                                                     [&](const unsigned char* bytes, size_t length) {
+                                                         blob.putBytes(bytes, static_cast<unsigned>(length),
+                                                                       blob.length(), 256);
+                                                     }))
+            return pieceReadFailed(value);
         value = std::move(blob);
     }
     return true;

@@ -30,6 +30,16 @@ size_t boundedTextLength(const unsigned char* buffer, int length)
     return nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - buffer) : static_cast<size_t>(length);
 }
 
+// Room for the text of any NUMBER(precision, scale) value: a sign, the digits before the point (at
+// least one), the point, the digits after it and the terminator. NUMBER(38,2) needs 41 bytes.
+int decimalTextLength(short precision, short scale)
+{
+    int digits = precision > 0 ? precision : 0;
+    int fraction = scale > 0 ? scale : 0;
+    int integer = digits - scale > 1 ? digits - scale : 1;
+    return 1 + integer + 1 + fraction + 1;
+}
+
 }  // namespace
 
 JXDBOracleValue::JXDBOracleValue(JXDBValue::ValueType type, unsigned char* buffer, int length, short indicator)
@@ -153,7 +163,7 @@ int JXDBOracleValue::toOciBindLength(short oracleType, short precision, short sc
         switch (numberKind(precision, scale)) {
         case NumberKind::Floating: return 8;
         case NumberKind::Integer: return 4;
-        case NumberKind::Decimal: return 40;
+        case NumberKind::Decimal: return decimalTextLength(precision, scale);
         }
         break;
     case JXDBOracleType::Long:
@@ -190,6 +200,15 @@ int JXDBOracleValue::toOciItype(JXCString typeName)
         if (typeName == entry.name)
             return entry.type;
     return 0;
+}
+
+bool JXDBOracleValue::isLongValue(const JXDBValue& value)
+{
+    if (const JXCString* text = value.stringData())
+        return text->length() > MaxStringLiteral;
+    if (const JXDBBlob* bytes = value.blobData())
+        return bytes->length() > MaxBlobLiteral;
+    return false;
 }
 
 void JXDBOracleValue::encodeDate(const JXDBDateTime& value, unsigned char bytes[7])

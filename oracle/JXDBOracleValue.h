@@ -62,6 +62,14 @@ public:
     static void assign(JXDBValue& target, JXDBValue::ValueType type, const unsigned char* buffer, int length,
                        short indicator);
 
+    // Above these lengths a value is never written into SQL as a literal: it is bound to a
+    // placeholder as LONG or LONG RAW. They are also the largest VARCHAR2 and RAW columns the
+    // library creates; longer ones become LONG and LONG RAW.
+    static const unsigned MaxStringLiteral = 2000;
+    static const unsigned MaxBlobLiteral = 255;
+    // True for a String of more than MaxStringLiteral bytes and a Blob of more than MaxBlobLiteral.
+    static bool isLongValue(const JXDBValue& value);
+
     // The 7-byte Oracle DATE of a date-time taken in the local zone, and back.
     static void encodeDate(const JXDBDateTime& value, unsigned char bytes[7]);
     static JXDBDateTime decodeDate(const unsigned char bytes[7]);

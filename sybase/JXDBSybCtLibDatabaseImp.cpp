@@ -6,17 +6,23 @@
 
 #include <prenv.h>
 
+#include "JXDBCompoundSelector.h"
 #include "JXDBConnection.h"
-#include "JXDBDatabaseTableImp.h"
-#include "JXDBSelectorImp.h"
+#include "JXDBResult.h"
+#include "JXDBSelector.h"
+#include "JXDBStoredProc.h"
+#include "JXDBTable.h"
 #include "JXMessage.h"
 #include "JXDBRecursiveLock.h"
 #include "JXDBSybasePhraseBook.h"
 #include "JXDBSybCtLibCallWrapper.h"
 #include "JXDBSybCtLibCommand.h"
 #include "JXDBSybCtLibConnectionImp.h"
+#include "JXDBSybCtLibDatabaseTableImp.h"
+#include "JXDBSybCtLibDdlText.h"
 #include "JXDBSybCtLibResultImp.h"
-#include "JXDBSybCtLibSystemHandle.h"
+#include "JXDBSybCtLibResultTableImp.h"
+#include "JXDBSybCtLibSelectorImp.h"
 
 JXDBRecursiveLock jxdbDBCTLIBLock;
 
@@ -138,17 +144,16 @@ JXDBConnectionImp* JXDBSybCtLibDatabaseImp::connectionImp(JXDBDatabaseImp*)
 
 JXDBTableImp* JXDBSybCtLibDatabaseImp::tableImp(const JXDBDatabase& database, const JXCString& name)
 {
-    return new JXDBDatabaseTableImp(database, name, status());
+    return new JXDBSybCtLibDatabaseTableImp(database, name, status());
 }
 
 JXDBSelectorImp* JXDBSybCtLibDatabaseImp::selectorImp(const JXDBDatabase& database, const JXDBCriterion& criterion)
 {
-    return new JXDBSelectorImp(database, criterion);
+    return new JXDBSybCtLibSelectorImp(database, criterion);
 }
 
-// Cursors and stored procedures are not built yet.
-JXDBCursorImp* JXDBSybCtLibDatabaseImp::cursorImp(JXDBCursor::CursorType, JXDBCursor::CursorAccess, const JXCString&,
-                                                  const JXDBConnection&)
+JXDBCursorImp* JXDBSybCtLibDatabaseImp::cursorImp(JXDBCursor::CursorType type, JXDBCursor::CursorAccess access,
+                                                  const JXCString& sql, const JXDBConnection& connection)
 {
     return nullptr;
 }
@@ -160,6 +165,7 @@ JXDBCursorImp* JXDBSybCtLibDatabaseImp::cursorImp(JXDBCursor::CursorType type, J
     return cursorImp(type, access, sql, connection);
 }
 
+// Stored procedures are not built yet.
 JXDBStoredProcImp* JXDBSybCtLibDatabaseImp::storedProcImp(const JXDBDatabase&, const JXCString&, const JXDBStatus&,
                                                           const JXDBConnection&)
 {
@@ -182,4 +188,378 @@ JXDBResultImp* JXDBSybCtLibDatabaseImp::executeSql(const JXCString& sql, const J
     ct_command(command, CS_LANG_CMD, const_cast<CS_CHAR*>(sql.data()), CS_NULLTERM, CS_UNUSED);
     jxdbSend(command);
     return result.release();
+}
+
+// ---- DDL and the table list -------------------------------------------------------------------
+
+namespace {
+
+using Key = JXDBPhraseBook;
+
+// A String or Blob column of 1 to 255 bytes has a variable-length type of its size.
+bool fitsVariableType(const JXDBColumn& column)
+{
+    return column.storageLength() >= 1 && column.storageLength() <= 255;
+}
+
+}  // namespace
+
+JXDBStatus JXDBSybCtLibDatabaseImp::runDdl(const JXCString& sql, const JXDBConnection& connection)
+{
+    std::unique_ptr<JXDBResultImp> result(executeSql(sql, connection));
+    return JXDBStatus(*result);
+}
+
+void JXDBSybCtLibDatabaseImp::addStorageLength(long length, JXCString& typeText, const JXDBPhraseBook& book)
+{
+    jxdbAppendPhrases(typeText, book, {Key::SizeOpen});
+    typeText.append(std::to_string(length).c_str());
+    jxdbAppendPhrases(typeText, book, {Key::SizeClose});
+}
+
+void JXDBSybCtLibDatabaseImp::addPrecisionScale(const JXDBColumn& column, JXCString& typeText, int withScale,
+                                                const JXDBPhraseBook& book,
+                                                JXDBSybCtLibSystemHandle::ServerType serverType)
+{
+    if (serverType != JXDBSybCtLibSystemHandle::Tds50Server || column.precision() < 1)
+        return;
+    jxdbAppendPhrases(typeText, book, {Key::SizeOpen});
+    typeText.append(std::to_string(column.precision()).c_str());
+    if (withScale && column.scale() >= 0) {
+        jxdbAppendPhrases(typeText, book, {Key::Comma});
+        typeText.append(std::to_string(column.scale()).c_str());
+    }
+    jxdbAppendPhrases(typeText, book, {Key::SizeClose});
+}
+
+JXDBStatus JXDBSybCtLibDatabaseImp::useValueType(JXCString& typeText, const JXDBColumn& column,
+                                                 const JXDBPhraseBook& book,
+                                                 JXDBSybCtLibSystemHandle::ServerType serverType)
+{
+    typeText.clear();
+    switch (column.type()) {
+    case JXDBValue::NoType:
+        return jxdbMissingPiece("Create Table", "column type");
+    case JXDBValue::Char:
+    case JXDBValue::UnsignedChar:
+    case JXDBValue::Tiny:
+    case JXDBValue::UnsignedTiny:
+        typeText = book[Key::TinyIntTypeName];
+        break;
+    case JXDBValue::Short:
+    case JXDBValue::UnsignedShort:
+        typeText = book[Key::SmallIntTypeName];
+        break;
+    case JXDBValue::Int:
+    case JXDBValue::UnsignedInt:
+    case JXDBValue::Long:
+    case JXDBValue::UnsignedLong:
+        typeText = book[Key::IntTypeName];
+        break;
+    case JXDBValue::Float:
+        typeText = book[Key::RealTypeName];
+        break;
+    case JXDBValue::Double:
+        typeText = book[Key::FloatTypeName];
+        addPrecisionScale(column, typeText, 0, book, serverType);
+        break;
+    case JXDBValue::Decimal:
+        // Servers before TDS 5.0 have no decimal type: money is the nearest they have.
+        if (serverType == JXDBSybCtLibSystemHandle::Tds50Server) {
+            typeText = book[Key::DecimalTypeName];
+            addPrecisionScale(column, typeText, 1, book, serverType);
+        } else {
+            typeText = book[Key::MoneyTypeName];
+        }
+        break;
+    case JXDBValue::Date:
+    case JXDBValue::DateTime:
+        typeText = book[Key::DateTimeTypeName];
+        break;
+    case JXDBValue::Duration:
+        return JXDBStatus(JXMessage(JXDB_NOTSUPPORTED, "Duration data type", "Sybase"), JXDBStatus::NotSupported);
+    case JXDBValue::String:
+        if (fitsVariableType(column)) {
+            typeText = book[Key::VarCharTypeName];
+            addStorageLength(column.storageLength(), typeText, book);
+        } else {
+            typeText = book[Key::TextTypeName];
+        }
+        break;
+    case JXDBValue::Blob:
+        if (fitsVariableType(column)) {
+            typeText = book[Key::VarBinaryTypeName];
+            addStorageLength(column.storageLength(), typeText, book);
+        } else {
+            typeText = book[Key::ImageTypeName];
+        }
+        break;
+    default:
+        break;
+    }
+    return JXDBStatus(JXMessage(JXDB_OK), JXDBStatus::Ok);
+}
+
+JXDBStatus JXDBSybCtLibDatabaseImp::useNativeType(JXCString& typeText, const JXDBColumn& column,
+                                                  const JXDBPhraseBook& book,
+                                                  JXDBSybCtLibSystemHandle::ServerType serverType)
+{
+    typeText.clear();
+    // Native types take the storage length as it stands.
+    switch (column.nativeType()) {
+    case CS_CHAR_TYPE:
+        typeText = book[Key::CharTypeName];
+        addStorageLength(column.storageLength(), typeText, book);
+        break;
+    case CS_BINARY_TYPE:
+        typeText = book[Key::BinaryTypeName];
+        addStorageLength(column.storageLength(), typeText, book);
+        break;
+    case CS_TEXT_TYPE: typeText = book[Key::TextTypeName]; break;
+    case CS_IMAGE_TYPE: typeText = book[Key::ImageTypeName]; break;
+    case CS_TINYINT_TYPE: typeText = book[Key::TinyIntTypeName]; break;
+    case CS_SMALLINT_TYPE: typeText = book[Key::SmallIntTypeName]; break;
+    case CS_INT_TYPE: typeText = book[Key::IntTypeName]; break;
+    case CS_REAL_TYPE: typeText = book[Key::RealTypeName]; break;
+    case CS_FLOAT_TYPE: typeText = book[Key::FloatTypeName]; break;
+    case CS_BIT_TYPE: typeText = book[Key::BitTypeName]; break;
+    case CS_DATETIME_TYPE: typeText = book[Key::DateTimeTypeName]; break;
+    case CS_DATETIME4_TYPE: typeText = book[Key::SmallDateTimeTypeName]; break;
+    case CS_MONEY_TYPE: typeText = book[Key::MoneyTypeName]; break;
+    case CS_MONEY4_TYPE: typeText = book[Key::SmallMoneyTypeName]; break;
+    case CS_NUMERIC_TYPE:
+        typeText = book[Key::NumericTypeName];
+        addPrecisionScale(column, typeText, 1, book, serverType);
+        break;
+    case CS_DECIMAL_TYPE:
+        typeText = book[Key::DecimalTypeName];
+        addPrecisionScale(column, typeText, 1, book, serverType);
+        break;
+    case CS_VARCHAR_TYPE:
+        typeText = book[Key::VarCharTypeName];
+        addStorageLength(column.storageLength(), typeText, book);
+        break;
+    case CS_VARBINARY_TYPE:
+        typeText = book[Key::VarBinaryTypeName];
+        addStorageLength(column.storageLength(), typeText, book);
+        break;
+    default:
+        return jxdbMissingPiece("Create Table", "column type");
+    }
+    return JXDBStatus(JXMessage(JXDB_OK), JXDBStatus::Ok);
+}
+
+JXDBStatus JXDBSybCtLibDatabaseImp::appendServerType(const JXDBColumn& column, const JXDBPhraseBook& book,
+                                                     JXCString& sql, int withNullability,
+                                                     JXDBSybCtLibSystemHandle::ServerType serverType,
+                                                     JXDBSqlNameKind nameKind)
+{
+    if (column.name().isEmpty())
+        return jxdbMissingPiece("Create Table", "column name");
+    JXDBStatus name = jxdbCheckSqlName(column.name(), nameKind);
+    if (!name.isValid())
+        return name;
+    JXCString typeText;
+    JXDBStatus type = column.type() == JXDBValue::NoType ? useNativeType(typeText, column, book, serverType)
+                                                         : useValueType(typeText, column, book, serverType);
+    if (!type.isValid())
+        return type;
+    const char* nullText = !withNullability ? "" : column.nullAllowed() ? book[Key::Null] : book[Key::NotNull];
+    sql.append(column.name());
+    jxdbAppendPhrases(sql, book, {Key::Space});
+    sql.append(typeText);
+    jxdbAppendPhrases(sql, book, {Key::Space});
+    sql.append(nullText);
+    jxdbAppendPhrases(sql, book, {Key::Space});
+    return JXDBStatus(JXMessage(JXDB_OK), JXDBStatus::Ok);
+}
+
+JXDBStatus JXDBSybCtLibDatabaseImp::createTable(const JXCString& name, const JXDBSchema& schema,
+                                                const JXDBConnection& connection)
+{
+    if (!connection.isValid())
+        return connection.status();
+    if (!schema.isValid())
+        return schema.status();
+    if (name.isEmpty())
+        return jxdbMissingPiece("Create Table", "table name");
+    if (schema.isEmpty())
+        return jxdbMissingPiece("Create Table", "non-empty schema");
+    JXDBStatus checked = jxdbCheckSqlName(name);
+    if (!checked.isValid())
+        return checked;
+    const JXDBSybCtLibSystemHandle::ServerType type = jxdbServerTypeOf(connection);
+    const JXDBPhraseBook& book = phraseBook();
+    JXCString sql;
+    jxdbAppendPhrases(sql, book, {Key::Create, Key::Space, Key::Table, Key::Space});
+    sql.append(name);
+    jxdbAppendPhrases(sql, book, {Key::Space, Key::ListOpen});
+    for (unsigned i = 0; i < schema.entries(); ++i) {
+        if (i > 0)
+            jxdbAppendPhrases(sql, book, {Key::Comma, Key::Space});
+        JXDBStatus column = appendServerType(schema[i], book, sql, 1, type);
+        if (!column.isValid())
+            return column;
+    }
+    jxdbAppendPhrases(sql, book, {Key::ListClose});
+    return runDdl(sql, connection);
+}
+
+JXDBStatus JXDBSybCtLibDatabaseImp::createView(const JXCString& name, const JXDBSelectorBase& selector,
+                                               const JXDBConnection& connection)
+{
+    return createView(name, JXDBSchema(), selector, connection);
+}
+
+JXDBStatus JXDBSybCtLibDatabaseImp::createView(const JXCString& name, const JXDBSchema& columns,
+                                               const JXDBSelectorBase& selector, const JXDBConnection& connection)
+{
+    if (!selector.isValid())
+        return selector.status();
+    JXCString sql = selector.asString();
+    // A selector that could not be written says why in its status.
+    if (sql.isEmpty() && !selector.status().isValid())
+        return selector.status();
+    return createView(name, columns, sql, connection);
+}
+
+JXDBStatus JXDBSybCtLibDatabaseImp::createView(const JXCString& name, const JXCString& sql,
+                                               const JXDBConnection& connection)
+{
+    return createView(name, JXDBSchema(), sql, connection);
+}
+
+JXDBStatus JXDBSybCtLibDatabaseImp::createView(const JXCString& name, const JXDBSchema& columns, const JXCString& sql,
+                                               const JXDBConnection& connection)
+{
+    if (!connection.isValid())
+        return connection.status();
+    if (name.isEmpty())
+        return jxdbMissingPiece("Create View", "view name");
+    if (sql.isEmpty())
+        return jxdbMissingPiece("Create View", "body");
+    JXDBStatus checked = jxdbCheckSqlName(name);
+    if (checked.isValid() && !columns.isEmpty())
+        checked = jxdbCheckSqlNames(columns);
+    if (!checked.isValid())
+        return checked;
+    const JXDBPhraseBook& book = phraseBook();
+    JXCString statement;
+    jxdbAppendPhrases(statement, book, {Key::Create, Key::Space, Key::View, Key::Space});
+    statement.append(name);
+    if (!columns.isEmpty()) {
+        jxdbAppendPhrases(statement, book, {Key::ListOpen});
+        jxdbAppendColumnNames(statement, columns, book, {Key::Comma, Key::Space});
+        jxdbAppendPhrases(statement, book, {Key::ListClose});
+    }
+    jxdbAppendPhrases(statement, book, {Key::Space, Key::As, Key::Space});
+    statement.append(sql);
+    return runDdl(statement, connection);
+}
+
+JXDBStatus JXDBSybCtLibDatabaseImp::createProcedure(const JXCString& name, const JXCString& body,
+                                                    const JXDBSchema& parameters, const JXDBConnection& connection)
+{
+    if (!connection.isValid())
+        return connection.status();
+    if (name.isEmpty())
+        return jxdbMissingPiece("Create Procedure", "procedure name");
+    if (body.isEmpty())
+        return jxdbMissingPiece("Create Procedure", "body");
+    JXDBStatus checked = jxdbCheckSqlName(name, JXDBProcedureName);
+    if (!checked.isValid())
+        return checked;
+    const JXDBSybCtLibSystemHandle::ServerType type = jxdbServerTypeOf(connection);
+    const JXDBPhraseBook& book = phraseBook();
+    JXCString sql;
+    jxdbAppendPhrases(sql, book, {Key::Create, Key::Space, Key::Procedure, Key::Space});
+    sql.append(name);
+    jxdbAppendPhrases(sql, book, {Key::Space});
+    for (unsigned i = 0; i < parameters.entries(); ++i) {
+        if (i > 0)
+            jxdbAppendPhrases(sql, book, {Key::Comma, Key::Space});
+        const JXDBColumn& parameter = parameters[i];
+        JXDBStatus column = appendServerType(parameter, book, sql, 0, type, JXDBParameterName);
+        if (!column.isValid())
+            return column;
+        if (parameter.paramType() == JXDBColumn::Out || parameter.paramType() == JXDBColumn::InOut)
+            sql.append(" OUT");
+    }
+    jxdbAppendPhrases(sql, book, {Key::Space, Key::As, Key::Space});
+    sql.append(body);
+    return runDdl(sql, connection);
+}
+
+JXDBStatus JXDBSybCtLibDatabaseImp::createProcedure(const JXDBStoredProc& procedure, const JXDBConnection& connection)
+{
+    if (!connection.isValid())
+        return connection.status();
+    if (!procedure.isValid())
+        return procedure.status();
+    JXCString text = procedure.text(connection, 0);
+    if (text.isEmpty())
+        return jxdbMissingPiece("Create Procedure", "body");
+    return runDdl(text, connection);
+}
+
+JXDBStatus JXDBSybCtLibDatabaseImp::dropView(const JXCString& name, const JXDBConnection& connection)
+{
+    if (!connection.isValid())
+        return connection.status();
+    if (name.isEmpty())
+        return jxdbMissingPiece("Drop View", "view name");
+    JXDBStatus checked = jxdbCheckSqlName(name);
+    if (!checked.isValid())
+        return checked;
+    const JXDBPhraseBook& book = phraseBook();
+    JXCString sql;
+    jxdbAppendPhrases(sql, book, {Key::Drop, Key::Space, Key::View, Key::Space});
+    sql.append(name);
+    return runDdl(sql, connection);
+}
+
+JXDBTable JXDBSybCtLibDatabaseImp::dbTables(const JXDBConnection& connection, const JXCString& namePattern,
+                                            const JXCString& ownerPattern, int typeMask)
+{
+    if (!isValid())
+        return JXDBTable(new JXDBSybCtLibResultTableImp(connection, "", status()));
+    if (!connection.isValid())
+        return JXDBTable(new JXDBSybCtLibResultTableImp(connection, "", connection.status()));
+    const JXDBPhraseBook& book = phraseBook();
+    const JXCString name = namePattern.isEmpty() ? JXCString(book[Key::Wildcard]) : namePattern;
+    const JXCString owner = ownerPattern.isEmpty() ? JXCString(book[Key::Wildcard]) : ownerPattern;
+    JXDBDatabase database = connection.database();
+    JXDBTable objects = database.table("dbo.sysobjects");
+    JXDBTable users = database.table("dbo.sysusers");
+    const JXDBCriterion join = (objects["uid"] == users["uid"]) && objects["name"].like(JXDBExpr(name)) &&
+                               users["name"].like(JXDBExpr(owner));
+    // One selector per kind of object; its constant "type" tells which bit found the row.
+    auto kind = [&](int bit, const char* type) {
+        JXDBSelector selector = database.selector();
+        selector << objects["name"] << jxdbName("owner", users["name"]) << jxdbName("type", JXDBExpr(bit));
+        selector.where(join && (type ? objects["type"] == JXDBExpr(type) : JXDBExpr(1) == JXDBExpr(0)));
+        return selector;
+    };
+    // Sybase has no synonyms.
+    typeMask &= ~8;
+    static const struct {
+        int bit;
+        const char* type;
+    } kinds[] = {{1, "U"}, {2, "S"}, {4, "V"}};
+    JXDBSelectorBase query;
+    bool any = false;
+    for (const auto& k : kinds) {
+        if (!(typeMask & k.bit))
+            continue;
+        if (any)
+            query = query + kind(k.bit, k.type);
+        else
+            query = kind(k.bit, k.type);
+        any = true;
+    }
+    if (!any)
+        query = kind(0, nullptr);
+    query.orderBy(1);
+    query.orderBy(2);
+    return query.execute(connection).table();
 }

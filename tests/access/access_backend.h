@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,39 @@ public:
     // Makes the library's reader on `connection` fetch `rows` rows per round trip (for the
     // scenarios' tables, whose rows hold a number, a 40-byte text and a date).
     virtual void setRowsPerFetch(const JXDBConnection& connection, unsigned rows) = 0;
+
+    // What the server's own catalog says, read outside the library (the defaults: not offered by
+    // this backend yet, which fails the scenario that asks).
+    // The kind of the user's object `name` ("TABLE", "VIEW", "SYNONYM", ...), "" when there is none.
+    virtual std::string catalogKind(const std::string& name) { return notOffered("catalogKind", name); }
+    // The indexes of the user's table, each "NAME(COL,COL)" or "NAME UNIQUE(COL)", sorted.
+    virtual std::vector<std::string> indexes(const std::string& table)
+    {
+        notOffered("indexes", table);
+        return {};
+    }
+    // The privileges the server records on the user's table, each "GRANTEE PRIVILEGE" or
+    // "GRANTEE PRIVILEGE(COLUMN)", sorted.
+    virtual std::vector<std::string> privileges(const std::string& table)
+    {
+        notOffered("privileges", table);
+        return {};
+    }
+    // A second user of the server (made on first use) and a database object of the library for it.
+    virtual std::string otherUser() { return notOffered("otherUser", ""); }
+    virtual JXDBDatabase otherDatabase()
+    {
+        notOffered("otherDatabase", "");
+        return JXDBDatabase();
+    }
+    // The name under which the first user names the second user's table `table`.
+    virtual std::string otherUsersTable(const std::string& table) { return notOffered("otherUsersTable", table); }
+
+protected:
+    static std::string notOffered(const char* what, const std::string& name)
+    {
+        throw std::logic_error(std::string(what) + " is not offered by this backend (" + name + ")");
+    }
 };
 
 // An access library under test.
@@ -55,6 +90,24 @@ struct AccessBackend {
     // themselves.
     std::string libraryPath;
     JXDBLoader::EntryForm entryForm;
+
+    // The factory operations ("cursor", "storedProc") the library does not build yet.
+    std::set<std::string> notBuiltYet{};
+
+    // Where the two libraries' cursors differ. Oracle refuses fetch positions other than Next
+    // (NotSupported); the Sybase cursor reads the next row whatever the position.
+    bool refusesPositionsOtherThanNext = true;
+    // The vendor error of a fetch from an update cursor after its transaction was committed (the
+    // cursor was closed by the commit), or 0 when the cursor reads on.
+    long fetchAfterCommitError = 0;
+
+    // The server has synonyms (dbTables' mask bit 8), made by this statement (name, target).
+    bool hasSynonyms = false;
+    std::string (*synonymStatement)(const std::string& name, const std::string& target) = nullptr;
+    // The owner the catalog names for the user's own objects.
+    std::string objectOwner{};
+    // A system table that dbTables lists under mask bit 2.
+    std::string systemTable{};
 };
 
 // Shown for a failing test's parameter.
@@ -74,9 +127,13 @@ protected:
     std::unique_ptr<AccessServer> server;
 };
 
-// The fixtures of the name and factory scenarios, instantiated the same way.
+// The fixtures of the other scenarios, instantiated the same way.
 class NameScenario : public ReadScenario {};
 class FactoryScenario : public ReadScenario {};
+class CursorScenario : public ReadScenario {};
+class DdlScenario : public ReadScenario {};
+class CatalogScenario : public ReadScenario {};
+class ChangerScenario : public ReadScenario {};
 
 // Names the instantiated tests after the backend.
 std::string backendName(const ::testing::TestParamInfo<AccessBackend>& info);

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <string>
 
 #include "JXDBCursor.h"
@@ -19,25 +20,29 @@
 
 namespace {
 
-TEST_P(FactoryScenario, CursorsAndStoredProceduresNotBuiltYetAreNotSupported)
+TEST_P(FactoryScenario, ObjectsNotBuiltYetAreNotSupported)
 {
     Session s(*server);
     ASSERT_TRUE(s.connection.isValid()) << s.connection.status().message().data();
     s.makeTable("ROWS_OF_A_CURSOR", 1);
     server->clearJournal();
     const std::string serverType = asStdString(s.database.serverType());
+    const char* const sql = "SELECT ID FROM ROWS_OF_A_CURSOR";
     struct Case {
         const char* operation;
-        JXDBStatus status;
+        std::function<JXDBStatus()> make;
     } cases[] = {
-        {"cursor", s.database.cursor("SELECT ID FROM ROWS_OF_A_CURSOR", s.connection).status()},
-        {"cursor", s.database.cursor("SELECT ID FROM ROWS_OF_A_CURSOR", JXDBSchema(), s.connection).status()},
-        {"cursor", s.database.table("ROWS_OF_A_CURSOR").cursor(s.connection).status()},
-        {"storedProc", s.database.storedProc("SOME_PROCEDURE", s.connection).status()},
+        {"cursor", [&] { return s.database.cursor(sql, s.connection).status(); }},
+        {"cursor", [&] { return s.database.cursor(sql, JXDBSchema(), s.connection).status(); }},
+        {"cursor", [&] { return s.database.table("ROWS_OF_A_CURSOR").cursor(s.connection).status(); }},
+        {"storedProc", [&] { return s.database.storedProc("SOME_PROCEDURE", s.connection).status(); }},
     };
     for (const Case& c : cases) {
-        const std::string message = asStdString(c.status.message());
-        EXPECT_EQ(c.status.errorCode(), JXDBStatus::NotSupported) << message;
+        if (!GetParam().notBuiltYet.count(c.operation))
+            continue;
+        JXDBStatus status = c.make();
+        const std::string message = asStdString(status.message());
+        EXPECT_EQ(status.errorCode(), JXDBStatus::NotSupported) << message;
         EXPECT_NE(message.find(c.operation), std::string::npos) << message;
         EXPECT_NE(message.find(serverType), std::string::npos) << message;
     }

@@ -1,13 +1,17 @@
 #include "oracle_backend.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "JXDBLoader.h"
 #include "JXDBOracleSystemHandle.h"
 #include "oci7_test.h"
+#include "ociapr.h"
 
 const char* const OracleServer::User = "SCOTT";
 const char* const OracleServer::Password = "tiger";
+const char* const OracleServer::OtherUser = "ADAMS";
+const char* const OracleServer::OtherPassword = "wood";
 
 std::string OracleServer::libraryPath()
 {
@@ -79,9 +83,153 @@ void OracleServer::setRowsPerFetch(const JXDBConnection& connection, unsigned ro
         handle->fetchSize(3 * 28 + rows * (8 + 44 + 11));
 }
 
+namespace {
+
+// A logon of its own with one cursor, closed with the object.
+class DirectSession {
+public:
+    DirectSession(const std::string& alias, const char* user, const char* password)
+    {
+        std::string uid = alias.empty() ? std::string(user) : std::string(user) + "@" + alias;
+        if (olog(&lda_, hda_, reinterpret_cast<const text*>(uid.c_str()), -1,
+                 reinterpret_cast<const text*>(password), -1, nullptr, -1, 0) != 0)
+            throw std::runtime_error("direct logon failed: " + std::to_string(lda_.rc));
+        loggedOn_ = true;
+        if (oopen(&cda_, &lda_, nullptr, -1, -1, nullptr, -1) != 0)
+            throw std::runtime_error("direct cursor failed: " + std::to_string(lda_.rc));
+        open_ = true;
+    }
+    ~DirectSession()
+    {
+        if (open_)
+            oclose(&cda_);
+        if (loggedOn_)
+            ologof(&lda_);
+    }
+    DirectSession(const DirectSession&) = delete;
+    DirectSession& operator=(const DirectSession&) = delete;
+
+    ServerRows query(const std::string& sql)
+    {
+        if (oparse(&cda_, reinterpret_cast<const text*>(sql.c_str()), -1, 0, 2) != 0)
+            throw std::runtime_error(error("parse", sql));
+        const int width = 4001;
+        std::vector<std::vector<char>> values;
+        std::vector<sb2> indicators;
+        for (int position = 1;; ++position) {
+            if (odescr(&cda_, position, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != 0)
+                break;
+            values.emplace_back(width);
+        }
+        indicators.resize(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            odefin(&cda_, static_cast<sword>(i + 1), reinterpret_cast<ub1*>(values[i].data()), width, SQLT_STR, -1,
+                   &indicators[i], nullptr, -1, -1, nullptr, nullptr);
+        ServerRows rows;
+        sword rc = oexfet(&cda_, 1, 0, 0);
+        while (rc == 0) {
+            std::vector<std::optional<std::string>> row;
+            for (size_t i = 0; i < values.size(); ++i)
+                row.push_back(indicators[i] == -1 ? std::nullopt : std::optional<std::string>(values[i].data()));
+            rows.push_back(row);
+            rc = ofen(&cda_, 1);
+        }
+        if (cda_.rc != OCI7_NO_DATA_FOUND)
+            throw std::runtime_error(error("fetch", sql));
+        return rows;
+    }
+
+private:
+    std::string error(const char* step, const std::string& sql)
+    {
+        return std::string("direct ") + step + " failed with " + std::to_string(cda_.rc) + " in " + sql;
+    }
+
+    cda_def lda_{};
+    cda_def cda_{};
+    ub1 hda_[OCI7_HDA_SIZE] = {};
+    bool loggedOn_ = false;
+    bool open_ = false;
+};
+
+std::string literal(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+ServerRows OracleServer::serverQuery(const std::string& sql)
+{
+    DirectSession session(alias_, User, Password);
+    return session.query(sql);
+}
+
+std::string OracleServer::catalogKind(const std::string& name)
+{
+    ServerRows rows = serverQuery("SELECT OBJECT_TYPE FROM ALL_OBJECTS WHERE OWNER = " + literal(User) +
+                                  " AND OBJECT_NAME = " + literal(name));
+    return rows.empty() ? std::string() : rows[0][0].value_or("");
+}
+
+std::vector<std::string> OracleServer::indexes(const std::string& table)
+{
+    // The server keeps an index as an index of the table's storage, under the name it was given.
+    std::vector<std::string> out;
+    for (const auto& index : query("SELECT name, \"unique\" FROM pragma_index_list(" + literal(table) +
+                                   ") WHERE origin = 'c' ORDER BY name")) {
+        std::string name = index[0].value_or("");
+        std::string text = name + (index[1].value_or("0") == "1" ? " UNIQUE(" : "(");
+        ServerRows columns = query("SELECT name FROM pragma_index_info(" + literal(name) + ") ORDER BY seqno");
+        for (size_t i = 0; i < columns.size(); ++i)
+            text += (i ? "," : "") + columns[i][0].value_or("");
+        out.push_back(text + ")");
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string OracleServer::otherUser()
+{
+    if (!otherUserMade_) {
+        if (oci7test::createUser(serverDir_, OtherUser, OtherPassword) != 0)
+            throw std::runtime_error("cannot make the user " + std::string(OtherUser));
+        otherUserMade_ = true;
+    }
+    return OtherUser;
+}
+
+JXDBDatabase OracleServer::otherDatabase()
+{
+    return databaseFor(alias_, otherUser(), OtherPassword);
+}
+
+std::string OracleServer::otherUsersTable(const std::string& table)
+{
+    return otherUser() + "." + table;
+}
+
 AccessBackend oracleBackend()
 {
-    return AccessBackend{"Oracle", []() -> std::unique_ptr<AccessServer> { return std::make_unique<OracleServer>(); },
-                         1017, 942, {std::string(OracleServer::User) + "."}, OracleServer::libraryPath(),
-                         JXDBLoader::NamesEntry};
+    AccessBackend backend{"Oracle",
+                          []() -> std::unique_ptr<AccessServer> { return std::make_unique<OracleServer>(); },
+                          1017,
+                          942,
+                          {std::string(OracleServer::User) + "."},
+                          OracleServer::libraryPath(),
+                          JXDBLoader::NamesEntry};
+    backend.notBuiltYet = {"storedProc"};
+    backend.refusesPositionsOtherThanNext = true;
+    // ORA-01002 fetch out of sequence: a commit closes the cursors that lock rows.
+    backend.fetchAfterCommitError = 1002;
+    backend.hasSynonyms = true;
+    backend.synonymStatement = [](const std::string& name, const std::string& target) {
+        return "CREATE SYNONYM " + name + " FOR " + target;
+    };
+    backend.objectOwner = OracleServer::User;
+    backend.systemTable = "DUAL";
+    return backend;
 }

@@ -13,6 +13,9 @@ class OracleServer : public AccessServer {
 public:
     static const char* const User;
     static const char* const Password;
+    // The second user, made on first use.
+    static const char* const OtherUser;
+    static const char* const OtherPassword;
 
     // `alias` is the server name the library logs on to ("" for the default server).
     explicit OracleServer(const std::string& alias = "");
@@ -26,6 +29,15 @@ public:
     std::vector<std::string> statements() override;
     void clearJournal() override;
     void setRowsPerFetch(const JXDBConnection& connection, unsigned rows) override;
+    std::string catalogKind(const std::string& name) override;
+    std::vector<std::string> indexes(const std::string& table) override;
+    std::string otherUser() override;
+    JXDBDatabase otherDatabase() override;
+    std::string otherUsersTable(const std::string& table) override;
+
+    // Rows of a query run by the user through the stand-in's own calls, without the library: every
+    // value as text (NULL as nullopt). Throws when the query fails.
+    ServerRows serverQuery(const std::string& sql);
 
     // The server's directory.
     const std::string& directory() const { return serverDir_; }
@@ -38,6 +50,7 @@ private:
     TemporaryDirectory root_;
     std::string alias_;
     std::string serverDir_;
+    bool otherUserMade_ = false;
 };
 
 // The Oracle library's backend description.

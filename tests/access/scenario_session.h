@@ -10,6 +10,7 @@
 
 #include "JXDBReader.h"
 #include "JXDBResult.h"
+#include "JXDBSchema.h"
 #include "JXDBSelector.h"
 #include "JXDBTable.h"
 #include "access_backend.h"
@@ -35,6 +36,20 @@ inline std::string insertRow(const JXDBPhraseBook& book, const std::string& tabl
     return "INSERT INTO " + table + " (ID, NAME, BORN) VALUES (" +
            asStdString(JXDBValue::makeLong(id).asString(book)) + ", " + asStdString(name.asString(book)) + ", " +
            asStdString(born.asString(book)) + ")";
+}
+
+// ID (a number, not null), TXT (40 bytes), AMOUNT (12,3), RATIO, STAMP, BYTES (16): a column for
+// each kind of value the scenarios store, for createTable to type in the library's own words.
+inline JXDBSchema everyKindColumns()
+{
+    JXDBSchema columns;
+    columns.appendColumn(JXDBColumn("ID", JXDBValue::Long, 4, 0, 0, 0, 0));
+    columns.appendColumn(JXDBColumn("TXT", JXDBValue::String, 60));
+    columns.appendColumn(JXDBColumn("AMOUNT", JXDBValue::Decimal, 0, 0, 12, 3));
+    columns.appendColumn(JXDBColumn("RATIO", JXDBValue::Double, 8));
+    columns.appendColumn(JXDBColumn("STAMP", JXDBValue::DateTime, 7));
+    columns.appendColumn(JXDBColumn("BYTES", JXDBValue::Blob, 16));
+    return columns;
 }
 
 class Session {

@@ -57,10 +57,10 @@ TEST_F(OracleDatabaseObject, EachStatementWorksOnAFreshCopyOfTheStatus)
     EXPECT_TRUE(database.isValid());
 }
 
-TEST_F(OracleDatabaseObject, CursorsAndProceduresAreNotOfferedYet)
+TEST_F(OracleDatabaseObject, StoredProceduresAreNotOfferedYet)
 {
     JXDBConnection connection = connect();
-    EXPECT_FALSE(database.cursor("SELECT 1 FROM DUAL", connection).isValid());
+    EXPECT_TRUE(database.cursor("SELECT 1 FROM DUAL", connection).isValid());
     EXPECT_FALSE(database.storedProc("P", connection).isValid());
 }
 

@@ -61,6 +61,15 @@ TEST_F(OracleExactNumbers, DecimalsKeepEveryDigitBothWays)
     EXPECT_EQ(held[1][2], "-.01");
 }
 
+TEST_F(OracleExactNumbers, ThirtyEightDigitsWithSignAndPointFitTheirBuffer)
+{
+    // 36 digits before the point and 2 after: with sign, point and terminator 41 bytes of text.
+    const std::string digits = "123456789012345678901234567890123456.78";
+    run(connection, "INSERT INTO AMOUNTS (K, E) VALUES (1, " + digits + ")");
+    run(connection, "INSERT INTO AMOUNTS (K, E) VALUES (2, -" + digits + ")");
+    EXPECT_EQ(decimals(), (std::vector<std::vector<std::string>>{{"null", digits, "null"}, {"null", "-" + digits, "null"}}));
+}
+
 TEST_F(OracleExactNumbers, ValuesBeyondThePrecisionAreRefusedWithTheServersError)
 {
     run(connection, "INSERT INTO AMOUNTS (K, P) VALUES (1, 99999999.99)");

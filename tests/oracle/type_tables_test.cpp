@@ -22,7 +22,11 @@ const TypeCase typeCases[] = {
     {2, 0, 0, 22, JXDBValue::Double, 4, 8},
     {2, 38, 0, 22, JXDBValue::Long, 3, 4},
     {2, 10, 0, 22, JXDBValue::Long, 3, 4},
-    {2, 10, 2, 22, JXDBValue::Decimal, 5, 40},
+    // Decimal text: sign, digits, point and terminator.
+    {2, 10, 2, 22, JXDBValue::Decimal, 5, 13},
+    {2, 38, 2, 22, JXDBValue::Decimal, 5, 41},
+    {2, 5, 5, 22, JXDBValue::Decimal, 5, 9},
+    {2, 5, -2, 22, JXDBValue::Decimal, 5, 10},
     {2, 126, -127, 22, JXDBValue::Double, 4, 8},
     {2, 0, -127, 22, JXDBValue::Double, 4, 8},
     {8, 0, 0, 0, JXDBValue::String, 8, 4},

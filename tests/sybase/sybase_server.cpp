@@ -95,7 +95,13 @@ void SybaseServer::setRowsPerFetch(const JXDBConnection& connection, unsigned ro
 AccessBackend sybaseBackend()
 {
     // 4002: login failed; 208: object not found.
-    return AccessBackend{"Sybase", []() -> std::unique_ptr<AccessServer> { return std::make_unique<SybaseServer>(); },
-                         4002, 208, {"appdb..", "appdb.dbo.", "dbo."}, SybaseServer::libraryPath(),
-                         JXDBLoader::NamesAndConnectStringEntry};
+    AccessBackend backend{"Sybase",
+                          []() -> std::unique_ptr<AccessServer> { return std::make_unique<SybaseServer>(); },
+                          4002,
+                          208,
+                          {"appdb..", "appdb.dbo.", "dbo."},
+                          SybaseServer::libraryPath(),
+                          JXDBLoader::NamesAndConnectStringEntry};
+    backend.notBuiltYet = {"cursor", "storedProc"};
+    return backend;
 }

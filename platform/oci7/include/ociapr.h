@@ -13,7 +13,8 @@
  * "user@alias" reaches the server in the subdirectory "alias", a bare "user" the one in the
  * subdirectory "default". Servers and users are made with the test interface (oci7_test.h).
  *
- * SQL: statements are Oracle SQL, translated to SQLite; placeholders are ":n" and ":name".
+ * SQL: statements are Oracle SQL, translated to SQLite; placeholders are ":n" (":0", ":1", ...)
+ * and ":name".
  * Strings are bound and fetched as bytes; numbers follow the external types. As on the server
  * itself, an empty string is NULL, CHAR values come blank-padded, and stored values must fit their
  * declared type (1401 too large, 1722 no number, 1861 no date). Blocks "BEGIN stmt; ... END;" of
@@ -27,9 +28,23 @@
  *   INTEGER, FLOAT[(b)], DATE, LONG, LONG RAW, ...); COMMIT, ROLLBACK [TO], SAVEPOINT, LOCK TABLE
  *   [... NOWAIT].
  *
+ * Rows: every row of a table the server made has a ROWID (ocidfn.h) that names the table and the
+ * row; no other row ever gets it, also after the row is gone. A fetch from a query of one table
+ * (no join, UNION, DISTINCT, GROUP BY or aggregate) leaves the ROWID of the last row delivered in
+ * the cursor's rid; other queries leave zeros. The pseudo-column ROWID gives it in select lists
+ * (type 11, 18 characters of text; defined with external type 11, the 16 bytes of rid) and in
+ * "ROWID = :n" conditions, where the value is bound as external type 11 (16 bytes) or as its
+ * text: a ROWID of another table, or bytes that are no ROWID, fail the statement with 1410; the
+ * ROWID of a row that is gone matches no row (rpc 0).
+ *
  * Locks: a statement that needs a lock another session holds waits for it, for seconds (the test
  * interface sets how long), and then fails with 54; with NOWAIT it fails with 54 at once.
- *   Not yet: FOR UPDATE, ROWID, GRANT / REVOKE, synonyms, procedures and PL/SQL beyond plain blocks.
+ * SELECT ... FOR UPDATE [OF col, ...] [NOWAIT] takes, at oexec, the write lock of the files
+ * holding its tables (the whole schema: the embedded engine locks files, not rows) until the
+ * session's transaction ends; the query then ends too, and fetching on gives 1002. Plain
+ * queries take no lock. DDL ends the session's open queries where the engine cannot change a
+ * table while they read (their next fetch gives 1002).
+ *   Not yet: GRANT / REVOKE, synonyms, procedures and PL/SQL beyond plain blocks.
  *
  * Threads: calls on different logons may run at once; one logon with its cursors is used by one
  * thread at a time. opinit is process-wide.
@@ -115,8 +130,10 @@ sword ocan(Cda_Def *cursor);
 
 /*
  * Binds placeholder ":n" (any ":digits" placeholder with the value n) by reference: the
- * variable is read at each oexec. progvl is the variable's length in bytes; indp, when not
- * null, -1 means NULL. 0; 1036 no such placeholder (at oexec for a deferred parse), 1003.
+ * variable is read at each oexec. progvl is the variable's length in bytes (LONG 8 and LONG RAW
+ * 24 values of any length up to the engine's limit of 1,000,000,000 bytes; ROWID 11: 16 bytes);
+ * indp, when not null, -1 means NULL. 0; 1036 no such placeholder (at oexec for a deferred
+ * parse), 1003.
  */
 sword obndrn(Cda_Def *cursor, sword sqlvn, ub1 *progv, sword progvl, sword ftype, sword scale,
              sb2 *indp, const text *fmt, sword fmtl, sword fmtt);
@@ -133,7 +150,7 @@ sword obndra(Cda_Def *cursor, const text *sqlvar, sword sqlvl, ub1 *progv, sword
 /*
  * Defines the buffer of select-list item pos (from 1) by reference, for fetches into arrays:
  * element i at buf + i * bufl, indp[i], rlen[i], rcode[i] (each may be null). External types 1,
- * 3, 4, 5, 8, 12, 24 (ocidfn.h). Fetch rules: indicator -1 for NULL (1405 when indp is null), 0
+ * 3, 4, 5, 8, 11 (ROWID items: 16 bytes), 12, 24 (ocidfn.h). Fetch rules: indicator -1 for NULL (1405 when indp is null), 0
  * otherwise; a value longer than bufl is cut, its indicator holds the full length and the fetch
  * ends with 1406 - except for LONG and LONG RAW items, which are cut silently and read on with
  * oflng; an integer that does not fit gives 1455, text that is no number 1722.

@@ -31,7 +31,10 @@ typedef void dvoid;
  *   ft   SQL function code of the statement parsed on this cursor (OCI7_FT_*)
  *   rpc  rows processed: cumulative rows fetched since the last execute for a query,
  *        rows affected for DML
- *   rid  16 bytes identifying the row last fetched (zero where no row identity exists)
+ *   rid  the ROWID of the row last fetched (zeros where no row identity exists): 16 bytes,
+ *        the table's object number (4 bytes, most significant first), the row's number in the
+ *        table (8 bytes, the same) and a check word over those 12 bytes (4 bytes), so that
+ *        bytes that are no ROWID are told apart; external type 11 has the same layout
  *   ose  operating-system dependent error (the embedded server's own code, 0 if none)
  * Everything else belongs to the library.
  */
@@ -74,7 +77,7 @@ static_assert(sizeof(struct cda_def) == 64, "the data area is 64 bytes");
 #define SQLT_FLT 4   /* binary float (4 bytes) or double (8 bytes) */
 #define SQLT_STR 5   /* NUL-terminated text */
 #define SQLT_LNG 8   /* LONG text of the given length */
-#define SQLT_RID 11  /* row identity, 16 bytes */
+#define SQLT_RID 11  /* row identity, 16 bytes (the layout of rid) */
 #define SQLT_DAT 12  /* the 7-byte DATE */
 #define SQLT_BIN 23  /* RAW bytes */
 #define SQLT_LBI 24  /* LONG RAW bytes */
@@ -146,6 +149,7 @@ static_assert(sizeof(struct cda_def) == 64, "the data area is 64 bytes");
 #define OCI7_MISSING_OR_NULL 1400      /* cannot insert NULL */
 #define OCI7_VALUE_TOO_LARGE 1401      /* inserted value too large for column */
 #define OCI7_NO_DATA_FOUND 1403        /* end of fetch */
+#define OCI7_INVALID_ROWID 1410        /* bytes that are no ROWID, or a ROWID of another table */
 #define OCI7_FETCHED_NULL 1405         /* NULL fetched into a define without indicator */
 #define OCI7_TRUNCATED 1406            /* fetched value truncated to the define buffer */
 #define OCI7_INDEX_NOT_FOUND 1418

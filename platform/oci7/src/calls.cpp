@@ -202,6 +202,7 @@ sword oexfet(Cda_Def* cursor, ub4 nrows, sword cancel, sword exact) {
     if (!f) {
         unsigned delivered = 0;
         f = c->executeAndFetch(nrows, cancel != 0, exact != 0, delivered);
+        if (delivered > 0) c->rowIdentity(cursor->rid);
         cursor->rpc = static_cast<ub4>(c->rowsProcessed());
     }
     return finish(cursor, sessionOf(c), "oexfet", std::to_string(nrows), f, cursor ? cursor->rpc : 0);
@@ -213,6 +214,7 @@ sword ofen(Cda_Def* cursor, sword nrows) {
     if (!f) {
         unsigned delivered = 0;
         f = c->fetch(nrows > 0 ? static_cast<unsigned>(nrows) : 1u, delivered);
+        if (delivered > 0) c->rowIdentity(cursor->rid);
         cursor->rpc = static_cast<ub4>(c->rowsProcessed());
     }
     return finish(cursor, sessionOf(c), "ofen", std::to_string(nrows), f, cursor ? cursor->rpc : 0);
@@ -224,6 +226,7 @@ sword ofetch(Cda_Def* cursor) {
     if (!f) {
         unsigned delivered = 0;
         f = c->fetch(1, delivered);
+        if (delivered > 0) c->rowIdentity(cursor->rid);
         cursor->rpc = static_cast<ub4>(c->rowsProcessed());
     }
     return finish(cursor, sessionOf(c), "ofetch", "", f, cursor ? cursor->rpc : 0);

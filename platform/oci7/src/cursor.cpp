@@ -8,7 +8,9 @@
 
 #include "catalog.h"
 #include "date_codec.h"
+#include "dictionary.h"
 #include "number_text.h"
+#include "rowid.h"
 #include "server_storage.h"
 #include "session.h"
 
@@ -38,6 +40,14 @@ Cursor::~Cursor() { clear(); }
 void Cursor::clear() {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
+    sqlite3_finalize(markQuery_);
+    markQuery_ = nullptr;
+    dmlSchema_.clear();
+    dmlSchemaPrepares_ = -1;
+    rowNumberColumn_ = -1;
+    rowObject_ = -1;
+    lastRowKnown_ = false;
+    statementObject_ = 0;
     columns_.clear();
     defines_.clear();
     binds_.clear();
@@ -75,7 +85,10 @@ Failure Cursor::prepare() {
                 stmt_ = nullptr;
                 return f;
             }
-            if (translation_.kind == StatementKind::Query) return describeColumns();
+            if (translation_.kind == StatementKind::Query) {
+                if (Failure f = checkForUpdateColumns()) return f;
+                return describeColumns();
+            }
             return {};
         }
         case StatementKind::Ddl:
@@ -100,6 +113,7 @@ OracleType Cursor::typeOfUnnamedColumn(size_t index) const {
 
 Failure Cursor::describeColumns() {
     int count = sqlite3_column_count(stmt_);
+    if (translation_.hiddenRowid && count > 0) rowNumberColumn_ = --count;
     columns_.assign(static_cast<size_t>(count), ColumnInfo());
     defines_.assign(static_cast<size_t>(count), Define());
     longValues_.assign(static_cast<size_t>(count), std::string());
@@ -150,7 +164,7 @@ Failure Cursor::define(int position, ub1* buf, sword bufl, sword ftype, sb2* ind
     if (Failure f = describe(position, column)) return f;
     switch (ftype) {
         case SQLT_CHR: case SQLT_INT: case SQLT_FLT: case SQLT_STR: case SQLT_LNG:
-        case SQLT_DAT: case SQLT_BIN: case SQLT_LBI:
+        case SQLT_DAT: case SQLT_BIN: case SQLT_LBI: case SQLT_RID:
             break;
         default:
             return {OCI7_INVALID_DATATYPE, "external type " + std::to_string(ftype) + " cannot be defined"};
@@ -274,6 +288,11 @@ Failure Cursor::bindAll() {
     int count = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(stmt_, i);
+        if (name && std::strcmp(name, kRowidObjectParameter) == 0) {
+            if (statementObject_) sqlite3_bind_int64(stmt_, i, statementObject_);
+            else sqlite3_bind_null(stmt_, i);
+            continue;
+        }
         const Bind* b = name ? findBind(name) : nullptr;
         if (!b) return {OCI7_NOT_ALL_BOUND, std::string("placeholder ") + (name ? name : "?") + " not bound"};
         if (Failure f = bindOne(i, *b)) return f;
@@ -301,30 +320,10 @@ Failure Cursor::execute() {
         if (Failure f = prepare()) return f;
     sqlite3* db = session_->db();
     switch (translation_.kind) {
-        case StatementKind::Query: {
-            sqlite3_reset(stmt_);
-            if (Failure f = session_->refreshCatalog(translation_)) return f;
-            if (Failure f = bindAll()) return f;
-            state_ = QueryState::Open;
-            rowFetched_ = false;
-            rpc_ = 0;
-            return {};
-        }
-        case StatementKind::Dml: {
-            sqlite3_reset(stmt_);
-            if (Failure f = bindAll()) return f;
-            if (Failure f = session_->refreshCatalog(translation_)) return f;
-            if (Failure f = session_->beginWork()) return f;
-            int rc = sqlite3_step(stmt_);
-            Failure f = rc == SQLITE_DONE || rc == SQLITE_ROW ? Failure{} : lastFailure(db);
-            sqlite3_reset(stmt_);
-            rpc_ = f ? 0 : static_cast<unsigned long>(sqlite3_changes(db));
-            if (f) {
-                if (session_->autocommit()) session_->rollback();
-                return f;
-            }
-            return session_->endStatement();
-        }
+        case StatementKind::Query:
+            return executeQuery();
+        case StatementKind::Dml:
+            return executeDml();
         case StatementKind::Commit:
             return session_->commit();
         case StatementKind::Rollback:
@@ -350,7 +349,114 @@ Failure Cursor::execute() {
     return {};
 }
 
+Failure Cursor::checkForUpdateColumns() const {
+    for (const auto& [qualifier, column] : translation_.forUpdateColumns) {
+        bool found = false;
+        for (const FromTable& t : translation_.fromTables) {
+            if (!qualifier.empty() && qualifier != t.alias && qualifier != t.name) continue;
+            std::string schema = session_->tableSchema(t);
+            if (!schema.empty() && sqlite3_table_column_metadata(session_->db(), schema.c_str(), t.name.c_str(),
+                                                                 column.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                                                 nullptr) == SQLITE_OK)
+                found = true;
+        }
+        if (!found) return {OCI7_INVALID_COLUMN, "FOR UPDATE OF names no column " + column};
+    }
+    return {};
+}
+
+Failure Cursor::executeQuery() {
+    sqlite3_reset(stmt_);
+    state_ = QueryState::NotExecuted;
+    if (Failure f = session_->refreshCatalog(translation_)) return f;
+    if (translation_.forUpdate) {
+        if (Failure f = session_->lockTables(translation_.fromTables, translation_.nowait)) return f;
+        lockTransaction_ = session_->transactionNumber();
+    }
+    statementObject_ = translation_.usesRowidObject ? session_->tableObjectId(translation_.rowidTable) : 0;
+    if (rowNumberColumn_ >= 0 && rowObject_ < 0) {
+        const char* database = sqlite3_column_database_name(stmt_, rowNumberColumn_);
+        const char* table = sqlite3_column_table_name(stmt_, rowNumberColumn_);
+        rowObject_ = database && table && std::strcmp(database, "temp") != 0
+                         ? objectId(session_->db(), database, table, "TABLE")
+                         : 0;
+    }
+    if (Failure f = bindAll()) return f;
+    state_ = QueryState::Open;
+    rowFetched_ = false;
+    lastRowKnown_ = false;
+    rpc_ = 0;
+    return {};
+}
+
+Failure Cursor::executeDml() {
+    sqlite3* db = session_->db();
+    sqlite3_reset(stmt_);
+    statementObject_ = translation_.usesRowidObject ? session_->tableObjectId(translation_.rowidTable) : 0;
+    if (Failure f = bindAll()) return f;
+    if (Failure f = session_->refreshCatalog(translation_)) return f;
+    if (Failure f = session_->beginWork()) return f;
+    Failure f;
+    if (functionCode_ == OCI7_FT_DELETE) {
+        std::string schema = session_->tableSchema(translation_.dmlTable);
+        if (!schema.empty() && schema != "temp")
+            f = oci7::execute(db, markDeletedRowsStatement(schema, translation_.dmlTable.name));
+    }
+    if (!f) {
+        int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) f = lastFailure(db);
+    }
+    sqlite3_reset(stmt_);
+    rpc_ = f ? 0 : static_cast<unsigned long>(sqlite3_changes(db));
+    if (!f && functionCode_ == OCI7_FT_INSERT && rpc_ > 0) f = renumberReusedRows();
+    if (f) {
+        if (session_->autocommit()) session_->rollback();
+        return f;
+    }
+    return session_->endStatement();
+}
+
+Failure Cursor::renumberReusedRows() {
+    sqlite3* db = session_->db();
+    sqlite3_int64 last = sqlite3_last_insert_rowid(db);
+    sqlite3_int64 first = last - static_cast<sqlite3_int64>(rpc_) + 1;
+    // The table's schema is resolved once per compilation of the statement.
+    int prepares = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (prepares != dmlSchemaPrepares_) {
+        sqlite3_finalize(markQuery_);
+        markQuery_ = nullptr;
+        dmlSchema_ = session_->tableSchema(translation_.dmlTable);
+        dmlSchemaPrepares_ = prepares;
+        if (!dmlSchema_.empty() && dmlSchema_ != "temp") {
+            std::string sql = deletedRowMarkQuery(dmlSchema_);
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &markQuery_, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(markQuery_);
+                markQuery_ = nullptr;
+            }
+        }
+    }
+    if (!markQuery_) return {};
+    const std::string& name = translation_.dmlTable.name;
+    sqlite3_bind_text(markQuery_, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    sqlite3_int64 mark = sqlite3_step(markQuery_) == SQLITE_ROW ? sqlite3_column_int64(markQuery_, 0) : 0;
+    sqlite3_reset(markQuery_);
+    if (first > mark) return {};
+    // New rows go above every number handed out before, so that no ROWID names a new row.
+    sqlite3_int64 shift = std::max(mark, last) - first + 1;
+    return oci7::execute(db, "UPDATE \"" + dmlSchema_ + "\".\"" + name + "\" SET rowid = rowid + " +
+                                 std::to_string(shift) + " WHERE rowid >= " + std::to_string(first));
+}
+
+void Cursor::rowIdentity(ub1 out[16]) const {
+    if (rowObject_ > 0 && lastRowKnown_) encodeRowId(RowId{static_cast<uint32_t>(rowObject_), lastRow_}, out);
+    else std::memset(out, 0, kRowIdSize);
+}
+
 Failure Cursor::fillRow(unsigned row, bool& truncated) {
+    if (rowNumberColumn_ >= 0) {
+        lastRowKnown_ = sqlite3_column_type(stmt_, rowNumberColumn_) == SQLITE_INTEGER;
+        lastRow_ = sqlite3_column_int64(stmt_, rowNumberColumn_);
+    }
     for (size_t c = 0; c < columns_.size(); ++c) {
         const Define& d = defines_[c];
         int col = static_cast<int>(c);
@@ -486,6 +592,16 @@ Failure Cursor::fillRow(unsigned row, bool& truncated) {
                 if (rl) *rl = static_cast<ub2>(d.bufl);
                 break;
             }
+            case SQLT_RID: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+                RowId id;
+                if (!parseRowIdText(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)), id))
+                    return {1410, "column " + columns_[c].name + " holds no ROWID"};
+                if (d.bufl < static_cast<sword>(kRowIdSize)) return {OCI7_TRUNCATED, "ROWID define shorter than 16 bytes"};
+                encodeRowId(id, dst);
+                if (rl) *rl = kRowIdSize;
+                break;
+            }
             case SQLT_DAT: {
                 const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
                 DateFields date;
@@ -508,6 +624,11 @@ Failure Cursor::fetch(unsigned n, unsigned& delivered) {
     if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
     if (pending_ || translation_.kind != StatementKind::Query || state_ != QueryState::Open)
         return {OCI7_FETCH_OUT_OF_SEQUENCE, "no open query to fetch from"};
+    // The locks of FOR UPDATE end with their transaction, and so does the query.
+    if (translation_.forUpdate && session_->transactionNumber() != lockTransaction_) {
+        state_ = QueryState::Ended;
+        return {OCI7_FETCH_OUT_OF_SEQUENCE, "FOR UPDATE query after the end of its transaction"};
+    }
     bool truncated = false;
     Failure f;
     while (delivered < n) {
@@ -559,6 +680,13 @@ Failure Cursor::readLong(int position, ub1* buf, sb4 bufl, ub4* retl, sb4 offset
     if (n) std::memcpy(buf, value.data() + start, n);
     if (retl) *retl = static_cast<ub4>(n);
     return {};
+}
+
+bool Cursor::endQuery() {
+    if (state_ != QueryState::Open) return false;
+    sqlite3_reset(stmt_);
+    state_ = QueryState::Ended;
+    return true;
 }
 
 void Cursor::cancel() {

@@ -45,6 +45,10 @@ public:
     Failure bind(int number, const std::string& name, ub1* progv, sword progvl, sword ftype, sb2* indp, ub2* alen);
     Failure readLong(int position, ub1* buf, sb4 bufl, ub4* retl, sb4 offset);
     void cancel();
+    // Ends an open query as DDL on its tables does: its next fetch fails. True when one was open.
+    bool endQuery();
+    // The row identity of the row last fetched (zeros where the query has none).
+    void rowIdentity(ub1 out[16]) const;
 
 private:
     struct Define {
@@ -72,6 +76,11 @@ private:
     Failure describeColumns();
     OracleType typeOfUnnamedColumn(size_t index) const;
     Failure bindAll();
+    Failure executeQuery();
+    Failure executeDml();
+    Failure checkForUpdateColumns() const;
+    // After an insert: rows that got the number of a row deleted earlier get new numbers.
+    Failure renumberReusedRows();
     Failure bindOne(int index, const Bind& b);
     Failure fillRow(unsigned row, bool& truncated);
     Failure runBlock();
@@ -93,6 +102,21 @@ private:
     QueryState state_ = QueryState::NotExecuted;
     int functionCode_ = 0;
     unsigned long rpc_ = 0;
+
+    // Row identities: the hidden column with the row number, the object number of its table (-1
+    // not looked up yet, 0 none) and the last row's number.
+    int rowNumberColumn_ = -1;
+    long long rowObject_ = -1;
+    sqlite3_int64 lastRow_ = 0;
+    bool lastRowKnown_ = false;
+    // The object number bound as @OCI7_OBJECT at this execution (0: none).
+    long long statementObject_ = 0;
+    // FOR UPDATE: the session's transaction the locks belong to.
+    unsigned long lockTransaction_ = 0;
+    // Inserts: the table written and the statement reading its deleted-row mark.
+    std::string dmlSchema_;
+    int dmlSchemaPrepares_ = -1;
+    sqlite3_stmt* markQuery_ = nullptr;
 };
 
 }  // namespace oci7

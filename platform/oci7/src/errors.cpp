@@ -63,6 +63,7 @@ const MessageRow kMessages[] = {
     {1400, "ORA-01400: mandatory (NOT NULL) column is missing or NULL during insert"},
     {1401, "ORA-01401: inserted value too large for column"},
     {1403, "ORA-01403: no data found"},
+    {1410, "ORA-01410: invalid ROWID"},
     {1405, "ORA-01405: fetched column value is NULL"},
     {1406, "ORA-01406: fetched column value was truncated"},
     {1418, "ORA-01418: specified index does not exist"},

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rowid.h"
+
 namespace oci7 {
 
 const char* const kNumberCollation = "OCI7_NUMBER";
@@ -63,6 +65,13 @@ OracleType dateType() {
     OracleType t;
     t.code = DATE_TYPE;
     t.length = OCI7_DATE_SIZE;
+    return t;
+}
+
+OracleType rowidType() {
+    OracleType t;
+    t.code = ROWID_TYPE;
+    t.length = kRowIdTextSize;
     return t;
 }
 
@@ -196,8 +205,7 @@ Failure parseOracleType(const std::vector<Token>& t, size_t& pos, OracleType& ou
         r.code = RAW_TYPE;
         r.length = sizes[0];
     } else if (name == "ROWID") {
-        r.code = ROWID_TYPE;
-        r.length = 18;
+        r = rowidType();
     } else if (name == "MLSLABEL") {
         r.code = MLSLABEL_TYPE;
         r.length = 255;
@@ -218,7 +226,7 @@ OracleType typeFromCatalog(const std::string& dataType, int length, int precisio
     else if (dataType == "LONG RAW") r.code = LONGRAW_TYPE;
     else if (dataType == "RAW") { r.code = RAW_TYPE; r.length = length; }
     else if (dataType == "CHAR") { r.code = CHAR_TYPE; r.length = length; }
-    else if (dataType == "ROWID") { r.code = ROWID_TYPE; r.length = 18; }
+    else if (dataType == "ROWID") r = rowidType();
     else if (dataType == "MLSLABEL") { r.code = MLSLABEL_TYPE; r.length = 255; }
     else r = varchar2Type(length > 0 ? length : 2000);
     r.nullable = nullable;

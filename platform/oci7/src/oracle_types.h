@@ -48,6 +48,7 @@ struct OracleType {
 OracleType varchar2Type(int length);
 OracleType numberType(int precision, int scale);
 OracleType dateType();
+OracleType rowidType();
 
 // Reads a type name at toks[pos] (VARCHAR2(n), VARCHAR(n), CHAR[(n)], NUMBER[(p[,s])], INTEGER,
 // INT, SMALLINT, DECIMAL, NUMERIC, FLOAT[(b)], REAL, DOUBLE PRECISION, DATE, LONG [RAW],

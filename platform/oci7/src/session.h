@@ -61,6 +61,19 @@ public:
 
     // Runs translated DDL with an implicit commit before and after.
     Failure runDdl(const Translation& t);
+    // Ends the open queries of the session's cursors; true when there was one.
+    bool endQueries();
+    // Counts the transactions ended by commit or rollback.
+    unsigned long transactionNumber() const { return transactions_; }
+
+    // The schema ("main" or a user) holding a table or view, resolved as the SQL of the session
+    // resolves names; "" when there is none.
+    std::string tableSchema(const FromTable& table) const;
+    // The object number of a table; 0 for none (no table, or one the server did not make).
+    long long tableObjectId(const FromTable& table) const;
+    // Takes the write locks of the files holding the tables, in the session's transaction: at
+    // once or not at all with `nowait`, else waiting as any statement does.
+    Failure lockTables(const std::vector<FromTable>& tables, bool nowait);
     // Refreshes the catalog tables a statement reads.
     Failure refreshCatalog(const Translation& t);
 
@@ -76,6 +89,7 @@ private:
     sqlite3* serverDb_ = nullptr;
     std::vector<SchemaName> schemas_;
     bool autocommit_ = false;
+    unsigned long transactions_ = 0;
     int lockWait_ = 0;
     const Lda_Def* logonArea_ = nullptr;
     std::set<Cursor*> cursors_;

@@ -7,7 +7,11 @@
 #include <cctype>
 #include <set>
 
+#include "dictionary.h"
+
 namespace oci7 {
+
+const char* const kRowidObjectParameter = "@OCI7_OBJECT";
 
 namespace {
 
@@ -129,9 +133,64 @@ void keepLiteralExact(const Token& literal, Tokens& out) {
     out.push_back(makeToken(TokenKind::Number, sqlLiteral(text), &literal));
 }
 
+bool isRowidOperand(const Token& t) { return t.kind == TokenKind::Placeholder || t.kind == TokenKind::String; }
+
+// Whether a token may follow a complete operand of a comparison (so that the operand is one
+// token, not the start of a longer expression).
+bool endsOperand(const Tokens& t, size_t i) {
+    if (i >= t.size()) return true;
+    const Token& x = t[i];
+    return x.isSymbol(")") || x.isSymbol(",") || x.kind == TokenKind::Word;
+}
+
 struct Passes {
     const TranslationContext& context;
     std::set<std::string>& catalogNames;
+    bool usesRowid = false;
+
+    // ROWID at t[i] (the qualifier, if any, is already in `out`): the row number compared with a
+    // ROWID value, or the ROWID's text. Returns the index of the last token used.
+    size_t rowid(const Tokens& t, size_t i, Tokens& out) {
+        usesRowid = true;
+        const Token& tok = t[i];
+        Token object = makeToken(TokenKind::Placeholder, kRowidObjectParameter, &tok);
+        auto rowOf = [&](const Token& value) {
+            out.push_back(word("rowid", &tok));
+            out.push_back(symbol("=", &tok));
+            out.push_back(word("OCI7_ROWID_ROW", &tok));
+            out.push_back(symbol("(", &tok));
+            out.push_back(value);
+            out.push_back(symbol(",", &tok));
+            out.push_back(object);
+            out.push_back(symbol(")", &tok));
+        };
+        size_t n = out.size();
+        bool qualified = n >= 2 && out[n - 1].isSymbol(".");
+        if (i + 2 < t.size() && t[i + 1].isSymbol("=") && isRowidOperand(t[i + 2]) && endsOperand(t, i + 3)) {
+            rowOf(t[i + 2]);
+            return i + 2;
+        }
+        if (!qualified && n >= 2 && out[n - 1].isSymbol("=") && isRowidOperand(out[n - 2]) &&
+            (n == 2 || out[n - 3].kind == TokenKind::Word || out[n - 3].isSymbol("("))) {
+            Token value = out[n - 2];
+            out.resize(n - 2);
+            rowOf(value);
+            return i;
+        }
+        Tokens qualifier;
+        if (qualified) {
+            qualifier.assign(out.end() - 2, out.end());
+            out.resize(n - 2);
+        }
+        out.push_back(word("OCI7_ROWID_TEXT", &tok));
+        out.push_back(symbol("(", &tok));
+        out.push_back(object);
+        out.push_back(symbol(",", &tok));
+        out.insert(out.end(), qualifier.begin(), qualifier.end());
+        out.push_back(word("rowid", &tok));
+        out.push_back(symbol(")", &tok));
+        return i;
+    }
 
     Failure run(Tokens& t) {
         Tokens out;
@@ -142,6 +201,11 @@ struct Passes {
             bool beforeDot = i + 1 < t.size() && t[i + 1].isSymbol(".");
             bool beforeParen = i + 1 < t.size() && t[i + 1].isSymbol("(");
             if (tok.isSymbol(";")) return {911, "';' ends no statement of this kind"};
+            if (tok.isWord("ROWID") && !beforeParen && !beforeDot &&
+                (!afterDot || (i >= 2 && isName(t[i - 2]) && !(i >= 3 && t[i - 3].isSymbol("."))))) {
+                i = rowid(t, i, out);
+                continue;
+            }
             if (tok.kind == TokenKind::Word && !afterDot && !beforeDot && !beforeParen &&
                 (tok.text == "SYSDATE" || tok.text == "USER")) {
                 out.push_back(word(tok.text == "SYSDATE" ? "OCI7_SYSDATE" : "OCI7_USER", &tok));
@@ -443,6 +507,7 @@ SelectItemHint classify(const Tokens& e) {
             return typed(r);
         }
         if (f == "OCI7_USER") return typed(varchar2Type(30));
+        if (f == "OCI7_ROWID_TEXT") return typed(rowidType());
         return h;
     }
     int depth = 0;
@@ -498,9 +563,24 @@ std::string itemName(const Tokens& e, const std::string& source) {
     return name.empty() ? "EXPR" : name;
 }
 
+const std::set<std::string> kAggregateFunctions = {"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE"};
+
+bool hasAggregate(const Tokens& items) {
+    int depth = 0;
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        if (items[i].isSymbol("(")) ++depth;
+        else if (items[i].isSymbol(")")) --depth;
+        else if (depth == 0 && items[i].kind == TokenKind::Word && kAggregateFunctions.count(items[i].text) &&
+                 items[i + 1].isSymbol("("))
+            return true;
+    }
+    return false;
+}
+
 struct BlockRewriter {
     const std::string& source;
     Translation* hintsOut;  // set for the first block of a query
+    bool alone = false;     // the query is this block alone (no UNION, INTERSECT or EXCEPT)
 
     Failure rewriteItems(Tokens& items) {
         std::vector<Tokens> parts = splitCommas(items, 0, items.size());
@@ -547,8 +627,10 @@ struct BlockRewriter {
     Failure rewriteBlock(Tokens& b) {
         if (b.empty() || !b[0].isWord("SELECT")) return {};
         size_t itemsBegin = 1;
-        if (itemsBegin < b.size() && (b[itemsBegin].isWord("DISTINCT") || b[itemsBegin].isWord("ALL"))) ++itemsBegin;
-        if (itemsBegin < b.size() && b[itemsBegin].isWord("UNIQUE")) b[itemsBegin].text = "DISTINCT", ++itemsBegin;
+        bool distinct = false;
+        if (itemsBegin < b.size() && (b[itemsBegin].isWord("DISTINCT") || b[itemsBegin].isWord("ALL")))
+            distinct = b[itemsBegin++].isWord("DISTINCT");
+        if (itemsBegin < b.size() && b[itemsBegin].isWord("UNIQUE")) b[itemsBegin].text = "DISTINCT", ++itemsBegin, distinct = true;
         // Depth-0 clause positions.
         std::vector<size_t> clauses;
         int depth = 0;
@@ -597,6 +679,19 @@ struct BlockRewriter {
         }
         if (hintsOut) {
             if (Failure f = rewriteItems(items)) return f;
+            // A query of one table's rows gets their numbers, for the row identity of each fetch.
+            bool grouped = false;
+            for (size_t c : clauses)
+                grouped = grouped || b[c].isWord("GROUP") || b[c].isWord("HAVING") || b[c].isWord("CONNECT") ||
+                          b[c].isWord("START");
+            if (alone && !distinct && !grouped && hintsOut->fromTables.size() == 1 &&
+                !hintsOut->fromTables[0].name.empty() && !hasAggregate(items)) {
+                items.push_back(symbol(","));
+                items.push_back(word("rowid"));
+                items.push_back(word("AS"));
+                items.push_back(makeToken(TokenKind::QuotedName, "OCI7$ROWID"));
+                hintsOut->hiddenRowid = true;
+            }
         }
         Tokens out = slice(b, 0, itemsBegin);
         out.insert(out.end(), items.begin(), items.end());
@@ -624,7 +719,8 @@ bool isCompoundWord(const Token& t) { return t.isWord("UNION") || t.isWord("INTE
 
 // Rewrites every SELECT in `q`: nested ones first, then the blocks of the compound at depth 0.
 // `hints` receives the first block's item hints.
-Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints) {
+// `rowNumbers`: a query of one table's rows gets the hidden row number column.
+Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints, bool rowNumbers = false) {
     // Nested sub-queries.
     for (size_t i = 0; i + 1 < q.size(); ++i) {
         if (q[i].isSymbol("(") && q[i + 1].isWord("SELECT")) {
@@ -642,9 +738,16 @@ Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints)
     int depth = 0;
     size_t start = 0;
     bool first = true;
+    bool alone = true;
+    for (const Token& tok : q) {
+        if (tok.isSymbol("(")) ++depth;
+        else if (tok.isSymbol(")")) --depth;
+        else if (depth == 0 && isCompoundWord(tok)) alone = false;
+    }
+    depth = 0;
     auto flush = [&](size_t end) -> Failure {
         Tokens block = slice(q, start, end);
-        BlockRewriter rewriter{source, first ? hints : nullptr};
+        BlockRewriter rewriter{source, first ? hints : nullptr, alone && rowNumbers};
         if (Failure f = rewriter.rewriteBlock(block)) return f;
         out.insert(out.end(), block.begin(), block.end());
         first = false;
@@ -810,6 +913,7 @@ struct DdlTranslator {
         out.ddlSchema = target.schema;
         out.ddlTable = target.name;
         out.forgetTypes = true;
+        out.ddlObjectType = "TABLE";
         return {};
     }
 
@@ -843,6 +947,8 @@ struct DdlTranslator {
         out.ddlSchema = target.schema;
         out.ddlTable = target.name;
         out.forgetTypes = true;
+        out.ddlObjectType = "VIEW";
+        out.ddlText = source.substr(t[pos + 1].offset, t[end - 1].offset + t[end - 1].length - t[pos + 1].offset);
         // Expression columns have no origin SQLite could name, so their types are recorded.
         for (size_t i = 0; i < scratch.items.size(); ++i) {
             const SelectItemHint& h = scratch.items[i];
@@ -871,6 +977,9 @@ struct DdlTranslator {
         Target placed{schema, index.name};
         out.statements.push_back(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + placed.sql() + " ON " +
                                  quoteName(table.name) + " (" + render(columns) + ")");
+        out.ddlSchema = placed.schema;
+        out.ddlTable = placed.name;
+        out.ddlObjectType = "INDEX";
         return {};
     }
 
@@ -882,13 +991,12 @@ struct DdlTranslator {
         if (Failure f = readTarget(t, pos, context, target)) return f;
         if (what == "TABLE" && pos + 1 < t.size() && t[pos].isWord("CASCADE") && t[pos + 1].isWord("CONSTRAINTS"))
             pos += 2;
-        if (what == "TABLE" || what == "VIEW") {
-            out.forgetTypes = true;
-            out.ddlSchema = target.schema;
-            out.ddlTable = target.name;
-        } else if (what != "INDEX") {
-            return {950, "invalid DROP option"};
-        }
+        if (what == "TABLE" || what == "VIEW") out.forgetTypes = true;
+        else if (what != "INDEX") return {950, "invalid DROP option"};
+        out.ddlSchema = target.schema;
+        out.ddlTable = target.name;
+        out.ddlObjectType = what;
+        out.ddlDrops = true;
         if (pos != t.size()) return {933, "unexpected text after the name"};
         out.statements.push_back("DROP " + what + " " + target.sql());
         return {};
@@ -927,6 +1035,60 @@ struct DdlTranslator {
         return {};
     }
 };
+
+// Takes "FOR UPDATE [OF col, ...] [NOWAIT]" off the end of a query.
+Failure stripForUpdate(Tokens& t, Translation& out) {
+    int depth = 0;
+    const size_t n = t.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (t[i].isSymbol("(")) ++depth;
+        else if (t[i].isSymbol(")")) --depth;
+        if (depth != 0 || !t[i].isWord("FOR") || !t[i + 1].isWord("UPDATE")) continue;
+        size_t pos = i + 2;
+        if (pos < n && t[pos].isWord("OF")) {
+            ++pos;
+            while (true) {
+                if (pos >= n || !isName(t[pos])) return {OCI7_INVALID_COLUMN, "column expected after OF"};
+                std::string qualifier;
+                std::string column = t[pos++].text;
+                if (pos + 1 < n && t[pos].isSymbol(".") && isName(t[pos + 1])) {
+                    qualifier = column;
+                    column = t[pos + 1].text;
+                    pos += 2;
+                }
+                out.forUpdateColumns.emplace_back(qualifier, column);
+                if (pos < n && t[pos].isSymbol(",")) {
+                    ++pos;
+                    continue;
+                }
+                break;
+            }
+        }
+        if (pos < n && t[pos].isWord("NOWAIT")) {
+            out.nowait = true;
+            ++pos;
+        }
+        if (pos != n) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after FOR UPDATE"};
+        out.forUpdate = true;
+        t.erase(t.begin() + static_cast<long>(i), t.end());
+        return {};
+    }
+    return {};
+}
+
+// The table an INSERT, UPDATE or DELETE writes: the name at t[pos], with its owner.
+FromTable dmlTable(const Tokens& t, size_t pos, const TranslationContext& context) {
+    FromTable table;
+    if (pos >= t.size() || !isName(t[pos])) return table;
+    if (pos + 2 < t.size() && t[pos + 1].isSymbol(".") && isName(t[pos + 2])) {
+        const std::string& owner = t[pos].text;
+        table.schema = owner == context.currentUser ? "main" : owner == "SYS" ? "temp" : owner;
+        table.name = t[pos + 2].text;
+    } else {
+        table.name = t[pos].text;
+    }
+    return table;
+}
 
 Failure translateBlock(const std::string& source, const Tokens& t, Translation& out) {
     if (t[0].isWord("DECLARE")) return {6550, "declarations in blocks are not supported"};
@@ -1012,8 +1174,11 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
     switch (out.functionCode) {
         case OCI7_FT_SELECT: {
             out.kind = StatementKind::Query;
+            if (Failure f = stripForUpdate(t, out)) return f;
             if (Failure f = passes.run(t)) return f;
-            if (Failure f = rewriteQueries(t, sql, &out)) return f;
+            if (Failure f = rewriteQueries(t, sql, &out, true)) return f;
+            out.usesRowidObject = passes.usesRowid;
+            if (!out.fromTables.empty()) out.rowidTable = out.fromTables[0];
             out.sql = render(t);
             return finish();
         }
@@ -1022,7 +1187,10 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
         case OCI7_FT_DELETE: {
             out.kind = StatementKind::Dml;
             if (out.functionCode == OCI7_FT_DELETE && !w(1, "FROM")) t.insert(t.begin() + 1, word("FROM"));
+            out.dmlTable = dmlTable(t, out.functionCode == OCI7_FT_UPDATE ? 1 : 2, context);
             if (Failure f = passes.run(t)) return f;
+            out.usesRowidObject = passes.usesRowid;
+            out.rowidTable = out.dmlTable;
             if (out.functionCode == OCI7_FT_INSERT) {
                 int depth = 0;
                 for (size_t i = 0; i < t.size(); ++i) {
@@ -1073,6 +1241,7 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             size_t pos = 2;
             Target target;
             if (Failure f = readTarget(t, pos, context, target)) return f;
+            out.statements.push_back(markDeletedRowsStatement(target.schema, target.name));
             out.statements.push_back("DELETE FROM " + target.sql());
             return finish();
         }

@@ -16,6 +16,11 @@
 //   '' is NULL, as the server keeps no empty strings (empty bound values too)
 //   select items that are expressions get their text as column name, as the server names them
 //   BEGIN stmt; ... END; blocks of plain SQL statements
+//   ROWID: "ROWID = x" / "x = ROWID" -> rowid = OCI7_ROWID_ROW(x, @OCI7_OBJECT), other uses ->
+//   OCI7_ROWID_TEXT(@OCI7_OBJECT, rowid), where @OCI7_OBJECT is bound at execution with the
+//   object number of the statement's table; single-table queries get a hidden last column with
+//   the row number, for rid
+//   SELECT ... FOR UPDATE [OF col, ...] [NOWAIT] -> the query, with the lock taken at execution
 #ifndef OCI7_TRANSLATOR_H
 #define OCI7_TRANSLATOR_H
 
@@ -84,7 +89,26 @@ struct Translation {
     bool forgetTypes = false;  // the object's recorded columns go first (create, replace, drop)
     std::string lockTable;  // LockTable: the table that must exist
     bool nowait = false;    // NOWAIT: a lock held by another session fails the statement at once
+    // DDL: the kind of object made or dropped ("TABLE", "VIEW", "INDEX"; "" for none) and, for a
+    // view, its query as written.
+    std::string ddlObjectType;
+    bool ddlDrops = false;
+    std::string ddlText;
+
+    // Queries: the last SQLite column is the row number of the single table read (not described).
+    bool hiddenRowid = false;
+    // The statement binds @OCI7_OBJECT, the object number of rowidTable.
+    bool usesRowidObject = false;
+    FromTable rowidTable;
+    // Queries: FOR UPDATE takes the write lock of the files of fromTables; OF names columns.
+    bool forUpdate = false;
+    std::vector<std::pair<std::string, std::string>> forUpdateColumns;  // qualifier (or ""), column
+    // DML: the table written (schema "" when the name is not qualified).
+    FromTable dmlTable;
 };
+
+// The parameter that carries a statement's table's object number.
+extern const char* const kRowidObjectParameter;
 
 struct TranslationContext {
     std::string currentUser;                             // upper case

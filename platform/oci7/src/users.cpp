@@ -7,7 +7,7 @@
 #include <cctype>
 #include <memory>
 
-#include "catalog.h"
+#include "dictionary.h"
 #include "server_storage.h"
 
 namespace oci7 {
@@ -60,7 +60,7 @@ Failure createUser(const std::string& serverDir, const std::string& userName, co
 
     sqlite3* schema = nullptr;
     if (Failure f = openDatabase(schemaPath(serverDir, user), true, &schema)) return f;
-    Failure typeTable = installTypeTable(schema, "main");
+    Failure typeTable = installSchemaDictionary(schema, "main");
     sqlite3_close(schema);
     if (typeTable) return typeTable;
 

@@ -1,0 +1,10 @@
+#include "JXDBSybCtLibUpdaterImp.h"
+
+JXDBSybCtLibUpdaterImp::JXDBSybCtLibUpdaterImp(const JXDBTable& table) : JXDBUpdaterImp(table) {}
+
+JXDBSybCtLibUpdaterImp::JXDBSybCtLibUpdaterImp(const JXDBTable& table, const JXDBCriterion& criterion)
+    : JXDBUpdaterImp(table, criterion)
+{
+}
+
+JXDBSybCtLibUpdaterImp::~JXDBSybCtLibUpdaterImp() = default;
