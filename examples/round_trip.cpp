@@ -1,11 +1,14 @@
 #include "round_trip.h"
 
+#include <cstdint>
 #include <iomanip>
 #include <string>
 
 #include "JXDBConnection.h"
+#include "JXDBCursor.h"
 #include "JXDBReader.h"
 #include "JXDBResult.h"
+#include "JXDBSchema.h"
 #include "JXDBSelector.h"
 #include "JXDBTable.h"
 #include "JXDBValue.h"
@@ -27,6 +30,92 @@ bool run(const JXDBDatabase& database, const JXDBConnection& connection, const s
     return result.isValid();
 }
 
+// A step the library does not offer yet is shown and passed over.
+bool notOffered(const JXDBStatus& status, const char* step, std::ostream& out)
+{
+    if (status.errorCode() != JXDBStatus::NotSupported)
+        return false;
+    out << "  " << step << ": not offered by this library yet\n";
+    return true;
+}
+
+// PEOPLE made by createTable from a schema, in the library's own type words.
+bool createPeople(const JXDBDatabase& database, const JXDBConnection& connection, std::ostream& out)
+{
+    JXDBSchema columns;
+    columns.appendColumn(JXDBColumn("ID", JXDBValue::Long, 4, 0, 0, 0, 0));
+    columns.appendColumn(JXDBColumn("NAME", JXDBValue::String, 40));
+    columns.appendColumn(JXDBColumn("BORN", JXDBValue::DateTime, 7));
+    out << "  createTable PEOPLE (ID, NAME, BORN)\n";
+    JXDBStatus made = database.createTable("PEOPLE", columns, connection);
+    if (notOffered(made, "createTable", out)) {
+        const JXDBPhraseBook& book = database.phraseBook();
+        std::string create = std::string("CREATE TABLE PEOPLE (ID ") + book[JXDBPhraseBook::IntTypeName] +
+                             " NOT NULL, NAME " + book[JXDBPhraseBook::VarCharTypeName] + "(40) NULL, BORN " +
+                             book[JXDBPhraseBook::DateTimeTypeName] + " NULL)";
+        return run(database, connection, create, out);
+    }
+    if (!made.isValid())
+        out << "  failed: " << made.message().data() << "\n";
+    return made.isValid();
+}
+
+// The user's tables named PEOPLE, as the catalog lists them.
+bool listPeople(const JXDBDatabase& database, const JXDBConnection& connection, std::ostream& out)
+{
+    out << "  dbTables PEOPLE, user tables\n";
+    JXDBTable tables = database.dbTables(connection, "PEOPLE", "", 1);
+    if (notOffered(tables.status(), "dbTables", out))
+        return true;
+    JXDBReader reader = tables.reader(connection);
+    int listed = 0;
+    while (reader()) {
+        JXCString name, owner;
+        int type = 0;
+        reader >> name >> owner >> type;
+        out << "  table " << name.data() << " of " << owner.data() << " (type " << type << ")\n";
+        ++listed;
+    }
+    if (reader.status().errorCode() != JXDBStatus::EndOfFetch)
+        out << "  listing failed: " << reader.status().message().data() << "\n";
+    return listed == 1;
+}
+
+// Row 1's name changed through an update cursor, in a transaction.
+bool renameThroughCursor(const JXDBDatabase& database, const JXDBConnection& connection, std::ostream& out)
+{
+    out << "  cursor for update: SELECT ID, NAME, BORN FROM PEOPLE, row 1's NAME set to Ada King\n";
+    connection.beginTransaction();
+    JXDBCursor cursor =
+        database.cursor("SELECT ID, NAME, BORN FROM PEOPLE", connection, JXDBCursor::Sequential, JXDBCursor::Write);
+    if (notOffered(cursor.status(), "cursor", out)) {
+        connection.rollbackTransaction();
+        return true;
+    }
+    int32_t id = 0;
+    JXCString name;
+    JXDBDateTime born;
+    cursor.bind(JXDBValue::Long, &id);
+    cursor.bind(JXDBValue::String, &name);
+    cursor.bind(JXDBValue::DateTime, &born);
+    JXDBStatus step = cursor.fetchRow();
+    while (step.isValid() && id != 1)
+        step = cursor.fetchRow();
+    if (step.isValid()) {
+        name = "Ada King";
+        step = cursor.updateRow("PEOPLE");
+    }
+    if (!step.isValid()) {
+        out << "  failed: " << step.message().data() << "\n";
+        connection.rollbackTransaction();
+        return false;
+    }
+    JXDBStatus committed = connection.commitTransaction();
+    if (!committed.isValid())
+        out << "  commit failed: " << committed.message().data() << "\n";
+    return committed.isValid();
+}
+
 }  // namespace
 
 bool runRoundTrip(const JXDBDatabase& database, std::ostream& out)
@@ -38,13 +127,10 @@ bool runRoundTrip(const JXDBDatabase& database, std::ostream& out)
         return false;
     }
 
-    // The table's types are the server's own words, from the library's phrase book.
-    const JXDBPhraseBook& book = database.phraseBook();
-    std::string create = std::string("CREATE TABLE PEOPLE (ID ") + book[JXDBPhraseBook::IntTypeName] +
-                         " NOT NULL, NAME " + book[JXDBPhraseBook::VarCharTypeName] + "(40) NULL, BORN " +
-                         book[JXDBPhraseBook::DateTimeTypeName] + " NULL)";
-    if (!run(database, connection, create, out))
+    // The table's types are the server's own words, which the library chooses.
+    if (!createPeople(database, connection, out))
         return false;
+    const JXDBPhraseBook& book = database.phraseBook();
 
     const Person people[] = {{1, "Ada Lovelace", JXDBDateTime(1815, 12, 10)},
                              {2, "Charles Babbage", JXDBDateTime(1791, 12, 26)},
@@ -58,6 +144,9 @@ bool runRoundTrip(const JXDBDatabase& database, std::ostream& out)
         if (!run(database, connection, insert, out))
             return false;
     }
+
+    if (!listPeople(database, connection, out) || !renameThroughCursor(database, connection, out))
+        return false;
 
     JXDBTable table = database.table("PEOPLE");
     JXDBSelector selector = database.selector();

@@ -1,5 +1,7 @@
-// One round trip through an access library: create a table, insert rows, select them with the
-// core's selector and print them. The same for every library; only opening the database differs.
+// One round trip through an access library: create a table from a schema, insert rows, list the
+// table from the catalog, change a row through an update cursor, select the rows with the core's
+// selector and print them. The same for every library (a step a library does not offer yet is
+// shown and passed over); only opening the database differs.
 #ifndef SSJSDB_EXAMPLES_ROUND_TRIP_H
 #define SSJSDB_EXAMPLES_ROUND_TRIP_H
 

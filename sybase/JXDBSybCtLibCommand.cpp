@@ -78,6 +78,43 @@ int jxdbSend(CS_COMMAND* command)
     }
 }
 
+int jxdbSendAndDrain(CS_COMMAND* command, CS_INT* rowCount)
+{
+    if (rowCount)
+        *rowCount = -1;
+    ct_send(command);
+    CS_INT type = CS_CMD_FAIL;
+    CS_INT last = CS_CMD_FAIL;
+    bool failed = false;
+    CS_RETCODE rc;
+    while ((rc = ct_results(command, &type)) == CS_SUCCEED) {
+        switch (type) {
+        case CS_CURSOR_RESULT:
+            jxdbSetPendingType(command, type);
+            return failed ? 0 : 1;
+        case CS_CMD_DONE:
+        case CS_CMD_SUCCEED:
+            if (rowCount)
+                ct_res_info(command, CS_ROW_COUNT, rowCount, sizeof *rowCount, nullptr);
+            break;
+        case CS_CMD_FAIL:
+            failed = true;
+            break;
+        case CS_ROW_RESULT:
+        case CS_COMPUTE_RESULT:
+        case CS_PARAM_RESULT:
+        case CS_STATUS_RESULT:
+            // Not asked for: read no further.
+            ct_cancel(nullptr, command, CS_CANCEL_CURRENT);
+            break;
+        default:
+            break;
+        }
+        last = type;
+    }
+    return !failed && rc == CS_END_RESULTS && last == CS_CMD_DONE ? 1 : 0;
+}
+
 int jxdbTraceSql(JXDBTracer& tracer, const JXCString& sql)
 {
     if (!tracer.isOn(JXDBTracer::SqlTrace))

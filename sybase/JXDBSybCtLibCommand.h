@@ -32,6 +32,13 @@ int jxdbSendAndExecute(CS_COMMAND* command, const JXCString& sql);
 // command ran (or its end was reached), 0 when Client-Library failed.
 int jxdbSend(CS_COMMAND* command);
 
+// Sends the command initiated on `command` and walks every result to the end, cancelling rows
+// that come back, so nothing stays pending; a cursor's rows (CS_CURSOR_RESULT) end the walk there
+// instead, left pending with their type stored as the pending type. 1 when the cursor's rows are
+// ready, or when every statement succeeded and the walk ended normally; 0 when one failed. The
+// count of the last CS_CMD_DONE or CS_CMD_SUCCEED goes to *rowCount (when given; -1 when none).
+int jxdbSendAndDrain(CS_COMMAND* command, CS_INT* rowCount);
+
 // Writes "\n", the local date and time as "m/d/Y H:M:S", " SQL> ", the statement and "\n" to
 // `tracer` when SQL tracing is on, as one piece. Returns 1.
 int jxdbTraceSql(JXDBTracer& tracer, const JXCString& sql);

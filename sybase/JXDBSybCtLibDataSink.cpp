@@ -172,11 +172,11 @@ int JXDBSybCtLibDataSink::fetchRowToApp(JXDBShiftableRow* row)
 {
     for (unsigned i = 0; i < entries(); ++i) {
         JXDBSybCtLibData* column = data(i);
-        if (!column->appBound())
-            return 1;
         JXDBValue value;
         *row >> value;
-        if (!JXDBSybCtLibValue::convertAndCopyValue(value, column->appType(), column->appAddress()))
+        // A column bound from a later position (setPosition) gets its value too.
+        if (column->appBound() &&
+            !JXDBSybCtLibValue::convertAndCopyValue(value, column->appType(), column->appAddress()))
             return 0;
     }
     return 1;

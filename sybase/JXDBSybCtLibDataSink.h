@@ -51,8 +51,8 @@ public:
     JXDBSybCtLibData* data(unsigned i) const;
     // Binds an application variable to column i (ignored past the last column).
     void bindApp(int i, JXDBValue::ValueType type, void* address);
-    // Copies the values in `row` into the bound variables, in column order up to the first
-    // unbound column: 1 when done, 0 when a value could not be copied.
+    // Copies the values in `row` into the variables bound to their columns (unbound columns are
+    // passed over): 1 when done, 0 when a value could not be copied.
     int fetchRowToApp(JXDBShiftableRow* row);
     // Clears every application binding; returns the number of columns.
     int unbindApp();

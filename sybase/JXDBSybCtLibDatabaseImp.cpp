@@ -18,8 +18,9 @@
 #include "JXDBSybCtLibCallWrapper.h"
 #include "JXDBSybCtLibCommand.h"
 #include "JXDBSybCtLibConnectionImp.h"
+#include "JXDBSybCtLibCursorImp.h"
 #include "JXDBSybCtLibDatabaseTableImp.h"
-#include "JXDBSybCtLibDdlText.h"
+#include "JXDBSybCtLibSqlText.h"
 #include "JXDBSybCtLibResultImp.h"
 #include "JXDBSybCtLibResultTableImp.h"
 #include "JXDBSybCtLibSelectorImp.h"
@@ -155,7 +156,7 @@ JXDBSelectorImp* JXDBSybCtLibDatabaseImp::selectorImp(const JXDBDatabase& databa
 JXDBCursorImp* JXDBSybCtLibDatabaseImp::cursorImp(JXDBCursor::CursorType type, JXDBCursor::CursorAccess access,
                                                   const JXCString& sql, const JXDBConnection& connection)
 {
-    return nullptr;
+    return new JXDBSybCtLibCursorImp(type, access, sql, connection, status());
 }
 
 JXDBCursorImp* JXDBSybCtLibDatabaseImp::cursorImp(JXDBCursor::CursorType type, JXDBCursor::CursorAccess access,

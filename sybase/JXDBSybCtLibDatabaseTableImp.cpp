@@ -12,7 +12,7 @@
 #include "JXDBUpdater.h"
 #include "JXMessage.h"
 #include "JXDBSybCtLibDatabaseImp.h"
-#include "JXDBSybCtLibDdlText.h"
+#include "JXDBSybCtLibSqlText.h"
 #include "JXDBSybCtLibDeleterImp.h"
 #include "JXDBSybCtLibFullName.h"
 #include "JXDBSybCtLibInserterImp.h"
@@ -159,6 +159,9 @@ int JXDBSybCtLibDatabaseTableImp::do_exists(const JXDBConnection& connection, in
         }
     }
     if (!found.isEmpty()) {
+        // A schema that said why it had no columns starts again.
+        if (!schema_.isValid())
+            schema_ = JXDBSchema();
         for (unsigned i = 0; i < found.entries(); ++i)
             schema_.appendColumn(found[i]);
         exists_ = 1;
@@ -167,6 +170,9 @@ int JXDBSybCtLibDatabaseTableImp::do_exists(const JXDBConnection& connection, in
     }
     if (!dbo && full.ownerName().isEmpty())
         return do_exists(connection, force, 1);
+    // The schema says why it has no columns (when the look-up itself did not fail).
+    if (isValid() && schema_.isEmpty())
+        schema_ = JXDBSchema(JXDBStatus(JXMessage(JXDB_NOTFOUND, "Table or view", name()), NotFound));
     return exists_;
 }
 
@@ -197,6 +203,11 @@ JXDBStatus JXDBSybCtLibDatabaseTableImp::privilege(const JXCString& statementPat
                                                    const JXDBSchema& columns, const JXCString& grantee,
                                                    const JXDBConnection& connection)
 {
+    JXDBDatabase db = database();
+    const JXDBPhraseBook& book = db.phraseBook();
+    // Only the statements the pattern is for: a pattern of the caller's could say anything.
+    if (statementPattern != book[Key::Grant] && statementPattern != book[Key::Revoke])
+        return JXDBStatus(JXMessage(JXDB_INVALIDUSAGE, "SQL statement pattern", statementPattern), InvalidUsage);
     JXDBStatus checked = jxdbCheckSqlPrivilege(privilege, PrivilegeKeywords);
     if (checked.isValid())
         checked = jxdbCheckSqlName(grantee, JXDBSimpleName);
@@ -204,8 +215,6 @@ JXDBStatus JXDBSybCtLibDatabaseTableImp::privilege(const JXCString& statementPat
         checked = jxdbCheckSqlName(name());
     if (!checked.isValid())
         return checked;
-    JXDBDatabase db = database();
-    const JXDBPhraseBook& book = db.phraseBook();
     JXDBExpr object = raw(name());
     if (!columns.isEmpty())
         object = JXDBExpr::pattern("%0 %1%2%3", raw(name()), JXDBExpr(Key::ListOpen), JXDBExpr(columns),

@@ -19,9 +19,10 @@ public:
 
     // do_exists(connection, force, 0).
     int exists(const JXDBConnection& connection, int force) override;
-    // The catalog look-up: 1 when the object exists (schema, exists_ and isView_ filled), else 0.
-    // With `dbo` the owner is dbo whatever the name says. Answers 0 at once while this object's
-    // status is not valid; a failed catalog query is recorded there.
+    // The catalog look-up: 1 when the object exists (schema, exists_ and isView_ filled), else 0
+    // with a schema whose status is NotFound. With `dbo` the owner is dbo whatever the name says.
+    // Answers 0 at once while this object's status is not valid; a failed catalog query is
+    // recorded there.
     int do_exists(const JXDBConnection& connection, int force, int dbo);
 
     // ALTER TABLE name ADD <definition>, the definition as createTable writes it (with NULL or
@@ -29,10 +30,10 @@ public:
     JXDBStatus addColumn(const JXDBColumn& column, const JXDBConnection& connection) override;
     // Always NotSupported: Sybase cannot drop a column.
     JXDBStatus dropColumn(const JXDBColumn& column, const JXDBConnection& connection) override;
-    // `statementPattern` (the book's Grant or Revoke: %0 the privilege, %1 the table with an
-    // optional column list, %2 the grantee) is SQL and runs as given; the privilege must be the
-    // server's keywords (ALL, SELECT, INSERT, UPDATE, DELETE, REFERENCES, EXECUTE, comma-separated)
-    // and the grantee a name or PUBLIC.
+    // `statementPattern` must be the book's Grant or Revoke (%0 the privilege, %1 the table with
+    // an optional column list, %2 the grantee); the privilege must be the server's keywords (ALL,
+    // SELECT, INSERT, UPDATE, DELETE, REFERENCES, EXECUTE, comma-separated) and the grantee a name
+    // or PUBLIC. Anything else gives InvalidUsage, and nothing is sent.
     JXDBStatus privilege(const JXCString& statementPattern, const JXCString& privilege, const JXDBSchema& columns,
                          const JXCString& grantee, const JXDBConnection& connection) override;
     // CREATE [UNIQUE ][CLUSTERED ]INDEX name ON table(c1,c2).

@@ -33,6 +33,8 @@ public:
     void addSchema(CS_COMMAND* command, JXDBResultTableImp* table);
     // The number of the statement (on the connection's system handle) whose results these are.
     void setStatement(unsigned long statement) noexcept { statement_ = statement; }
+    // The row count to answer with, for results the library counts itself (text and image writes).
+    void setRowCount(int32_t rows) noexcept { rowCount_ = rows; }
 
 private:
     int32_t rowCount_;

@@ -62,6 +62,7 @@ JXDBSybCtLibSystemHandle::JXDBSybCtLibSystemHandle(const JXCString& userName, co
       logTextUpdates_(1),
       textLimit_(DefaultTextLimit),
       statement_(0),
+      session_(0),
       users_(0),
       closing_(false)
 {
@@ -75,6 +76,7 @@ JXDBSybCtLibSystemHandle::~JXDBSybCtLibSystemHandle()
 int JXDBSybCtLibSystemHandle::open(JXDBStatus* status)
 {
     close();
+    ++session_;
     auto refuse = [status](const JXDBStatus& reason) {
         if (status)
             status->changeError(reason.errorCode(), 0, reason.message(), 0, 0);
@@ -166,6 +168,14 @@ int JXDBSybCtLibSystemHandle::changeDb(int which)
     else
         sql.append(" master ");
     return jxdbSendAndExecute(command_, sql) == 1 ? 1 : 0;
+}
+
+void JXDBSybCtLibSystemHandle::discardPending()
+{
+    if (!command_)
+        return;
+    newStatement();
+    jxdbStartCommand(command_);
 }
 
 int JXDBSybCtLibSystemHandle::sendTextSize()

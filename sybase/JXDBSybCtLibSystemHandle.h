@@ -29,6 +29,7 @@ public:
         InUse& operator=(const InUse&) = delete;
         explicit operator bool() const noexcept { return handle_ != nullptr; }
         JXDBSybCtLibSystemHandle* operator->() const noexcept { return handle_; }
+        JXDBSybCtLibSystemHandle& operator*() const noexcept { return *handle_; }
 
     private:
         JXDBSybCtLibSystemHandle* handle_;
@@ -90,6 +91,13 @@ public:
     // that they never read what a later statement left on the command.
     unsigned long newStatement() noexcept { return ++statement_; }
     unsigned long statement() const noexcept { return statement_; }
+    // Cancels what the latest statement left pending on the connection's command, so that another
+    // command of the connection (a cursor's) may send; readers of that statement end with
+    // InvalidUsage rather than read on. Nothing happens while the handle is not open.
+    void discardPending();
+    // Numbers the logins of the handle (each open starts the next one). A command allocated on the
+    // connection (a cursor's) belongs to the login it was allocated in and goes with it at close.
+    unsigned long session() const noexcept { return session_; }
 
     // UnknownServerType for a dead connection or an unreadable version.
     ServerType serverType() const;
@@ -113,6 +121,7 @@ private:
     long textLimit_;
     JXCString loginDatabase_;
     unsigned long statement_;
+    unsigned long session_;
     // Guarded by jxdbSYSDBCTLIBLock: the InUse objects standing, and whether a close is waiting
     // for them.
     int users_;

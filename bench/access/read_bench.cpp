@@ -1,15 +1,15 @@
 // Reading N rows of a number, a 40-byte text and a DATE: through the core and the Oracle library
-// (on the stand-in's embedded server), beside sqlite3_step on the same SQLite table and the bulk
-// fetch of SOCI's SQLite backend. After the runs, the ratios to sqlite3_step are printed.
+// (on the stand-in's embedded server) with the reader and with a cursor, beside sqlite3_step on the
+// same SQLite table and the bulk fetch of SOCI's SQLite backend. After the runs, the ratios to
+// sqlite3_step are printed.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "JXDBLoader.h"
+#include "JXDBCursor.h"
 #include "JXDBOracleReaderImp.h"
 #include "JXDBReader.h"
 #include "JXDBResult.h"
@@ -17,67 +17,33 @@
 #include "JXDBTable.h"
 #include "oci7_test.h"
 #include "ociapr.h"
+#include "oracle_bench_server.h"
 #include "read_baselines.h"
 
 namespace {
-
-const char* const User = "BENCH";
-const char* const Password = "bench-password";
 
 // One embedded server per row count, filled once and kept for every benchmark of that count.
 class BenchServer {
 public:
     explicit BenchServer(long rows)
     {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/ssjsdb-bench-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (!mkdtemp(buffer.data()))
-            throw std::runtime_error("no temporary directory");
-        root_ = buffer.data();
-        oci7test::setServerRoot(root_);
-        oci7test::setJournalLimit(1000);
-        dir_ = oci7test::serverPath(root_, "");
-        if (oci7test::createServer(dir_) != 0 || oci7test::createUser(dir_, User, Password) != 0)
-            throw std::runtime_error("no embedded server");
-        database_ = JXDBLoader::openDatabase(ORACLE_ACCESS_LIBRARY, JXDBLoader::NamesEntry, "", User, Password, "");
-        connection_ = database_.connection();
-        if (!connection_.isValid())
-            throw std::runtime_error(connection_.status().message().data());
         // The table is made through the library, so that the server knows its column types; the rows
         // go straight into its SQLite file, in the server's own storage form.
-        JXDBResult made = database_.executeSql(
-            "CREATE TABLE READS (ID NUMBER(10) NOT NULL, NAME VARCHAR2(40) NOT NULL, BORN DATE NOT NULL)",
-            connection_);
-        if (!made.isValid())
-            throw std::runtime_error(made.status().message().data());
-        oci7test::QueryResult filled = oci7test::query(dir_, User, readbench::fillReadsSql(rows, "12:34:56"));
+        server_.run("CREATE TABLE READS (ID NUMBER(10) NOT NULL, NAME VARCHAR2(40) NOT NULL, BORN DATE NOT NULL)");
+        oci7test::QueryResult filled =
+            oci7test::query(server_.directory(), OracleBenchServer::User, readbench::fillReadsSql(rows, "12:34:56"));
         if (filled.rc != 0)
             throw std::runtime_error("filling failed: " + filled.error);
-        file_ = oci7test::schemaFile(dir_, User);
     }
 
-    ~BenchServer()
-    {
-        connection_ = JXDBConnection();
-        database_ = JXDBDatabase();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
-    const JXDBDatabase& database() const { return database_; }
-    const JXDBConnection& connection() const { return connection_; }
-    const std::string& file() const { return file_; }
+    const JXDBDatabase& database() const { return server_.database(); }
+    const JXDBConnection& connection() const { return server_.connection(); }
+    std::string file() const { return server_.schemaFile(); }
 
     static BenchServer& forRows(long rows) { return readbench::serverForRows<BenchServer>(rows); }
 
 private:
-    std::string root_;
-    std::string dir_;
-    std::string file_;
-    JXDBDatabase database_;
-    JXDBConnection connection_;
+    OracleBenchServer server_;
 };
 
 void BM_CoreAndOracleLibrary(benchmark::State& state)
@@ -109,6 +75,31 @@ void BM_CoreAndOracleLibrary(benchmark::State& state)
     state.counters["max_rss_kb"] = static_cast<double>(readbench::maxResidentKilobytes());
 }
 
+// The same rows through a cursor, one row per fetch into bound variables.
+void BM_CoreAndOracleCursor(benchmark::State& state)
+{
+    BenchServer& server = BenchServer::forRows(state.range(0));
+    for (auto _ : state) {
+        JXDBCursor cursor = server.database().cursor("SELECT ID, NAME, BORN FROM READS", server.connection());
+        int32_t id = 0;
+        JXCString name;
+        JXDBDateTime born;
+        cursor.bind(JXDBValue::Long, &id);
+        cursor.bind(JXDBValue::String, &name);
+        cursor.bind(JXDBValue::DateTime, &born);
+        long rows = 0, sum = 0;
+        JXDBStatus fetched;
+        while ((fetched = cursor.fetchRow()).isValid()) {
+            sum += id + static_cast<long>(name.length()) + born.millis() % 7;
+            ++rows;
+        }
+        if (rows != state.range(0) || fetched.errorCode() != JXDBStatus::EndOfFetch)
+            state.SkipWithError(fetched.message().data());
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The stand-in's own share: the same rows by array fetch straight into buffers, without the
 // library or the core (dates left as their 7 bytes).
 void BM_Oci7ArrayFetch(benchmark::State& state)
@@ -116,8 +107,8 @@ void BM_Oci7ArrayFetch(benchmark::State& state)
     BenchServer::forRows(state.range(0));
     cda_def lda{}, cda{};
     unsigned char hda[OCI7_HDA_SIZE] = {};
-    if (olog(&lda, hda, reinterpret_cast<const text*>(User), -1, reinterpret_cast<const text*>(Password), -1, nullptr,
-             -1, 0) != 0 ||
+    if (olog(&lda, hda, reinterpret_cast<const text*>(OracleBenchServer::User), -1,
+             reinterpret_cast<const text*>(OracleBenchServer::Password), -1, nullptr, -1, 0) != 0 ||
         oopen(&cda, &lda, nullptr, -1, -1, nullptr, -1) != 0) {
         state.SkipWithError("cannot log on");
         return;
@@ -163,5 +154,6 @@ int main(int argc, char** argv)
     return readbench::runReadBenchmarks(
         argc, argv,
         {"oracle", [](long rows) { return BenchServer::forRows(rows).file(); }, "BM_Oci7ArrayFetch", BM_Oci7ArrayFetch,
-         "BM_CoreAndOracleLibrary", BM_CoreAndOracleLibrary});
+         "BM_CoreAndOracleLibrary", BM_CoreAndOracleLibrary,
+         {{"BM_CoreAndOracleCursor", BM_CoreAndOracleCursor, "core+oracle cursor"}}});
 }

@@ -6,8 +6,6 @@
 #include <sys/resource.h>
 
 #include <ctime>
-#include <iostream>
-#include <map>
 #include <vector>
 
 namespace readbench {
@@ -86,49 +84,6 @@ void sociBulkFetch(benchmark::State& state, const std::string& file)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Collects the times to print the ratios after the console output.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    explicit RatioReporter(const ReadBenchmarks& benchmarks)
-        : ConsoleReporter(OO_Tabular), benchmarks_(benchmarks)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0)
-                continue;
-            std::string name = run.benchmark_name();
-            size_t slash = name.find('/');
-            times_[std::stol(name.substr(slash + 1))][name.substr(0, slash)] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::string library = std::string("core+") + benchmarks_.library;
-        std::cout << "\nratio of real time to sqlite3_step (rows: " << library
-                  << ", SOCI bulk, the stand-in alone; " << library << " / SOCI)\n";
-        for (auto& [rows, byName] : times_) {
-            double step = byName["BM_Sqlite3Step"];
-            double core = byName[benchmarks_.coreName];
-            double soci = byName["BM_SociBulkFetch"];
-            double standIn = byName[benchmarks_.standInName];
-            if (step <= 0)
-                continue;
-            std::cout << "  " << rows << ": " << core / step << "x, " << soci / step << "x, " << standIn / step << "x; "
-                      << (soci > 0 ? core / soci : 0) << "\n";
-        }
-    }
-
-private:
-    const ReadBenchmarks& benchmarks_;
-    std::map<long, std::map<std::string, double>> times_;
-};
-
 }  // namespace
 
 std::string fillReadsSql(long rows, const std::string& storedTime)
@@ -164,12 +119,18 @@ int runReadBenchmarks(int argc, char** argv, const ReadBenchmarks& benchmarks)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(benchmarks.standInName, benchmarks.standIn)->Arg(rows)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(benchmarks.coreName, benchmarks.core)->Arg(rows)->Unit(benchmark::kMillisecond);
+        for (const benchreport::LabelledBenchmark& more : benchmarks.more)
+            benchmark::RegisterBenchmark(more.name, more.run)->Arg(rows)->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(benchmarks);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const std::string library = std::string("core+") + benchmarks.library;
+    std::vector<benchreport::Ratio> ratios = {{library, benchmarks.coreName, "BM_Sqlite3Step"},
+                                              {"SOCI bulk", "BM_SociBulkFetch", "BM_Sqlite3Step"},
+                                              {"the stand-in alone", benchmarks.standInName, "BM_Sqlite3Step"}};
+    for (const benchreport::LabelledBenchmark& more : benchmarks.more)
+        ratios.push_back({more.label, more.name, "BM_Sqlite3Step"});
+    ratios.push_back({library + " / SOCI", benchmarks.coreName, "BM_SociBulkFetch"});
+    benchreport::RatioReporter reporter("ratio of real time to sqlite3_step", ratios);
+    return benchreport::runReported(argc, argv, reporter);
 }
 
 }  // namespace readbench

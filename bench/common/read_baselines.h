@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "ratio_report.h"
 
 namespace readbench {
 
@@ -24,6 +27,8 @@ struct ReadBenchmarks {
     // The rows read through the core and the library.
     const char* coreName;
     void (*core)(benchmark::State&);
+    // Other ways of reading the rows through the library (such as a cursor).
+    std::vector<benchreport::LabelledBenchmark> more{};
 };
 
 // Registers, for 10^3..10^6 rows, the baselines, the stand-in's and the library's benchmarks (in

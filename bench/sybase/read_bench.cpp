@@ -19,67 +19,28 @@
 #include "ctlib_test.h"
 #include "ctpublic.h"
 #include "read_baselines.h"
+#include "sybase_bench_server.h"
 
 namespace {
-
-const char* const Server = "BENCHSRV";
-const char* const User = "bench";
-const char* const Password = "bench-Password-1";
-const char* const Database = "benchdb";
 
 // The rows-per-fetch setting of the library's reader in these runs.
 long rowsPerFetch = 500;
 
 // One embedded server per row count, filled once and kept for every benchmark of that count.
-class BenchServer {
+class BenchServer : public SybaseBenchServer {
 public:
     explicit BenchServer(long rows)
     {
-        root_ = ctlibtest::makeTemporaryServerRoot();
-        if (root_.empty())
-            throw std::runtime_error("no temporary directory");
-        setenv("SYBASE", root_.c_str(), 1);
-        std::string error;
-        if (!ctlibtest::createServer(Server, "sa-Bench-Password-1", &error) ||
-            !ctlibtest::createLogin(Server, User, Password, Database, &error) ||
-            !ctlibtest::createDatabase(Server, Database, User, &error))
-            throw std::runtime_error("no embedded server: " + error);
-        database_ = JXDBLoader::openDatabase(SYBASE_ACCESS_LIBRARY, JXDBLoader::NamesAndConnectStringEntry, Server,
-                                             User, Password, "");
-        connection_ = database_.connection();
-        if (!connection_.isValid())
-            throw std::runtime_error(connection_.status().message().data());
         // The table is made through the library, so that the server knows its column types; the
         // rows go straight into its SQLite file, in the server's own storage form.
-        JXDBResult made = database_.executeSql(
-            "CREATE TABLE READS (ID int NOT NULL, NAME varchar(40) NOT NULL, BORN datetime NOT NULL)", connection_);
-        if (!made.isValid())
-            throw std::runtime_error(made.status().message().data());
+        run("CREATE TABLE READS (ID int NOT NULL, NAME varchar(40) NOT NULL, BORN datetime NOT NULL)");
         ctlibtest::QueryResult filled =
             ctlibtest::query(Server, Database, readbench::fillReadsSql(rows, "12:34:56.000"));
         if (!filled.ok)
             throw std::runtime_error("filling failed: " + filled.error);
-        file_ = root_ + "/" + Server + "/" + Database + ".db";
     }
-
-    ~BenchServer()
-    {
-        connection_ = JXDBConnection();
-        database_ = JXDBDatabase();
-        ctlibtest::removeServerRoot(root_);
-    }
-
-    const JXDBDatabase& database() const { return database_; }
-    const JXDBConnection& connection() const { return connection_; }
-    const std::string& file() const { return file_; }
 
     static BenchServer& forRows(long rows) { return readbench::serverForRows<BenchServer>(rows); }
-
-private:
-    std::string root_;
-    std::string file_;
-    JXDBDatabase database_;
-    JXDBConnection connection_;
 };
 
 void BM_CoreAndSybaseLibrary(benchmark::State& state)
@@ -116,20 +77,12 @@ void BM_CoreAndSybaseLibrary(benchmark::State& state)
 void BM_CtlibArrayFetch(benchmark::State& state)
 {
     BenchServer::forRows(state.range(0));
-    CS_CONTEXT* context = nullptr;
-    CS_CONNECTION* connection = nullptr;
-    CS_COMMAND* command = nullptr;
-    if (cs_ctx_alloc(CS_VERSION_100, &context) != CS_SUCCEED || ct_init(context, CS_VERSION_100) != CS_SUCCEED ||
-        ct_con_alloc(context, &connection) != CS_SUCCEED ||
-        ct_con_props(connection, CS_SET, CS_USERNAME, const_cast<char*>(User), CS_NULLTERM, nullptr) != CS_SUCCEED ||
-        ct_con_props(connection, CS_SET, CS_PASSWORD, const_cast<char*>(Password), CS_NULLTERM, nullptr) !=
-            CS_SUCCEED ||
-        ct_connect(connection, const_cast<char*>(Server), CS_NULLTERM) != CS_SUCCEED ||
-        ct_cmd_alloc(connection, &command) != CS_SUCCEED) {
+    CtlibSession session;
+    if (!session.ok()) {
         state.SkipWithError("cannot log in");
-        cs_ctx_drop(context);
         return;
     }
+    CS_COMMAND* command = session.command();
     const CS_INT batch = static_cast<CS_INT>(rowsPerFetch);
     std::vector<CS_INT> ids(batch), lengths(3 * static_cast<size_t>(batch));
     std::vector<char> names(static_cast<size_t>(batch) * 41);
@@ -168,11 +121,6 @@ void BM_CtlibArrayFetch(benchmark::State& state)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(sum);
     }
-    ct_cmd_drop(command);
-    ct_close(connection, CS_FORCE_CLOSE);
-    ct_con_drop(connection);
-    ct_exit(context, CS_FORCE_EXIT);
-    cs_ctx_drop(context);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -184,6 +132,6 @@ int main(int argc, char** argv)
         rowsPerFetch = std::atol(setting);
     return readbench::runReadBenchmarks(
         argc, argv,
-        {"sybase", [](long rows) { return BenchServer::forRows(rows).file(); }, "BM_CtlibArrayFetch",
+        {"sybase", [](long rows) { return BenchServer::forRows(rows).databaseFile(); }, "BM_CtlibArrayFetch",
          BM_CtlibArrayFetch, "BM_CoreAndSybaseLibrary", BM_CoreAndSybaseLibrary});
 }

@@ -108,6 +108,12 @@ struct AccessBackend {
     std::string objectOwner{};
     // A system table that dbTables lists under mask bit 2.
     std::string systemTable{};
+    // dbTables' patterns match names in upper case (Oracle upper-cases them), else as given (the
+    // Sybase server compares names as they are).
+    bool upperCasesPatterns = true;
+    // The vendor error of a DROP TABLE of a table that is not there, where it is not the one of
+    // unknownTableError (Sybase: 3701), else 0.
+    long dropOfUnknownTableError = 0;
 };
 
 // Shown for a failing test's parameter.

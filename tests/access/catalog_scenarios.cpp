@@ -200,7 +200,15 @@ TEST_P(CatalogScenario, PrivilegesAsTheServerRecordsThem)
     JXDBStatus nowhere =
         s.database.table("NOT_THERE").privilege(grant, "SELECT", JXDBSchema(), grantee.c_str(), s.connection);
     EXPECT_EQ(nowhere.errorCode(), JXDBStatus::ServerError) << nowhere.message().data();
+}
 
+TEST_P(CatalogScenario, PrivilegesThatAreNoPrivilegesOrNamesSendNothing)
+{
+    Session s(*server);
+    s.makeTable("T", 1);
+    const std::string grantee = server->otherUser();
+    const JXCString grant = s.database.phraseBook()[JXDBPhraseBook::Grant];
+    JXDBTable table = s.database.table("T");
     server->clearJournal();
     struct Case {
         const char* what;
@@ -220,7 +228,7 @@ TEST_P(CatalogScenario, PrivilegesAsTheServerRecordsThem)
     for (const Case& c : refused)
         EXPECT_EQ(c.status.errorCode(), JXDBStatus::InvalidUsage) << c.what << ": " << c.status.message().data();
     EXPECT_EQ(server->statements(), std::vector<std::string>());
-    EXPECT_EQ(server->privileges("T"), (std::vector<std::string>{grantee + " UPDATE(NAME)"}));
+    EXPECT_EQ(server->query("SELECT ID FROM T").size(), 1u);
 }
 
 TEST_P(CatalogScenario, DroppingATableAndNamesThatAreNoNames)
@@ -246,7 +254,10 @@ TEST_P(CatalogScenario, DroppingATableAndNamesThatAreNoNames)
     EXPECT_EQ(server->catalogKind("VICTIM"), "TABLE");
     JXDBStatus again = s.database.table("T").drop(s.connection);
     EXPECT_EQ(again.errorCode(), JXDBStatus::ServerError) << again.message().data();
-    EXPECT_EQ(again.vendorError1(), GetParam().unknownTableError);
+    // The server's own number for a drop of a table that is not there, where it has one.
+    const AccessBackend& backend = GetParam();
+    EXPECT_EQ(again.vendorError1(),
+              backend.dropOfUnknownTableError ? backend.dropOfUnknownTableError : backend.unknownTableError);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // The type words of the created columns are each library's own (its Part's tables), so they are
 // tested with each library; here every column comes back with the kind of value it was made for.
 // dbTables lists synonyms (mask bit 8) only where the server has them (the Sybase Part clears the
-// bit); its TYPE column is the bit that found the row in both.
+// bit); its TYPE column is the bit that found the row in both. The Oracle library upper-cases the
+// patterns, the Sybase library matches them as given (the backend says which).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -217,8 +218,11 @@ TEST_P(DdlScenario, TheTableListByMaskAndPattern)
     EXPECT_EQ(listed(s, "DBT%", "", 16), std::vector<std::string>{}) << "other bits are ignored";
     EXPECT_EQ(listed(s, "DBT%", "", 17), (std::vector<std::string>{row("DBT_ONE", 1), row("DBT_TWO", 1)}));
 
-    // Patterns: upper-cased, empty matching all; owners alike.
-    EXPECT_EQ(listed(s, "dbt_t%", "", 1), (std::vector<std::string>{row("DBT_TWO", 1)}));
+    // Patterns: upper-cased where the library does so (else matched as given), empty matching
+    // all; owners alike.
+    EXPECT_EQ(listed(s, "dbt_t%", "", 1), backend.upperCasesPatterns ? std::vector<std::string>{row("DBT_TWO", 1)}
+                                                                    : std::vector<std::string>{});
+    EXPECT_EQ(listed(s, "DBT_T%", "", 1), (std::vector<std::string>{row("DBT_TWO", 1)}));
     EXPECT_EQ(listed(s, "DBT_ONE", asStdString(toLower(JXCString(owner.c_str()))).c_str(), 1),
               (std::vector<std::string>{row("DBT_ONE", 1)}));
     EXPECT_EQ(listed(s, "DBT%", "NOBODY%", 5), std::vector<std::string>{});

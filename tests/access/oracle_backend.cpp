@@ -192,6 +192,16 @@ std::vector<std::string> OracleServer::indexes(const std::string& table)
     return out;
 }
 
+std::vector<std::string> OracleServer::privileges(const std::string& table)
+{
+    std::vector<std::string> out;
+    for (const oci7test::Grant& grant : oci7test::grants(serverDir_, User))
+        if (grant.object == table)
+            out.push_back(grant.grantee + " " + grant.privilege + (grant.column.empty() ? "" : "(" + grant.column + ")"));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::string OracleServer::otherUser()
 {
     if (!otherUserMade_) {

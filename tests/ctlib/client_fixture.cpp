@@ -24,6 +24,9 @@ std::string BatchResult::sequence() const {
   for (const Step& s : steps) {
     switch (s.type) {
       case CS_ROW_RESULT: out += "ROW(" + std::to_string(s.rows.size()) + ") "; break;
+      case CS_CURSOR_RESULT: out += "CURSOR(" + std::to_string(s.rows.size()) + ") "; break;
+      case CS_PARAM_RESULT: out += "PARAM(" + std::to_string(s.rows.size()) + ") "; break;
+      case CS_STATUS_RESULT: out += "STATUS(" + std::to_string(s.rows.size()) + ") "; break;
       case CS_CMD_SUCCEED: out += "SUCCEED(" + std::to_string(s.count) + ") "; break;
       case CS_CMD_DONE: out += "DONE(" + std::to_string(s.count) + ") "; break;
       case CS_CMD_FAIL: out += "FAIL "; break;
@@ -124,6 +127,12 @@ void CtlibTest::TearDown() {
   ctlibtest::removeServerRoot(root_);
 }
 
+void CtlibTest::addOtherUser() {
+  std::string error;
+  ASSERT_TRUE(ctlibtest::createLogin(kServer, kOtherUser, kOtherPassword, "appdb", &error)) << error;
+  ASSERT_TRUE(ctlibtest::addUser(kServer, "appdb", kOtherUser, kOtherUser, &error)) << error;
+}
+
 CS_CONNECTION* CtlibTest::allocate() {
   CS_CONNECTION* connection = nullptr;
   if (ct_con_alloc(context_, &connection) != CS_SUCCEED) return nullptr;
@@ -154,26 +163,27 @@ BatchResult CtlibTest::run(CS_COMMAND* cmd, const std::string& sql) {
   if (ct_command(cmd, CS_LANG_CMD, const_cast<char*>(sql.c_str()), CS_NULLTERM, CS_UNUSED) != CS_SUCCEED) {
     return result;
   }
-  result.sendRc = ct_send(cmd);
-  if (result.sendRc != CS_SUCCEED) return result;
+  if (ct_send(cmd) != CS_SUCCEED) return result;
+  return walk(cmd);
+}
+
+BatchResult CtlibTest::walk(CS_COMMAND* cmd) {
+  BatchResult result;
+  result.sendRc = CS_SUCCEED;
   CS_INT type = 0;
   CS_RETCODE rc;
   while ((rc = ct_results(cmd, &type)) == CS_SUCCEED) {
     Step step;
     step.type = type;
-    if (type == CS_ROW_RESULT) {
+    if (type == CS_ROW_RESULT || type == CS_CURSOR_RESULT || type == CS_PARAM_RESULT || type == CS_STATUS_RESULT ||
+        type == CS_COMPUTE_RESULT) {
       CS_INT columns = 0;
       ct_res_info(cmd, CS_NUMDATA, &columns, sizeof columns, nullptr);
       std::vector<std::vector<char>> buffers(static_cast<size_t>(columns), std::vector<char>(4096));
       std::vector<CS_INT> lengths(static_cast<size_t>(columns));
       std::vector<CS_SMALLINT> indicators(static_cast<size_t>(columns));
       for (CS_INT i = 0; i < columns; ++i) {
-        CS_DATAFMT format;
-        std::memset(&format, 0, sizeof format);
-        format.datatype = CS_CHAR_TYPE;
-        format.format = CS_FMT_NULLTERM;
-        format.maxlength = 4096;
-        format.count = 1;
+        CS_DATAFMT format = makeFormat(CS_CHAR_TYPE, 4096, 1, CS_FMT_NULLTERM);
         ct_bind(cmd, i + 1, &format, buffers[static_cast<size_t>(i)].data(), &lengths[static_cast<size_t>(i)],
                 &indicators[static_cast<size_t>(i)]);
       }

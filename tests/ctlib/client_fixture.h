@@ -51,7 +51,7 @@ struct BatchResult {
   CS_RETCODE sendRc = CS_FAIL;
   std::vector<Step> steps;
   CS_RETCODE lastRc = CS_FAIL;  // what ends the walk: CS_END_RESULTS or a failure
-  // "ROW(2) DONE(2) SUCCEED(1) DONE(1) END"
+  // "ROW(2) DONE(2) SUCCEED(1) DONE(1) END" (CURSOR, PARAM and STATUS results as ROW)
   std::string sequence() const;
   // The rows of the n-th row result.
   const std::vector<Row>& rows(size_t n = 0) const;
@@ -71,6 +71,10 @@ class CtlibTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // A second login, "bob", whose default database is appdb and who is its user "bob" there.
+  static constexpr const char* kOtherUser = "bob";
+  static constexpr const char* kOtherPassword = "bob-Secret-77";
+  void addOtherUser();
   // A connection with its own inbox (as CS_USERDATA); null when the login fails.
   CS_CONNECTION* allocate();
   CS_CONNECTION* connect(const std::string& user = kUser, const std::string& password = kPassword,
@@ -79,6 +83,8 @@ class CtlibTest : public ::testing::Test {
   Inbox& inbox(CS_CONNECTION* connection) { return *inboxes_[connection]; }
   // Sends the batch and walks all its results.
   BatchResult run(CS_COMMAND* command, const std::string& sql);
+  // Walks the results of a command already sent: every row of a result with rows read as text.
+  BatchResult walk(CS_COMMAND* command);
   // The only value of a one-row, one-column query.
   std::optional<std::string> scalar(CS_COMMAND* command, const std::string& sql);
 

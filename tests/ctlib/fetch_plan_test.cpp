@@ -121,7 +121,7 @@ TEST_F(FetchPlanTest, DateTimesMatchTheGeneralConversionAroundEveryBoundary) {
   int id = 0;
   for (const char* v : values) insert(++id, "1", "null", v);
   CS_INT general = 0;
-  fetchAll("select isnull(d, null) from vals", makeFormat(CS_CHAR_TYPE, 40), &general);
+  fetchAll("select substring(d, 1, 40) from vals", makeFormat(CS_CHAR_TYPE, 40), &general);
   EXPECT_EQ(general, CS_CHAR_TYPE);  // read whole and described from its text values
   expectSamePaths("d", makeFormat(CS_DATETIME_TYPE, 8));
   expectSamePaths("d", makeFormat(CS_DATETIME4_TYPE, 4));

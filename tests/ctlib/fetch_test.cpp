@@ -268,13 +268,15 @@ TEST_F(TypesTest, AValueThatDoesNotConvertFailsItsRow) {
   ct_cancel(nullptr, cmd_, CS_CANCEL_ALL);
 }
 
+// Literals are typed as the server types them (2.5 is numeric(2,1)); what nothing types is
+// described from its values.
 TEST_F(FetchTest, ExpressionsAreDescribedFromTheirValues) {
   send("select 1, 'abc', 2.5, x = 0x0102, null, 3000000000, getdate(), convert(numeric(8,2), '12.345')");
   ASSERT_EQ(nextType(), CS_ROW_RESULT);
   struct Want {
     const char* name;
     CS_INT datatype, maxlength;
-  } want[] = {{"", CS_INT_TYPE, 4},   {"", CS_CHAR_TYPE, 3},       {"", CS_FLOAT_TYPE, 8},
+  } want[] = {{"", CS_INT_TYPE, 4},   {"", CS_CHAR_TYPE, 3},       {"", CS_NUMERIC_TYPE, 35},
               {"x", CS_BINARY_TYPE, 2}, {"", CS_CHAR_TYPE, 1},     {"", CS_NUMERIC_TYPE, 35},
               {"", CS_DATETIME_TYPE, 8}, {"", CS_NUMERIC_TYPE, 35}};
   for (CS_INT k = 0; k < 8; ++k) {

@@ -95,7 +95,8 @@ TEST_F(TranslatorTest, CatalogListsTablesViewsAndUsers) {
                  "dbo.sysusers.uid AND dbo.sysobjects.type = 'V' ORDER BY 1, 2"),
             (std::vector<Row>{row({"dept", "dbo", "1"}), row({"emp", "dbo", "1"}), row({"v", "dbo", "4"})}));
   EXPECT_EQ(rows("select name from sysobjects where type = 'S' order by name"),
-            (std::vector<Row>{row({"sysobjects"}), row({"sysusers"})}));
+            (std::vector<Row>{row({"syscolumns"}), row({"syscomments"}), row({"sysindexes"}), row({"sysobjects"}),
+                              row({"sysprotects"}), row({"systypes"}), row({"sysusers"})}));
   ASSERT_EQ(run(cmd_, "DROP VIEW v").lastRc, CS_END_RESULTS);
   EXPECT_EQ(rows("select count(*) from sysobjects where name = 'v'"), std::vector<Row>{row({"0"})});
   // The server's own tables stay out of reach.
@@ -178,6 +179,29 @@ TEST_F(TranslatorTest, MessagesQuoteNamesCutShort) {
   }
   // The journal and the call log, by contrast, keep what was sent.
   EXPECT_EQ(ctlibtest::journal().back().text.size(), huge.size() + 16);
+}
+
+TEST_F(TranslatorTest, LiteralsOfChangesKeepTheirValuesAndColumnNumbersTheirMeaning) {
+  ASSERT_EQ(run(cmd_, "create table lit (k int, r float null, s varchar(30) null, b varbinary(4) null, "
+                      "n numeric(30,2) null)").lastRc,
+            CS_END_RESULTS);
+  // The same statement shape twice, with every kind of literal.
+  const char* inserts[] = {
+      "insert lit values (1, 1.5, 'a''b', 0x00ff, 123456789012345678901234567.5)",
+      "insert lit values (-2, -2e3, '', 0x, -0.25)",
+      "insert lit values (3, null, 'x;y', null, null)",
+  };
+  for (const char* sql : inserts) EXPECT_EQ(run(cmd_, sql).sequence(), "SUCCEED(1) DONE(1) END") << sql;
+  ctlibtest::QueryResult stored = ctlibtest::query(kServer, "appdb", "SELECT k, r, s, b, n FROM lit ORDER BY k");
+  ASSERT_TRUE(stored.ok) << stored.error;
+  EXPECT_EQ(stored.rows, (std::vector<Row>{row({"-2", "-2000.0", "", "", "-0.25"}),
+                                           row({"1", "1.5", "a'b", "00ff", "123456789012345678901234567.50"}),
+                                           row({"3", std::nullopt, "x;y", std::nullopt, std::nullopt})}));
+  EXPECT_EQ(run(cmd_, "update lit set s = 'z' where k = 3 and s = 'x;y'").sequence(), "SUCCEED(1) DONE(1) END");
+  // GROUP BY 1 names the first column, in a change as anywhere.
+  EXPECT_EQ(run(cmd_, "delete lit where k in (select k from lit group by 1 having count(*) = 1 and k > 0)").sequence(),
+            "SUCCEED(2) DONE(2) END");
+  EXPECT_EQ(rows("select k, s from lit"), std::vector<Row>{row({"-2", ""})});
 }
 
 }  // namespace

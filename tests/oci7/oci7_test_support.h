@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 

@@ -113,7 +113,7 @@ TEST_F(TranslatorTest, RefusedForms) {
         {"SELECT ENAME FROM EMP, DEPT WHERE DEPTNO = DNAME (+)", 900},
         {"SELECT E.ENAME FROM EMP E, DEPT D WHERE D.DEPTNO = X.DEPTNO (+)", 904},
         {"SELECT E.ENAME FROM EMP E WHERE E.SAL = E.DEPTNO (+)", 1468},
-        {"GRANT SELECT ON EMP TO PUBLIC", 900},
+        {"ALTER TABLE EMP MODIFY (ENAME VARCHAR2(20))", 900},
         {"SELECT 1 FROM DUAL; DROP TABLE EMP", 911},
     };
     for (const Row& f : forms) {

@@ -9,12 +9,18 @@
 
 namespace {
 
-TEST(SybaseDemo, RoundTripRunsOnTheSybaseLibrary)
+TEST(SybaseDemo, RoundTripRunsEveryStepOnTheSybaseLibrary)
 {
     std::ostringstream out;
     EXPECT_TRUE(sybaseRoundTrip(SYBASE_BUILD_DIR, out)) << out.str();
-    EXPECT_NE(out.str().find("Flann O'Brien"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("1791/12/26"), std::string::npos) << out.str();
+    const std::string shown = out.str();
+    EXPECT_EQ(shown.find("not offered"), std::string::npos) << shown;
+    // The demo's login owns its database: its tables are dbo's.
+    EXPECT_NE(shown.find("table PEOPLE of dbo (type 1)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1  Ada King"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Flann O'Brien"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1791/12/26"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("3 rows"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ TEST_F(SybaseDataSink, DescribesBindsAndCopiesIntoApplicationVariables)
     ASSERT_TRUE(database.executeSql("create table s (i int not null, v varchar(8) null, d float null)", connection)
                     .isValid());
     ASSERT_TRUE(database.executeSql("insert into s values (7, null, 2.5)", connection).isValid());
-    JXDBResult result = database.executeSql("select i, v, d from s", connection);
+    ASSERT_TRUE(database.executeSql("insert into s values (8, 'x', 4.5)", connection).isValid());
+    JXDBResult result = database.executeSql("select i, v, d from s order by i", connection);
     ASSERT_TRUE(result.isValid());
 
     JXDBSybCtLibSystemHandle* handle = SybaseServer::handle(connection);
@@ -52,6 +53,14 @@ TEST_F(SybaseDataSink, DescribesBindsAndCopiesIntoApplicationVariables)
     EXPECT_EQ(text, "");  // the null text
     EXPECT_EQ(sink->unbindApp(), 3);
     EXPECT_EQ(sink->data(0)->appBound(), 0);
+    // A later column bound alone gets its value.
+    double d = 0;
+    sink->bindApp(2, JXDBValue::Double, &d);
+    JXDBShiftableRow second;
+    ASSERT_EQ(sink->fetchRow(&second), CS_SUCCEED);
+    EXPECT_EQ(sink->fetchRowToApp(&second), 1);
+    EXPECT_EQ(d, 4.5);
+    EXPECT_EQ(id, 7) << "unbound";
     EXPECT_EQ(sink->fetchRow(&row), CS_END_DATA);
     EXPECT_TRUE(status.isValid()) << status.message().data();
 }

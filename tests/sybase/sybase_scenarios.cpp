@@ -4,3 +4,5 @@
 INSTANTIATE_TEST_SUITE_P(Sybase, ReadScenario, testing::Values(sybaseBackend()), backendName);
 INSTANTIATE_TEST_SUITE_P(Sybase, NameScenario, testing::Values(sybaseBackend()), backendName);
 INSTANTIATE_TEST_SUITE_P(Sybase, FactoryScenario, testing::Values(sybaseBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Sybase, CursorScenario, testing::Values(sybaseBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Sybase, ChangerScenario, testing::Values(sybaseBackend()), backendName);

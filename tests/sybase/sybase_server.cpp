@@ -1,5 +1,6 @@
 #include "sybase_server.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -10,6 +11,8 @@ const char* const SybaseServer::Server = "SYBTEST";
 const char* const SybaseServer::User = "alice";
 const char* const SybaseServer::Password = "alice-Secret-42";
 const char* const SybaseServer::Database = "appdb";
+const char* const SybaseServer::OtherUser = "bob";
+const char* const SybaseServer::OtherPassword = "bob-Secret-77";
 
 std::string SybaseServer::libraryPath()
 {
@@ -70,9 +73,12 @@ ServerRows SybaseServer::query(const std::string& sql)
 
 std::vector<std::string> SybaseServer::statements()
 {
+    // The SQL texts: language batches, and a cursor's SELECT and UPDATE texts (its other requests
+    // carry none).
     std::vector<std::string> sent;
     for (const ctlibtest::JournalEntry& entry : ctlibtest::journal())
-        sent.push_back(entry.text);
+        if (entry.kind == "language" || !entry.text.empty())
+            sent.push_back(entry.text);
     return sent;
 }
 
@@ -92,6 +98,66 @@ void SybaseServer::setRowsPerFetch(const JXDBConnection& connection, unsigned ro
         h->rowsPerFetch(static_cast<long>(rows));
 }
 
+namespace {
+
+std::string literal(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string SybaseServer::catalogKind(const std::string& name)
+{
+    ServerRows rows = query("SELECT type FROM sysobjects WHERE name = " + literal(name));
+    if (rows.empty())
+        return "";
+    const std::string type = rows[0][0].value_or("");
+    return type == "U" ? "TABLE" : type == "V" ? "VIEW" : type == "P" ? "PROCEDURE" : type == "S" ? "SYSTEM" : type;
+}
+
+std::vector<std::string> SybaseServer::indexes(const std::string& table)
+{
+    // The server keeps an index as an index of the table's storage, under the name it was given.
+    std::vector<std::string> out;
+    for (const auto& index : query("SELECT name, \"unique\" FROM pragma_index_list(" + literal(table) +
+                                   ") WHERE origin = 'c' ORDER BY name")) {
+        std::string name = index[0].value_or("");
+        std::string text = name + (index[1].value_or("0") == "1" ? " UNIQUE(" : "(");
+        ServerRows columns = query("SELECT name FROM pragma_index_info(" + literal(name) + ") ORDER BY seqno");
+        for (size_t i = 0; i < columns.size(); ++i)
+            text += (i ? "," : "") + columns[i][0].value_or("");
+        out.push_back(text + ")");
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string SybaseServer::otherUser()
+{
+    if (!otherUserMade_) {
+        std::string error;
+        if (!ctlibtest::createLogin(Server, OtherUser, OtherPassword, Database, &error) ||
+            !ctlibtest::addUser(Server, Database, OtherUser, OtherUser, &error))
+            throw std::runtime_error("cannot make the login " + std::string(OtherUser) + ": " + error);
+        otherUserMade_ = true;
+    }
+    return OtherUser;
+}
+
+JXDBDatabase SybaseServer::otherDatabase()
+{
+    return databaseFor(Server, otherUser(), OtherPassword, "");
+}
+
+std::string SybaseServer::otherUsersTable(const std::string& table)
+{
+    return otherUser() + "." + table;
+}
+
 AccessBackend sybaseBackend()
 {
     // 4002: login failed; 208: object not found.
@@ -102,6 +168,16 @@ AccessBackend sybaseBackend()
                           {"appdb..", "appdb.dbo.", "dbo."},
                           SybaseServer::libraryPath(),
                           JXDBLoader::NamesAndConnectStringEntry};
-    backend.notBuiltYet = {"cursor", "storedProc"};
+    backend.notBuiltYet = {"storedProc"};
+    // The cursor reads the next row whatever position is asked for, and reads on after a commit.
+    backend.refusesPositionsOtherThanNext = false;
+    backend.fetchAfterCommitError = 0;
+    // Sybase has no synonyms; the user (the database's owner) is dbo in it.
+    backend.hasSynonyms = false;
+    backend.objectOwner = "dbo";
+    backend.systemTable = "sysobjects";
+    // Names are compared as they are; 3701: cannot drop a table that is not in the catalog.
+    backend.upperCasesPatterns = false;
+    backend.dropOfUnknownTableError = 3701;
     return backend;
 }

@@ -22,6 +22,9 @@ public:
     static const char* const User;
     static const char* const Password;
     static const char* const Database;
+    // The second login, made on first use: a user of the database under its own name.
+    static const char* const OtherUser;
+    static const char* const OtherPassword;
 
     SybaseServer();
     ~SybaseServer() override;
@@ -36,6 +39,11 @@ public:
     std::vector<std::string> statements() override;
     void clearJournal() override;
     void setRowsPerFetch(const JXDBConnection& connection, unsigned rows) override;
+    std::string catalogKind(const std::string& name) override;
+    std::vector<std::string> indexes(const std::string& table) override;
+    std::string otherUser() override;
+    JXDBDatabase otherDatabase() override;
+    std::string otherUsersTable(const std::string& table) override;
 
     // The connection's Client-Library record (the library's own class).
     static JXDBSybCtLibSystemHandle* handle(const JXDBConnection& connection);
@@ -44,6 +52,7 @@ public:
 
 private:
     std::string root_;
+    bool otherUserMade_ = false;
 };
 
 AccessBackend sybaseBackend();

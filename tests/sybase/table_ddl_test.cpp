@@ -149,6 +149,8 @@ TEST_F(SybaseTableDdlTest, PrivilegeStatementsAndTheirRefusals)
         {"table", database.table("t TO public; --").privilege(book[JXDBPhraseBook::Grant], "SELECT", JXDBSchema(),
                                                              "public", connection),
          "TO public"},
+        {"pattern", table.privilege("DROP TABLE t %0%1%2", "SELECT", JXDBSchema(), "public", connection),
+         "SQL statement pattern"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

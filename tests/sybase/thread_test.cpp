@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "JXDBCursor.h"
 #include "JXDBReader.h"
 #include "JXDBResult.h"
 #include "JXDBTable.h"
@@ -165,6 +166,57 @@ TEST_F(SybaseThreadTest, CloseWhileAnotherThreadReadsGivesTheReaderAnError)
     }
     // No call ever reached a dropped structure.
     EXPECT_EQ(ctlibtest::misuseCount(), 0);
+}
+
+TEST_F(SybaseThreadTest, CloseWhileAnotherThreadWalksACursorGivesTheCursorAnError)
+{
+    JXDBDatabase database = server->database();
+    JXDBConnection setup = database.connection();
+    ASSERT_TRUE(database.executeSql("create table c (i int not null, s varchar(20) not null)", setup).isValid());
+    for (int i = 1; i <= 200; ++i)
+        ASSERT_TRUE(database.executeSql(("insert into c values (" + std::to_string(i) + ", 'row')").c_str(), setup)
+                        .isValid());
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        JXDBConnection connection = database.connection();
+        ASSERT_TRUE(connection.isValid());
+        std::atomic<bool> walking{false};
+        long rows = 0;
+        JXDBStatus end;
+        std::thread walker([&] {
+            JXDBCursor cursor =
+                database.cursor("select i, s from c", connection, JXDBCursor::Sequential, JXDBCursor::Write);
+            int32_t i = 0;
+            JXCString s;
+            cursor.bind(JXDBValue::Long, &i);
+            cursor.bind(JXDBValue::String, &s);
+            for (;;) {
+                end = cursor.fetchRow();
+                if (!end.isValid())
+                    break;
+                ++rows;
+                walking = true;
+                s = "seen";
+                end = cursor.updateRow("c");
+                if (!end.isValid())
+                    break;
+            }
+            walking = true;
+        });
+        while (!walking)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(100 * round));
+        connection.close();
+        walker.join();
+        if (rows < 200 || end.errorCode() != JXDBStatus::EndOfFetch) {
+            EXPECT_EQ(end.errorCode(), JXDBStatus::NotConnected) << end.message().data();
+        }
+    }
+    // No call ever reached a dropped structure, and the cursors' commands went with their
+    // connections.
+    EXPECT_EQ(ctlibtest::misuseCount(), 0);
+    setup.close();
+    EXPECT_EQ(ctlibtest::liveHandles().commands, 0);
 }
 
 }  // namespace

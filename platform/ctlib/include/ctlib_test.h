@@ -70,13 +70,27 @@ void overrideGlobal(CS_CONNECTION* connection, const std::string& name, long lon
 // fail with a client message.
 void markDead(CS_CONNECTION* connection);
 
-// Every language batch sent, in order: the connection, its server and database at the time, the
-// text exactly as sent. Logins are not recorded; passwords never appear.
+// Every command sent, in order: the connection, its server and database at the time, and what
+// was sent. Logins are not recorded; passwords never appear.
+//   kind "language":       text is the batch exactly as sent
+//   kind "cursor declare": name is the cursor, text its SELECT, option CS_FOR_UPDATE,
+//                          CS_READ_ONLY or CS_UNUSED
+//   kind "cursor rows":    option is the count
+//   kind "cursor open"
+//   kind "cursor update":  name is the table, text the UPDATE
+//   kind "cursor delete":  name is the table
+//   kind "cursor close":   option is CS_DEALLOC or CS_UNUSED
+//   kind "send data":      name is the descriptor's "table.column", option the value's length
+// The requests of one ct_send share its number `send` (numbers rise with every ct_send).
 struct JournalEntry {
   long connection = 0;
   std::string server;
   std::string database;
   std::string text;
+  long send = 0;
+  std::string kind = "language";
+  std::string name;
+  CS_INT option = CS_UNUSED;
 };
 std::vector<JournalEntry> journal();
 void clearJournal();

@@ -64,10 +64,33 @@ extern "C" {
 #define CS_CONSTAT_CONNECTED ((CS_INT)1)
 #define CS_CONSTAT_DEAD ((CS_INT)2)
 
-/* Command types (ct_command). Only CS_LANG_CMD is carried out so far. */
+/* Command types (ct_command), and the option of CS_SEND_DATA_CMD. */
 #define CS_LANG_CMD ((CS_INT)148)
 #define CS_RPC_CMD ((CS_INT)149)
 #define CS_SEND_DATA_CMD ((CS_INT)151)
+#define CS_COLUMN_DATA ((CS_INT)193)
+
+/* The I/O descriptor of a text or image value (ct_data_info): where it lies (name "table.column"
+ * and the text pointer), its time stamp, and for a send the length of the new value. */
+#define CS_IODATA ((CS_INT)1600)
+#define CS_OBJ_NAME 400
+#define CS_TS_SIZE 8
+#define CS_TP_SIZE 16
+typedef struct _cs_iodesc {
+  CS_INT iotype;        /* CS_IODATA */
+  CS_INT datatype;      /* CS_TEXT_TYPE or CS_IMAGE_TYPE */
+  CS_LOCALE *locale;    /* NULL */
+  CS_INT usertype;      /* the column's systypes.usertype */
+  CS_INT total_txtlen;  /* CS_GET: the value's length; for a send: the new value's */
+  CS_INT offset;        /* 0 */
+  CS_BOOL log_on_update;
+  CS_CHAR name[CS_OBJ_NAME];
+  CS_INT namelen;
+  CS_BYTE timestamp[CS_TS_SIZE];
+  CS_INT timestamplen;  /* 0 with no text pointer */
+  CS_BYTE textptr[CS_TP_SIZE];
+  CS_INT textptrlen;    /* 0 for a NULL value (no pointer until the column is written) */
+} CS_IODESC;
 
 /* ct_cancel types. */
 #define CS_CANCEL_CURRENT ((CS_INT)6000)
@@ -88,6 +111,17 @@ extern "C" {
 #define CS_CMD_SUCCEED ((CS_INT)4047)
 #define CS_CMD_FAIL ((CS_INT)4048)
 #define CS_DESCRIBE_RESULT ((CS_INT)4051)
+
+/* Cursor requests (ct_cursor) and their options. */
+#define CS_CURSOR_DECLARE ((CS_INT)700)
+#define CS_CURSOR_OPEN ((CS_INT)701)
+#define CS_CURSOR_ROWS ((CS_INT)703)
+#define CS_CURSOR_UPDATE ((CS_INT)704)
+#define CS_CURSOR_DELETE ((CS_INT)705)
+#define CS_CURSOR_CLOSE ((CS_INT)706)
+#define CS_DEALLOC ((CS_INT)711)
+#define CS_FOR_UPDATE ((CS_INT)1)
+#define CS_READ_ONLY ((CS_INT)2)
 
 /* Capabilities (ct_capability). */
 #define CS_CAP_REQUEST ((CS_INT)1)
@@ -117,7 +151,8 @@ CS_RETCODE ct_callback(CS_CONTEXT *context, CS_CONNECTION *connection, CS_INT ac
                        CS_VOID *func);
 
 /* ct_capability: CS_GET of a CS_CAP_REQUEST capability writes CS_TRUE or CS_FALSE (a CS_BOOL) at
- * value: CS_REQ_LANG is true; CS_REQ_RPC and CS_REQ_CURSOR are false until those commands exist. */
+ * value: CS_REQ_LANG and CS_REQ_CURSOR are true; CS_REQ_RPC is false until RPCs exist (the test
+ * interface can change each). */
 CS_RETCODE ct_capability(CS_CONNECTION *connection, CS_INT action, CS_INT type, CS_INT capability,
                          CS_VOID *value);
 
@@ -151,7 +186,8 @@ CS_RETCODE ct_con_drop(CS_CONNECTION *connection);
 /* ct_cmd_alloc: a new command on a connection. */
 CS_RETCODE ct_cmd_alloc(CS_CONNECTION *connection, CS_COMMAND **command);
 
-/* ct_cmd_drop: frees a command; fails with a client message while it has results pending. */
+/* ct_cmd_drop: frees a command; fails with a client message while it has results pending or a
+ * cursor declared (close it with CS_DEALLOC first). */
 CS_RETCODE ct_cmd_drop(CS_COMMAND *command);
 
 /* ct_cmd_props: CS_USERDATA (set, get, clear; see cspublic.h). The data survives ct_cancel and
@@ -159,12 +195,22 @@ CS_RETCODE ct_cmd_drop(CS_COMMAND *command);
 CS_RETCODE ct_cmd_props(CS_COMMAND *command, CS_INT action, CS_INT property, CS_VOID *buffer,
                         CS_INT buflen, CS_INT *outlen);
 
-/* ct_command: initiates a CS_LANG_CMD with the text at buffer (buflen bytes or CS_NULLTERM) on an
- * idle command. Other types: CS_FAIL and a client message. */
+/* ct_command: initiates, on an idle command, a CS_LANG_CMD with the text at buffer (buflen bytes
+ * or CS_NULLTERM), or a CS_SEND_DATA_CMD (buffer NULL, buflen CS_UNUSED, option CS_COLUMN_DATA):
+ * the new value of one text or image column, described by ct_data_info(CS_SET) and given with
+ * ct_send_data. Other types: CS_FAIL and a client message. */
 CS_RETCODE ct_command(CS_COMMAND *command, CS_INT type, CS_CHAR *buffer, CS_INT buflen,
                       CS_INT option);
 
-/* ct_send: sends the initiated command; the server checks the batch and starts running it. */
+/* ct_send: sends the initiated command; the server checks the batch and starts running it.
+ * A CS_SEND_DATA_CMD is refused (CS_FAIL, a client message, nothing written, the command idle
+ * again) without a descriptor, with a descriptor without text pointer, or when the bytes given
+ * with ct_send_data are not total_txtlen; the server writes the whole value into the row and
+ * column the text pointer names and answers CS_CMD_SUCCEED, CS_CMD_DONE (CS_ROW_COUNT 1) and
+ * CS_END_RESULTS. Server messages end it with CS_CMD_FAIL and write nothing: 7123 the pointer's
+ * row or column is gone (or the name does not match it), 7124 the value changed since its
+ * descriptor was read (another time stamp), and the lock error 12205 when another connection
+ * holds the row for longer than the lock wait. */
 CS_RETCODE ct_send(CS_COMMAND *command);
 
 /* ct_results: the next result type into *result_type; CS_SUCCEED, CS_END_RESULTS after the last
@@ -204,11 +250,71 @@ CS_RETCODE ct_bind(CS_COMMAND *command, CS_INT item, CS_DATAFMT *datafmt, CS_VOI
 CS_RETCODE ct_fetch(CS_COMMAND *command, CS_INT type, CS_INT offset, CS_INT option,
                     CS_INT *rows_read);
 
+/* ct_get_data: reads column item (from 1) of the row ct_fetch read last, in pieces: up to buflen
+ * bytes at buffer (*outlen, optional, the bytes copied), going on where the last call for the
+ * item stopped. Text, image, char and binary columns; items in increasing order. CS_SUCCEED
+ * while bytes are left, CS_END_ITEM when the item's value is read whole (a NULL or empty value at
+ * once), CS_END_DATA when that item is the row's last column. A read of 0 bytes makes the item's
+ * I/O descriptor available to ct_data_info. */
+CS_RETCODE ct_get_data(CS_COMMAND *command, CS_INT item, CS_VOID *buffer, CS_INT buflen, CS_INT *outlen);
+
+/* ct_data_info: CS_GET (item: a text or image column read with ct_get_data on the current row)
+ * fills *iodesc: name "table.column", total_txtlen the value's length, and the text pointer and
+ * time stamp when the value is not NULL and the column is a table's (not an expression's, nor of
+ * a join); the time stamp changes whenever the value does. CS_SET (item CS_UNUSED) gives an
+ * initiated CS_SEND_DATA_CMD its descriptor. Anything else: CS_FAIL and a client message. */
+CS_RETCODE ct_data_info(CS_COMMAND *command, CS_INT action, CS_INT item, CS_IODESC *iodesc);
+
+/* ct_send_data: adds buflen bytes at buffer to the value of an initiated CS_SEND_DATA_CMD
+ * (after ct_data_info CS_SET); the value is one call or several, total_txtlen bytes in all (more
+ * is refused with a client message). */
+CS_RETCODE ct_send_data(CS_COMMAND *command, CS_VOID *buffer, CS_INT buflen);
+
 /* ct_cancel: on a command (connection NULL) or on every command of a connection.
  * CS_CANCEL_CURRENT discards the rest of the current row result (the next ct_results gives its
  * CS_CMD_DONE); CS_CANCEL_ALL discards every pending result and the statements not yet run, and
- * leaves the command idle. Both succeed on an idle command. */
+ * leaves the command idle. Both succeed on an idle command. A cursor stays declared and open:
+ * only its results go. A NULL command and connection fail. */
 CS_RETCODE ct_cancel(CS_CONNECTION *connection, CS_COMMAND *command, CS_INT type);
+
+/* ct_cursor: initiates a cursor request on the command; ct_send carries out every request
+ * initiated since the last send, in order. Names and texts take a length or CS_NULLTERM; where a
+ * request takes none, pass NULL and CS_UNUSED. A command holds one cursor.
+ *   CS_CURSOR_DECLARE  name: the cursor (unique on the connection), text: a SELECT (it may end in
+ *                      FOR UPDATE [OF ...] or FOR READ ONLY), option: CS_FOR_UPDATE,
+ *                      CS_READ_ONLY or CS_UNUSED. On an idle command without a cursor.
+ *   CS_CURSOR_ROWS     option: rows per fetch (1 or more); recorded.
+ *   CS_CURSOR_OPEN     runs the SELECT: its rows are read at once and stay the cursor's, so the
+ *                      connection's other commands can run while they are fetched.
+ *                      ROWS and OPEN go with the DECLARE in one send, or come later on the idle
+ *                      command of a declared cursor that is not open.
+ *   CS_CURSOR_UPDATE   name: the table, text: "UPDATE table SET ..." (no WHERE): changes the
+ *                      cursor's current row.
+ *   CS_CURSOR_DELETE   name: the table: deletes the current row (the cursor then has none until
+ *                      the next fetch).
+ *                      Both on an idle command of an open cursor, or in the middle of its rows.
+ *   CS_CURSOR_CLOSE    option CS_DEALLOC (close if open, and forget the cursor) or CS_UNUSED
+ *                      (close an open cursor); ends the cursor's rows still being read.
+ * Results after ct_send: an OPEN gives CS_CURSOR_RESULT, the rows through ct_fetch until
+ * CS_END_DATA, CS_CMD_DONE (CS_ROW_COUNT the rows fetched), CS_END_RESULTS; a send without OPEN
+ * gives CS_CMD_SUCCEED, CS_CMD_DONE (the rows changed by an UPDATE or DELETE), CS_END_RESULTS.
+ * A request on the current row sent in the middle of the cursor's rows gives its results, and
+ * after its CS_END_RESULTS ct_fetch goes on with the cursor's next row (the bindings stay).
+ * A failing request gives its server message, CS_CMD_FAIL, CS_CMD_DONE and CS_END_RESULTS; the
+ * requests after it in the same send do not run. Server messages (severity 16): 557 no such
+ * cursor, 558 already open, 559 not open, 560 a cursor of that name exists on the connection,
+ * 561 the cursor is read only (CS_READ_ONLY or FOR READ ONLY), 562 the cursor stands on no row
+ * (before the first fetch, after the last, after a delete), 563 the table is not the one table
+ * of the cursor's SELECT (a join, grouping, DISTINCT, UNION, aggregate or view can be read but
+ * not changed). Only the current row is ever changed.
+ * A cursor declared CS_FOR_UPDATE (or FOR UPDATE) holds an update lock on its current row: an
+ * UPDATE or DELETE of that row by another connection waits while it is held, as long as the
+ * server's lock wait, and then fails with 12205. The lock goes when the cursor moves on, reaches
+ * the end, deletes the row or closes, and when its connection closes (which closes its cursors).
+ * Misuse (a request in the wrong state, bad arguments) is a client message and CS_FAIL, with
+ * nothing initiated. */
+CS_RETCODE ct_cursor(CS_COMMAND *command, CS_INT type, CS_CHAR *name, CS_INT namelen, CS_CHAR *text, CS_INT tlen,
+                     CS_INT option);
 
 #ifdef __cplusplus
 }

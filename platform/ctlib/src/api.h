@@ -8,6 +8,14 @@
 
 namespace ctlib {
 
+class ResultSet;
+
+// The row result being read on a command, or null after answering the misuse (a dead connection,
+// no row result) with the client's message.
+ResultSet* currentRows(CS_COMMAND* command, const char* call);
+// Whether item is a column of the row result; otherwise the client's message.
+bool validItem(CS_COMMAND* command, ResultSet* rows, CS_INT item, const char* call);
+
 inline bool liveContext(CS_CONTEXT* c) { return Registry::instance().check(c, HandleKind::Context); }
 inline bool liveConnection(CS_CONNECTION* c) { return Registry::instance().check(c, HandleKind::Connection); }
 

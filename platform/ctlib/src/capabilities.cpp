@@ -10,8 +10,9 @@ namespace {
 
 struct Table {
   std::mutex mutex;
-  // Language commands are carried out; cursors and RPCs not yet.
-  std::map<std::pair<CS_INT, CS_INT>, CS_BOOL> values{{{CS_CAP_REQUEST, CS_REQ_LANG}, CS_TRUE}};
+  // Language commands and cursors are carried out; RPCs not yet.
+  std::map<std::pair<CS_INT, CS_INT>, CS_BOOL> values{{{CS_CAP_REQUEST, CS_REQ_LANG}, CS_TRUE},
+                                                      {{CS_CAP_REQUEST, CS_REQ_CURSOR}, CS_TRUE}};
 };
 
 Table& table() {

@@ -1,30 +1,102 @@
 // ct_cmd_alloc, ct_cmd_drop, ct_cmd_props, ct_command, ct_send, ct_results, ct_res_info, ct_cancel:
 // the command state machine (idle, initiated, sent) over a server batch.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "api.h"
 #include "server/batch.h"
+#include "server/cursor_command.h"
 #include "server/journal.h"
 #include "server/result_set.h"
 #include "server/secrets.h"
 #include "server/session.h"
+#include "server/text_pointers.h"
 
 using namespace ctlib;
 
 namespace {
 
 void becomeIdle(CS_COMMAND* command) {
-  command->batch.reset();
-  command->bindings.clear();
-  command->fetchFailure.reset();
-  command->state = CommandState::Idle;
+  dropResults(command);
   if (command->connection->busyCommand == command) command->connection->busyCommand = nullptr;
+}
+
+long nextSend() {
+  static std::atomic<long> sends{0};
+  return ++sends;
+}
+
+void journal(CS_CONNECTION* connection, Session& session, long send, const std::string& kind, const std::string& name,
+             const std::string& text, CS_INT option) {
+  JournalRecord record;
+  record.connection = connection->id;
+  record.server = session.serverName();
+  record.database = session.currentDatabase();
+  record.text = text;
+  record.send = send;
+  record.kind = kind;
+  record.name = name;
+  record.option = option;
+  logCall("  sent " + kind + (name.empty() ? "" : " " + name) + ": " + text);
+  journalAppend(std::move(record));
+}
+
+const char* requestKind(CS_INT type) {
+  switch (type) {
+    case CS_CURSOR_DECLARE: return "cursor declare";
+    case CS_CURSOR_ROWS: return "cursor rows";
+    case CS_CURSOR_OPEN: return "cursor open";
+    case CS_CURSOR_UPDATE: return "cursor update";
+    case CS_CURSOR_DELETE: return "cursor delete";
+    default: return "cursor close";
+  }
+}
+
+// Sends the command's cursor requests; their results become the command's.
+void sendCursorRequests(CS_COMMAND* command, Session& session) {
+  const long send = nextSend();
+  for (const CursorRequest& r : command->cursorRequests) {
+    const std::string name = r.type == CS_CURSOR_DECLARE ? command->cursorName : r.name;
+    journal(command->connection, session, send, requestKind(r.type), name, r.text, r.option);
+  }
+  auto results = std::make_unique<CursorCommand>(session, command->cursorName, command->cursorRequests);
+  command->cursorRequests.clear();
+  command->cursorDeclared = results->declared();
+  if (!command->cursorDeclared) command->cursorName.clear();
+  command->batch = std::move(results);
+}
+
+// Sends an initiated CS_SEND_DATA_CMD; false, with the client's message and the command idle
+// again, when what it would write is not a whole value at a text pointer.
+bool sendText(CS_COMMAND* command, Session& session) {
+  CS_CONNECTION* connection = command->connection;
+  const CS_IODESC& d = command->sendDescriptor;
+  const char* refusal = nullptr;
+  if (!command->sendDescribed) {
+    refusal = "no descriptor was given (ct_data_info CS_SET)";
+  } else if (d.textptrlen != CS_TP_SIZE || d.timestamplen != CS_TS_SIZE) {
+    refusal = "the descriptor has no text pointer: the value is NULL, or not a table's";
+  } else if (command->sendBytes.size() != static_cast<size_t>(d.total_txtlen)) {
+    refusal = "the bytes given with ct_send_data are not total_txtlen";
+  }
+  if (refusal != nullptr) {
+    dropResults(command);
+    apiError(connection->context, connection, "ct_send", refusal);
+    return false;
+  }
+  const std::string name(d.name, static_cast<size_t>(std::max<CS_INT>(0, std::min<CS_INT>(d.namelen, CS_OBJ_NAME))));
+  journal(connection, session, nextSend(), "send data", name, std::string(), d.total_txtlen);
+  command->batch = std::make_unique<OutcomeResults>(session, writeText(session, d, command->sendBytes));
+  std::string().swap(command->sendBytes);
+  return true;
 }
 
 void cancel(CS_COMMAND* command, CS_INT type) {
   if (type == CS_CANCEL_ALL) {
+    // A cursor stays declared (and open) on the server: only its results go.
     if (command->batch) command->batch->cancelAll();
+    if (command->suspended) command->suspended->cancelAll();
     becomeIdle(command);
     return;
   }
@@ -58,8 +130,13 @@ extern "C" CS_RETCODE ct_cmd_drop(CS_COMMAND* command) {
   if (!liveCommand(command, "ct_cmd_drop")) return CS_FAIL;
   CS_CONNECTION* connection = command->connection;
   if (!enterCall("ct_cmd_drop", connection->context, connection)) return CS_FAIL;
-  if (command->state == CommandState::Sent) {
+  if (command->state != CommandState::Idle) {
     apiError(connection->context, connection, "ct_cmd_drop", "the command has results pending; cancel them first");
+    return CS_FAIL;
+  }
+  if (command->cursorDeclared && connection->session) {
+    apiError(connection->context, connection, "ct_cmd_drop",
+             "cursor '" + command->cursorName + "' is still declared on the command; close and deallocate it first");
     return CS_FAIL;
   }
   auto& list = connection->commands;
@@ -90,9 +167,21 @@ extern "C" CS_RETCODE ct_command(CS_COMMAND* command, CS_INT type, CS_CHAR* buff
     return CS_FAIL;
   };
   if (command->state != CommandState::Idle) return bad("a command is already initiated or has results pending");
-  if (type != CS_LANG_CMD) return bad("only language commands (CS_LANG_CMD) are carried out");
+  if (type == CS_SEND_DATA_CMD) {
+    if (buffer != nullptr || option != CS_COLUMN_DATA) {
+      return bad("CS_SEND_DATA_CMD takes no text and the option CS_COLUMN_DATA");
+    }
+    command->kind = CommandKind::SendData;
+    command->sendDescribed = false;
+    command->sendBytes.clear();
+    command->state = CommandState::Initiated;
+    command->rowCount = -1;
+    return CS_SUCCEED;
+  }
+  if (type != CS_LANG_CMD) return bad("only language commands and CS_SEND_DATA_CMD are carried out");
   if (buffer == nullptr || (buflen < 0 && buflen != CS_NULLTERM)) return bad("bad command text or length");
   command->text.assign(buffer, buflen == CS_NULLTERM ? std::strlen(buffer) : static_cast<size_t>(buflen));
+  command->kind = CommandKind::Language;
   command->state = CommandState::Initiated;
   command->rowCount = -1;
   return CS_SUCCEED;
@@ -116,13 +205,22 @@ extern "C" CS_RETCODE ct_send(CS_COMMAND* command) {
     return bad("another command of this connection has results pending");
   }
   Session& session = *connection->session;
-  const std::string recorded = maskPasswords(command->text);
-  journalAppend(JournalRecord{connection->id, session.serverName(), session.currentDatabase(), recorded});
-  logCall("  sent: " + recorded);
+  command->state = CommandState::Sent;
+  if (command->kind == CommandKind::Cursor) {
+    // A request on the current row keeps the cursor's bindings for the rows that follow.
+    if (!command->suspended) command->bindings.clear();
+    command->fetchFailure.reset();
+    sendCursorRequests(command, session);
+    return CS_SUCCEED;
+  }
   command->bindings.clear();
   command->fetchFailure.reset();
-  command->batch = std::make_unique<Batch>(session, command->text);
-  command->state = CommandState::Sent;
+  if (command->kind == CommandKind::SendData) {
+    if (!sendText(command, session)) return CS_FAIL;
+  } else {
+    journal(connection, session, nextSend(), "language", "", maskPasswords(command->text), CS_UNUSED);
+    command->batch = std::make_unique<Batch>(session, command->text);
+  }
   connection->busyCommand = command;
   return CS_SUCCEED;
 }
@@ -147,10 +245,17 @@ extern "C" CS_RETCODE ct_results(CS_COMMAND* command, CS_INT* resultType) {
   CS_INT type = 0, count = -1;
   std::vector<ServerMessage> messages;
   CS_RETCODE rc = command->batch->next(type, count, messages);
-  if (rc == CS_END_RESULTS) becomeIdle(command);
+  if (rc == CS_END_RESULTS) {
+    if (command->suspended) {
+      // The request on the current row is done: the cursor's rows go on.
+      command->batch = std::move(command->suspended);
+    } else {
+      becomeIdle(command);
+    }
+  }
   if (rc == CS_SUCCEED) {
     if (type == CS_CMD_SUCCEED || type == CS_CMD_DONE || type == CS_CMD_FAIL) command->rowCount = count;
-    if (type == CS_ROW_RESULT) {
+    if (command->batch->rows() != nullptr && type == command->batch->rowsType()) {
       command->bindings.assign(static_cast<size_t>(command->batch->rows()->columnCount()), Binding());
     }
     *resultType = type;

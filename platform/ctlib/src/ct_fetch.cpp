@@ -10,9 +10,8 @@
 
 using namespace ctlib;
 
-namespace {
+namespace ctlib {
 
-// The row result being read, or null after answering the misuse.
 ResultSet* currentRows(CS_COMMAND* command, const char* call) {
   CS_CONNECTION* connection = command->connection;
   if (connection->dead) {
@@ -32,6 +31,10 @@ bool validItem(CS_COMMAND* command, ResultSet* rows, CS_INT item, const char* ca
            "item " + std::to_string(item) + " is not a column of the current result");
   return false;
 }
+
+}  // namespace ctlib
+
+namespace {
 
 bool isIntegralFormat(CS_INT t) {
   return t == CS_TINYINT_TYPE || t == CS_SMALLINT_TYPE || t == CS_INT_TYPE || t == CS_BIT_TYPE;
@@ -167,6 +170,9 @@ extern "C" CS_RETCODE ct_fetch(CS_COMMAND* command, CS_INT type, CS_INT offset, 
   }
   ResultSet* rows = currentRows(command, "ct_fetch");
   if (rows == nullptr) return CS_FAIL;
+  command->dataItem = 0;
+  command->dataOffset = 0;
+  command->dataDescribed.assign(static_cast<size_t>(rows->columnCount()), false);
   if (command->fetchFailure) {
     ServerMessage failure = *command->fetchFailure;
     command->fetchFailure.reset();

@@ -4,8 +4,12 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "server/batch.h"
+#include "server/cursor_command.h"
+#include "server/result_queue.h"
 #include "server/session.h"
+
+_cs_command::_cs_command() = default;
+_cs_command::~_cs_command() = default;
 
 namespace ctlib {
 
@@ -137,22 +141,35 @@ void Registry::resetCounters() {
   nullCalls_ = 0;
 }
 
-void retireCommand(CS_COMMAND* command) {
+void dropResults(CS_COMMAND* command) {
   command->batch.reset();
+  command->suspended.reset();
+  command->cursorRequests.clear();
   command->bindings.clear();
   command->fetchFailure.reset();
+  command->state = CommandState::Idle;
+  command->dataItem = 0;
+  command->dataOffset = 0;
+  command->dataDescribed.clear();
+  command->sendDescribed = false;
+  std::string().swap(command->sendBytes);
+  // A declare that was initiated and never sent declared nothing.
+  if (!command->cursorDeclared) command->cursorName.clear();
+}
+
+void retireCommand(CS_COMMAND* command) {
+  dropResults(command);
   command->text.clear();
   command->userData = UserData();
-  command->state = CommandState::Idle;
   Registry::instance().drop(command);
 }
 
 void closeSession(CS_CONNECTION* connection) {
   for (CS_COMMAND* command : connection->commands) {
-    command->batch.reset();
-    command->bindings.clear();
-    command->fetchFailure.reset();
-    command->state = CommandState::Idle;
+    dropResults(command);
+    // The server's cursors end with the session.
+    command->cursorName.clear();
+    command->cursorDeclared = false;
   }
   connection->busyCommand = nullptr;
   if (connection->session) {

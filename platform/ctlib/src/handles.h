@@ -15,7 +15,8 @@
 namespace ctlib {
 
 class Session;
-class Batch;
+class ResultQueue;
+struct CursorRequest;
 
 // Opaque bytes stored with CS_USERDATA.
 struct UserData {
@@ -45,6 +46,9 @@ struct Binding {
 };
 
 enum class CommandState { Idle, Initiated, Sent };
+
+// What an initiated command is.
+enum class CommandKind { Language, Cursor, Rpc, SendData };
 
 }  // namespace ctlib
 
@@ -76,11 +80,29 @@ struct _cs_connection {
 };
 
 struct _cs_command {
+  _cs_command();
+  ~_cs_command();
   CS_CONNECTION* connection = nullptr;
   ctlib::UserData userData;
   ctlib::CommandState state = ctlib::CommandState::Idle;
+  ctlib::CommandKind kind = ctlib::CommandKind::Language;
   std::string text;
-  std::unique_ptr<ctlib::Batch> batch;
+  std::unique_ptr<ctlib::ResultQueue> batch;
+  // The cursor of this command (ct_cursor): its name once declared, the requests initiated for
+  // the next ct_send, and the cursor's results while a request on its current row runs.
+  std::string cursorName;
+  bool cursorDeclared = false;
+  std::vector<ctlib::CursorRequest> cursorRequests;
+  std::unique_ptr<ctlib::ResultQueue> suspended;
+  // ct_get_data on the current row: the item read last, how far, and the items whose I/O
+  // descriptor ct_data_info may give. Cleared by every ct_fetch.
+  CS_INT dataItem = 0;
+  size_t dataOffset = 0;
+  std::vector<bool> dataDescribed;
+  // An initiated CS_SEND_DATA_CMD: its descriptor (ct_data_info CS_SET) and bytes (ct_send_data).
+  bool sendDescribed = false;
+  CS_IODESC sendDescriptor{};
+  std::string sendBytes;
   CS_INT rowCount = -1;
   std::vector<ctlib::Binding> bindings;
   // A server error met while filling an array after some rows: reported by the next ct_fetch.
@@ -127,6 +149,8 @@ class Registry {
   Registry();
 };
 
+// Discards a command's pending results and initiated requests: it is idle after.
+void dropResults(CS_COMMAND* command);
 // Frees what a command holds and marks it dropped (its memory stays for the registry).
 void retireCommand(CS_COMMAND* command);
 // Closes a connection's session, retires its commands and marks it dropped.

@@ -174,7 +174,18 @@ void markDead(CS_CONNECTION* connection) {
 
 std::vector<JournalEntry> journal() {
   std::vector<JournalEntry> out;
-  for (const ctlib::JournalRecord& r : ctlib::journalRecords()) out.push_back({r.connection, r.server, r.database, r.text});
+  for (const ctlib::JournalRecord& r : ctlib::journalRecords()) {
+    JournalEntry e;
+    e.connection = r.connection;
+    e.server = r.server;
+    e.database = r.database;
+    e.text = r.text;
+    e.send = r.send;
+    e.kind = r.kind;
+    e.name = r.name;
+    e.option = r.option;
+    out.push_back(std::move(e));
+  }
   return out;
 }
 

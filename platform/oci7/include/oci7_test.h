@@ -57,6 +57,20 @@ QueryResult query(const std::string& serverDir, const std::string& user, const s
 std::string declaredType(const std::string& serverDir, const std::string& user,
                          const std::string& table, const std::string& column);
 
+// ---- Privileges ------------------------------------------------------------------------------
+// A privilege granted on an object of a user's schema (column "" for the whole object).
+struct Grant {
+    std::string object;
+    std::string grantee;
+    std::string privilege;
+    std::string column;
+    std::string grantor;
+    bool grantable = false;
+};
+// The privileges granted on the objects of `owner`'s schema, ordered by object, grantee,
+// privilege and column (committed ones only).
+std::vector<Grant> grants(const std::string& serverDir, const std::string& owner);
+
 // ---- Journal -------------------------------------------------------------------------------
 // One entry per call: the session it belongs to (0 when none), the call's name, its key argument
 // (the uid without password for olog, the SQL for oparse, the placeholder for binds, the row

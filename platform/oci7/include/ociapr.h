@@ -22,11 +22,19 @@
  *   outer joins "a = b (+)" and "a (+) = b" in the WHERE clause's top AND chain; MINUS; DELETE
  *   without FROM; TRUNCATE TABLE; SYSDATE and USER; TO_DATE, TO_CHAR, TO_NUMBER, HEXTORAW,
  *   RAWTOHEX, NVL, MOD, DECODE beside SQLite's own functions (INSTR, SUBSTR, LTRIM, RTRIM, LENGTH,
- *   UPPER, LOWER, ...); DUAL, ALL_OBJECTS and V$PARAMETER; OWNER.TABLE names for other users;
- *   CREATE TABLE / VIEW / [UNIQUE] INDEX, DROP TABLE / VIEW / INDEX, ALTER TABLE ADD with the
- *   server's type names (VARCHAR2(n) up to 2000, CHAR(n) and RAW(n) up to 255, NUMBER[(p[,s])],
- *   INTEGER, FLOAT[(b)], DATE, LONG, LONG RAW, ...); COMMIT, ROLLBACK [TO], SAVEPOINT, LOCK TABLE
- *   [... NOWAIT].
+ *   UPPER, LOWER, ...); the catalog views DUAL, ALL_OBJECTS, ALL_TAB_COLUMNS, ALL_VIEWS,
+ *   ALL_SYNONYMS, ALL_SOURCE and V$PARAMETER (their columns and values: src/catalog_views.h);
+ *   OWNER.TABLE names for other users; CREATE TABLE / VIEW / [UNIQUE] INDEX, DROP TABLE / VIEW /
+ *   INDEX, ALTER TABLE ADD (col type, ...) and ALTER TABLE DROP (col, ...) / DROP COLUMN col
+ *   (with the indexes holding the column), with the server's type names (VARCHAR2(n) up to 2000,
+ *   CHAR(n) and RAW(n) up to 255, NUMBER[(p[,s])], INTEGER, FLOAT[(b)], DATE, LONG, LONG RAW,
+ *   ...); CREATE [OR REPLACE] [PUBLIC] SYNONYM name FOR [owner.]object and DROP [PUBLIC] SYNONYM
+ *   name (a statement naming a synonym - the user's own, then a public one - reads and writes
+ *   the table it stands for, through synonyms of synonyms; 1775 for a loop; a view cannot be
+ *   made over a synonym); GRANT priv [(col, ...)], ... | ALL [PRIVILEGES] ON [owner.]object TO
+ *   user | PUBLIC, ... [WITH GRANT OPTION] and REVOKE ... FROM ... of object privileges, checked
+ *   and recorded (oci7_test.h: grants), not enforced; COMMIT, ROLLBACK [TO], SAVEPOINT, LOCK
+ *   TABLE [... NOWAIT].
  *
  * Rows: every row of a table the server made has a ROWID (ocidfn.h) that names the table and the
  * row; no other row ever gets it, also after the row is gone. A fetch from a query of one table
@@ -44,7 +52,7 @@
  * session's transaction ends; the query then ends too, and fetching on gives 1002. Plain
  * queries take no lock. DDL ends the session's open queries where the engine cannot change a
  * table while they read (their next fetch gives 1002).
- *   Not yet: GRANT / REVOKE, synonyms, procedures and PL/SQL beyond plain blocks.
+ *   Not yet: procedures and PL/SQL beyond plain blocks.
  *
  * Threads: calls on different logons may run at once; one logon with its cursors is used by one
  * thread at a time. opinit is process-wide.

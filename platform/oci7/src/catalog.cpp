@@ -2,6 +2,9 @@
 
 #include <ocidfn.h>
 
+#include <cstring>
+
+#include "catalog_views.h"
 #include "server_storage.h"
 #include "tokenizer.h"
 
@@ -9,111 +12,9 @@ namespace oci7 {
 
 namespace {
 
-struct CatalogColumn {
-    const char* table;
-    const char* column;
-    OracleType type;
-};
-
-OracleType notNull(OracleType t) {
-    t.nullable = false;
-    return t;
-}
-
-const std::vector<CatalogColumn>& catalogColumns() {
-    static const std::vector<CatalogColumn> columns = {
-        {"DUAL", "DUMMY", varchar2Type(1)},
-        {"ALL_OBJECTS", "OWNER", notNull(varchar2Type(30))},
-        {"ALL_OBJECTS", "OBJECT_NAME", notNull(varchar2Type(128))},
-        {"ALL_OBJECTS", "OBJECT_TYPE", varchar2Type(23)},
-        {"ALL_OBJECTS", "STATUS", varchar2Type(7)},
-        {"V$PARAMETER", "NAME", varchar2Type(64)},
-        {"V$PARAMETER", "VALUE", varchar2Type(512)},
-    };
-    return columns;
-}
-
-// The catalog tables, with the statement that creates each and its object type.
-struct CatalogTable {
-    const char* name;
-    const char* objectType;
-    const char* create;
-};
-
-const CatalogTable kTables[] = {
-    {"DUAL", "TABLE", "CREATE TEMP TABLE DUAL (DUMMY TEXT); INSERT INTO temp.DUAL VALUES ('X')"},
-    {"ALL_OBJECTS", "VIEW", "CREATE TEMP TABLE ALL_OBJECTS (OWNER TEXT, OBJECT_NAME TEXT, OBJECT_TYPE TEXT, STATUS TEXT)"},
-    {"V$PARAMETER", "VIEW", "CREATE TEMP TABLE \"V$PARAMETER\" (NAME TEXT, VALUE TEXT)"},
-};
-
 std::string quote(const std::string& name) { return "\"" + name + "\""; }
 
-
-Failure refreshObjects(sqlite3* db, const std::vector<SchemaName>& schemas) {
-    std::string sql = "DELETE FROM temp.ALL_OBJECTS;";
-    for (const SchemaName& s : schemas) {
-        sql += "INSERT INTO temp.ALL_OBJECTS SELECT " + sqlLiteral(s.owner) +
-               ", name, upper(type), 'VALID' FROM " + quote(s.sqliteName) +
-               ".sqlite_master WHERE type IN ('table', 'view', 'index') AND name NOT LIKE 'sqlite%' "
-               "AND name NOT LIKE 'OCI7$%';";
-    }
-    for (const CatalogTable& t : kTables) {
-        sql += "INSERT INTO temp.ALL_OBJECTS VALUES ('SYS', " + sqlLiteral(t.name) + ", " + sqlLiteral(t.objectType) +
-               ", 'VALID');";
-    }
-    return execute(db, sql);
-}
-
-Failure refreshParameters(sqlite3* db, sqlite3* serverDb) {
-    Failure f = execute(db, "DELETE FROM temp.\"V$PARAMETER\"");
-    if (f) return f;
-    sqlite3_stmt* read = nullptr;
-    sqlite3_stmt* write = nullptr;
-    if (sqlite3_prepare_v2(serverDb, "SELECT NAME, VALUE FROM PARAMETERS ORDER BY NAME", -1, &read, nullptr) != SQLITE_OK)
-        return lastFailure(serverDb);
-    if (sqlite3_prepare_v2(db, "INSERT INTO temp.\"V$PARAMETER\" VALUES (?1, ?2)", -1, &write, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(read);
-        return lastFailure(db);
-    }
-    int rc;
-    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-        sqlite3_bind_value(write, 1, sqlite3_column_value(read, 0));
-        sqlite3_bind_value(write, 2, sqlite3_column_value(read, 1));
-        if (sqlite3_step(write) != SQLITE_DONE) {
-            f = lastFailure(db);
-            break;
-        }
-        sqlite3_reset(write);
-    }
-    if (!f && rc != SQLITE_DONE) f = lastFailure(serverDb);
-    sqlite3_finalize(read);
-    sqlite3_finalize(write);
-    return f;
-}
-
 }  // namespace
-
-bool isCatalogTable(const std::string& name) {
-    for (const CatalogTable& t : kTables)
-        if (name == t.name) return true;
-    return false;
-}
-
-bool catalogColumnType(const std::string& table, const std::string& column, OracleType& out) {
-    for (const CatalogColumn& c : catalogColumns()) {
-        if (table == c.table && column == c.column) {
-            out = c.type;
-            return true;
-        }
-    }
-    return false;
-}
-
-Failure installCatalog(sqlite3* db) {
-    for (const CatalogTable& t : kTables)
-        if (Failure f = execute(db, t.create)) return f;
-    return {};
-}
 
 Failure installTypeTable(sqlite3* db, const std::string& schema) {
     return execute(db, "CREATE TABLE IF NOT EXISTS " + quote(schema) +
@@ -121,17 +22,6 @@ Failure installTypeTable(sqlite3* db, const std::string& schema) {
                            "COLUMN_ID INTEGER NOT NULL, DATA_TYPE TEXT NOT NULL, DATA_LENGTH INTEGER, "
                            "DATA_PRECISION INTEGER, DATA_SCALE INTEGER, NULLABLE TEXT, "
                            "PRIMARY KEY (TABLE_NAME, COLUMN_NAME))");
-}
-
-Failure refreshCatalog(sqlite3* db, sqlite3* serverDb, const std::vector<SchemaName>& schemas,
-                       const std::vector<std::string>& names) {
-    for (const std::string& n : names) {
-        Failure f;
-        if (n == "ALL_OBJECTS") f = refreshObjects(db, schemas);
-        else if (n == "V$PARAMETER") f = refreshParameters(db, serverDb);
-        if (f) return f;
-    }
-    return {};
 }
 
 Failure recordColumns(sqlite3* db, const std::string& schema, const std::string& table,
@@ -195,6 +85,25 @@ bool recordedColumnType(sqlite3* db, const std::string& schema, const std::strin
     }
     sqlite3_finalize(stmt);
     return found;
+}
+
+bool originColumnType(sqlite3* db, sqlite3_stmt* stmt, int column, OracleType& out) {
+    const char* table = sqlite3_column_table_name(stmt, column);
+    const char* origin = sqlite3_column_origin_name(stmt, column);
+    const char* database = sqlite3_column_database_name(stmt, column);
+    if (!table || !origin || !database) return false;
+    if (std::strcmp(database, "temp") == 0 && catalogColumnType(table, origin, out)) return true;
+    if (!recordedColumnType(db, database, table, origin, out)) out = typeFromDeclared(sqlite3_column_decltype(stmt, column));
+    return true;
+}
+
+Failure forgetColumn(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column) {
+    std::string columns = quote(schema) + ".\"OCI7$COLUMNS\"";
+    std::string where = "TABLE_NAME = " + sqlLiteral(table);
+    return execute(db, "UPDATE " + columns + " SET COLUMN_ID = COLUMN_ID - 1 WHERE " + where +
+                           " AND COLUMN_ID > (SELECT COLUMN_ID FROM " + columns + " WHERE " + where +
+                           " AND COLUMN_NAME = " + sqlLiteral(column) + "); DELETE FROM " + columns + " WHERE " + where +
+                           " AND COLUMN_NAME = " + sqlLiteral(column));
 }
 
 bool columnRefType(sqlite3* db, const std::vector<SchemaName>& schemas, const std::vector<FromTable>& from,

@@ -1,7 +1,6 @@
-// The server's catalog: the dictionary tables programs read (DUAL, ALL_OBJECTS, V$PARAMETER),
-// kept as temporary tables of each session and refreshed from the schemas before a statement
-// reads them, and the declared-type table OCI7$COLUMNS of each schema file, which keeps the
-// server's column types apart from SQLite's storage classes.
+// The declared-type table OCI7$COLUMNS of each schema file, which keeps the server's column types
+// apart from SQLite's storage classes, and the types of the columns a statement reads. The
+// catalog views built on it are in catalog_views.h.
 #ifndef OCI7_CATALOG_H
 #define OCI7_CATALOG_H
 
@@ -17,15 +16,6 @@
 
 namespace oci7 {
 
-// Whether a name is one of the catalog's tables.
-bool isCatalogTable(const std::string& name);
-
-// The type of a catalog table's column; false when the name is not the catalog's.
-bool catalogColumnType(const std::string& table, const std::string& column, OracleType& out);
-
-// Creates the session's catalog tables (in temp).
-Failure installCatalog(sqlite3* db);
-
 // Creates the declared-type table in a schema ("main" or an attached user) when missing.
 Failure installTypeTable(sqlite3* db, const std::string& schema);
 
@@ -34,10 +24,6 @@ struct SchemaName {
     std::string owner;
     std::string sqliteName;
 };
-
-// Refreshes the named catalog tables. `serverDb` gives the server's parameters.
-Failure refreshCatalog(sqlite3* db, sqlite3* serverDb, const std::vector<SchemaName>& schemas,
-                       const std::vector<std::string>& names);
 
 // Records the columns of a table created or extended by DDL.
 Failure recordColumns(sqlite3* db, const std::string& schema, const std::string& table,
@@ -48,6 +34,14 @@ Failure forgetTable(sqlite3* db, const std::string& schema, const std::string& t
 // The recorded type of a column; false when none is recorded.
 bool recordedColumnType(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column,
                         OracleType& out);
+
+// The type of result column `column` of `stmt` where it comes straight from a column of a table
+// or view: the catalog's, the recorded one, or a guess from SQLite's declared type; false for
+// expressions.
+bool originColumnType(sqlite3* db, sqlite3_stmt* stmt, int column, OracleType& out);
+
+// Removes a dropped column's record; the columns after it move up one place.
+Failure forgetColumn(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column);
 
 // The type of a column named in a select item, looked up in the statement's FROM tables
 // (catalog tables, then recorded types of the tables' schemas); false when not found.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "catalog.h"
+#include "catalog_views.h"
 #include "date_codec.h"
 #include "dictionary.h"
 #include "number_text.h"
@@ -18,7 +19,6 @@ namespace oci7 {
 
 namespace {
 
-const int kExpressionTextSize = 2000;
 
 bool isDigits(const char* s) {
     if (!*s) return false;
@@ -70,21 +70,57 @@ Failure Cursor::parse(const std::string& sql, bool deferred) {
     return prepare();
 }
 
+namespace {
+
+// The table a failed compilation did not find ("no such table: [schema.]name").
+bool missingTable(const char* message, FromTable& out) {
+    static const char kPrefix[] = "no such table: ";
+    if (!message || std::strncmp(message, kPrefix, sizeof kPrefix - 1) != 0) return false;
+    std::string name = message + sizeof kPrefix - 1;
+    size_t dot = name.find('.');
+    out = FromTable{dot == std::string::npos ? "" : name.substr(0, dot), dot == std::string::npos ? name : name.substr(dot + 1), ""};
+    return !out.name.empty();
+}
+
+// A statement names at most this many synonyms.
+const int kMaxSynonyms = 8;
+
+}  // namespace
+
+Failure Cursor::compile(TranslationContext& context) {
+    sqlite3* db = session_->db();
+    for (int synonyms = 0;; ++synonyms) {
+        if (synonyms > 0)
+            if (Failure f = translate(sql_, context, translation_)) return f;
+        const std::string& sql = translation_.sql;
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) == SQLITE_OK) return {};
+        Failure f = lastFailure(db);
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        // A name that is no table may be a synonym: the statement is translated again with it.
+        FromTable missing;
+        FromTable target;
+        Failure loop;
+        if (f.code == OCI7_NO_SUCH_TABLE && synonyms < kMaxSynonyms && missingTable(sqlite3_errmsg(db), missing) &&
+            session_->resolveSynonym(missing, target, loop)) {
+            context.synonyms.emplace_back(missing.schema + "." + missing.name, target);
+            continue;
+        }
+        if (loop) return loop;
+        f.detail += " [" + sql + "]";
+        return f;
+    }
+}
+
 Failure Cursor::prepare() {
     pending_ = false;
-    if (Failure f = translate(sql_, session_->context(), translation_)) return f;
+    TranslationContext context = session_->context();
+    if (Failure f = translate(sql_, context, translation_)) return f;
     functionCode_ = translation_.functionCode;
     switch (translation_.kind) {
         case StatementKind::Query:
         case StatementKind::Dml: {
-            const std::string& sql = translation_.sql;
-            if (sqlite3_prepare_v2(session_->db(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
-                Failure f = lastFailure(session_->db());
-                f.detail += " [" + sql + "]";
-                sqlite3_finalize(stmt_);
-                stmt_ = nullptr;
-                return f;
-            }
+            if (Failure f = compile(context)) return f;
             if (translation_.kind == StatementKind::Query) {
                 if (Failure f = checkForUpdateColumns()) return f;
                 return describeColumns();
@@ -122,19 +158,7 @@ Failure Cursor::describeColumns() {
         ColumnInfo& c = columns_[static_cast<size_t>(i)];
         const char* name = sqlite3_column_name(stmt_, i);
         c.name = name ? name : "";
-        const char* table = sqlite3_column_table_name(stmt_, i);
-        const char* origin = sqlite3_column_origin_name(stmt_, i);
-        const char* database = sqlite3_column_database_name(stmt_, i);
-        bool known = false;
-        if (table && origin && database) {
-            if (std::strcmp(database, "temp") == 0) known = catalogColumnType(table, origin, c.type);
-            if (!known) known = recordedColumnType(session_->db(), database, table, origin, c.type);
-            if (!known) {
-                c.type = typeFromDeclared(sqlite3_column_decltype(stmt_, i));
-                known = true;
-            }
-        }
-        if (!known) {
+        if (!originColumnType(session_->db(), stmt_, i, c.type)) {
             // Without item hints (SELECT *), a view's expression column is found by its name.
             SelectItemHint byName;
             byName.kind = SelectItemHint::ColumnRef;

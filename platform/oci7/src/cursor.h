@@ -73,6 +73,9 @@ private:
 
     void clear();
     Failure prepare();
+    // Compiles the translated query or DML statement, translating it again for each synonym it
+    // names.
+    Failure compile(TranslationContext& context);
     Failure describeColumns();
     OracleType typeOfUnnamedColumn(size_t index) const;
     Failure bindAll();

@@ -44,7 +44,8 @@ Failure installServerDictionary(sqlite3* serverDb) {
                    "CREATE TABLE IF NOT EXISTS OBJECT_IDS (NEXT INTEGER NOT NULL);"
                    "INSERT INTO OBJECT_IDS SELECT 1000 WHERE NOT EXISTS (SELECT 1 FROM OBJECT_IDS);"
                    "CREATE TABLE IF NOT EXISTS PUBLIC_SYNONYMS (SYNONYM_NAME TEXT PRIMARY KEY, "
-                   "TABLE_OWNER TEXT NOT NULL, TABLE_NAME TEXT NOT NULL)");
+                   "TABLE_OWNER TEXT NOT NULL, TABLE_NAME TEXT NOT NULL, OBJECT_ID INTEGER NOT NULL, "
+                   "CREATED TEXT NOT NULL)");
 }
 
 Failure allocateObjectId(sqlite3* serverDb, long long& id) {

@@ -45,6 +45,8 @@ const MessageRow kMessages[] = {
     {955, "ORA-00955: name is already used by an existing object"},
     {957, "ORA-00957: duplicate column name"},
     {969, "ORA-00969: missing ON keyword"},
+    {987, "ORA-00987: missing or invalid username(s)"},
+    {990, "ORA-00990: missing or invalid privilege"},
     {988, "ORA-00988: missing or invalid password(s)"},
     {1001, "ORA-01001: invalid cursor"},
     {1002, "ORA-01002: fetch out of sequence"},
@@ -71,6 +73,13 @@ const MessageRow kMessages[] = {
     {1426, "ORA-01426: numeric overflow"},
     {1438, "ORA-01438: value larger than specified precision allows for this column"},
     {1455, "ORA-01455: converting column overflows integer datatype"},
+    {1749, "ORA-01749: you may not GRANT/REVOKE privileges to/from yourself"},
+    {1750, "ORA-01750: UPDATE/REFERENCES may only be REVOKEd from the whole table, not by column"},
+    {1917, "ORA-01917: user or role does not exist"},
+    {1927, "ORA-01927: cannot REVOKE privileges you did not grant"},
+    {2204, "ORA-02204: ALTER, INDEX and EXECUTE not allowed for views"},
+    {2224, "ORA-02224: EXECUTE privilege not allowed for tables"},
+    {2225, "ORA-02225: only EXECUTE and DEBUG privileges are valid for procedures"},
     {1732, "ORA-01732: data manipulation operation not legal on this view"},
     {1724, "ORA-01724: floating point precision is out of range (1 to 126)"},
     {1727, "ORA-01727: numeric precision specifier is out of range (1 to 38)"},
@@ -83,12 +92,17 @@ const MessageRow kMessages[] = {
     {1861, "ORA-01861: literal does not match format string"},
     {2260, "ORA-02260: table can have only one primary key"},
     {1465, "ORA-01465: invalid hex number"},
+    {1432, "ORA-01432: public synonym to be dropped does not exist"},
+    {1434, "ORA-01434: private synonym to be dropped does not exist"},
+    {1775, "ORA-01775: looping chain of synonyms"},
+    {2019, "ORA-02019: connection description for remote database not found"},
     {1578, "ORA-01578: ORACLE data block corrupted"},
     {1468, "ORA-01468: a predicate may reference only one outer-joined table"},
     {2290, "ORA-02290: check constraint violated"},
     {2291, "ORA-02291: integrity constraint violated - parent key not found"},
     {6550, "ORA-06550: PL/SQL compilation error"},
     {3114, "ORA-03114: not connected to ORACLE"},
+    {12983, "ORA-12983: cannot drop all columns in a table"},
     {12154, "ORA-12154: TNS:could not resolve service name"},
 };
 
@@ -192,6 +206,7 @@ int oracleCodeForSqlite(int extendedCode, const char* message) {
     if (startsWith(m, "no such savepoint")) return 1086;
     if (startsWith(m, "use DROP")) return OCI7_NO_SUCH_TABLE;
     if (std::strstr(m, "Cannot add a NOT NULL column")) return 1758;
+    if (std::strstr(m, "no other columns exist")) return 12983;
     if (std::strstr(m, "already exists")) return OCI7_NAME_IN_USE;
     if (std::strstr(m, "has more than one primary key")) return 2260;
     if (std::strstr(m, "values for") && std::strstr(m, "columns")) return 947;

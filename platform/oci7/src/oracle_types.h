@@ -13,6 +13,10 @@
 
 namespace oci7 {
 
+// Text expressions (concatenations, text functions, expressions of unknown type) describe as
+// VARCHAR2 of this size.
+const int kExpressionTextSize = 2000;
+
 // The collation that orders exact number texts by value (installed on every connection).
 extern const char* const kNumberCollation;
 

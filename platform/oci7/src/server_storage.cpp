@@ -85,6 +85,17 @@ void setLockWait(sqlite3* db, int milliseconds) {
     else sqlite3_busy_handler(db, nullptr, nullptr);
 }
 
+bool hasRow(sqlite3* db, const std::string& sql, const std::string& argument) {
+    sqlite3_stmt* stmt = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, argument.data(), static_cast<int>(argument.size()), SQLITE_TRANSIENT);
+        found = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    return found;
+}
+
 Failure lastFailure(sqlite3* db) {
     const char* message = sqlite3_errmsg(db);
     return {oracleCodeForSqlite(sqlite3_extended_errcode(db), message), message ? message : ""};

@@ -37,6 +37,9 @@ Failure openDatabase(const std::string& path, bool create, sqlite3** out);
 // Runs statements without results; a failure carries the server's error number.
 Failure execute(sqlite3* db, const std::string& sql);
 
+// Whether a query with one text parameter (?1) gives a row.
+bool hasRow(sqlite3* db, const std::string& sql, const std::string& argument);
+
 // The failure of the last call on `db`.
 Failure lastFailure(sqlite3* db);
 

@@ -5,11 +5,14 @@
 #include <atomic>
 #include <cstring>
 
+#include "catalog_views.h"
 #include "cursor.h"
 #include "dictionary.h"
+#include "privileges.h"
 #include "rowid.h"
 #include "server_storage.h"
 #include "sql_functions.h"
+#include "synonyms.h"
 #include "tokenizer.h"
 #include "users.h"
 
@@ -127,25 +130,126 @@ Failure Session::rollback() {
     return execute(db_, "ROLLBACK");
 }
 
+Failure Session::viewColumns(const Translation& t, std::vector<ColumnDefinition>& out) const {
+    out.clear();
+    std::string sql = "SELECT * FROM \"" + t.ddlSchema + "\".\"" + t.ddlTable + "\"";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return lastFailure(db_);
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        ColumnDefinition c;
+        c.name = sqlite3_column_name(stmt, i);
+        if (!originColumnType(db_, stmt, i, c.type)) {
+            // An expression: typed by what the translator saw of it.
+            c.type = varchar2Type(kExpressionTextSize);
+            for (const ColumnDefinition& typed : t.addedColumns)
+                if (typed.name == c.name) c.type = typed.type;
+            for (const auto& [name, ref] : t.viewColumnRefs)
+                if (name == c.name) columnRefType(db_, schemas_, t.fromTables, ref, c.type);
+            c.type.nullable = true;
+        }
+        out.push_back(c);
+    }
+    sqlite3_finalize(stmt);
+    return {};
+}
+
+Failure Session::dropIndexesOf(const std::string& schema, const std::string& table, const std::string& column) {
+    std::string s = sqlLiteral(schema);
+    std::string sql = "SELECT DISTINCT l.name FROM pragma_index_list(" + sqlLiteral(table) + ", " + s +
+                      ") l, pragma_index_info(l.name, " + s + ") i WHERE i.name = " + sqlLiteral(column) +
+                      " AND l.origin = 'c'";
+    std::vector<std::string> indexes;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return lastFailure(db_);
+    while (sqlite3_step(stmt) == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    for (const std::string& index : indexes) {
+        if (Failure f = execute(db_, "DROP INDEX \"" + schema + "\".\"" + index + "\"")) return f;
+        if (Failure f = forgetObject(db_, schema, index, "INDEX")) return f;
+    }
+    return {};
+}
+
+std::string Session::ownerOf(const std::string& schema) const {
+    for (const SchemaName& s : schemas_)
+        if (s.sqliteName == schema) return s.owner;
+    return schema;
+}
+
+std::string Session::schemaOf(const std::string& owner) const {
+    for (const SchemaName& s : schemas_)
+        if (s.owner == owner) return s.sqliteName;
+    return std::string();
+}
+
+// Synonyms may stand for synonyms; a chain this long is a loop.
+const int kMaxSynonymChain = 16;
+
+bool Session::resolveSynonym(const FromTable& written, FromTable& out, Failure& failure) const {
+    std::string schema = written.schema.empty() ? "main" : written.schema;
+    std::string name = written.name;
+    for (int step = 0; step < kMaxSynonymChain; ++step) {
+        std::string owner;
+        std::string target;
+        // Unqualified names are the user's own synonyms first, then the public ones.
+        bool found = synonymTarget(db_, serverDb_, schema, name, owner, target) ||
+                     (step == 0 && written.schema.empty() && synonymTarget(db_, serverDb_, "", name, owner, target));
+        if (!found) return step > 0;
+        std::string targetSchema = schemaOf(owner);
+        if (targetSchema.empty()) return false;
+        out = FromTable{targetSchema, target, ""};
+        if (!tableSchema(out).empty()) return true;
+        schema = targetSchema;
+        name = target;
+    }
+    failure = {1775, "looping chain of synonyms"};
+    return false;
+}
+
+Failure Session::findGrantedObject(const FromTable& written, GrantedObject& out) const {
+    FromTable named = written;
+    if (named.schema.empty()) named.schema = "main";
+    if (!holdsTable(named.schema, named.name) && !objectId(db_, named.schema, named.name, "PROCEDURE") &&
+        !objectId(db_, named.schema, named.name, "FUNCTION")) {
+        // A synonym grants on what it stands for.
+        Failure loop;
+        FromTable target;
+        if (!resolveSynonym(written, target, loop)) return loop ? loop : Failure{OCI7_NO_SUCH_TABLE, "no object " + written.name};
+        named = target;
+    }
+    out.schema = named.schema;
+    out.owner = ownerOf(named.schema);
+    out.name = named.name;
+    if (objectId(db_, named.schema, named.name, "PROCEDURE")) out.type = "PROCEDURE";
+    else if (objectId(db_, named.schema, named.name, "FUNCTION")) out.type = "FUNCTION";
+    else if (holdsTable(named.schema, named.name)) out.type = isView(named.schema, named.name) ? "VIEW" : "TABLE";
+    else return {OCI7_NO_SUCH_TABLE, "no object " + named.name};
+    return {};
+}
+
+bool Session::isView(const std::string& schema, const std::string& name) const {
+    return hasRow(db_, "SELECT 1 FROM \"" + schema + "\".sqlite_master WHERE name = ?1 AND type = 'view'", name);
+}
+
+bool Session::serverHasUser(const std::string& name) const {
+    return hasRow(serverDb_, "SELECT 1 FROM USERS WHERE NAME = ?1", name);
+}
+
 bool Session::endQueries() {
     bool ended = false;
     for (Cursor* c : cursors_) ended = c->endQuery() || ended;
     return ended;
 }
 
+bool Session::holdsTable(const std::string& schema, const std::string& name) const {
+    if (schema == "temp") return isCatalogTable(name);
+    return hasRow(db_, "SELECT 1 FROM \"" + schema + "\".sqlite_master WHERE name = ?1 AND type IN ('table', 'view')", name);
+}
+
 std::string Session::tableSchema(const FromTable& table) const {
-    if (!table.schema.empty()) return table.schema;
-    for (const SchemaName& s : schemas_) {
-        sqlite3_stmt* stmt = nullptr;
-        std::string sql = "SELECT 1 FROM \"" + s.sqliteName + "\".sqlite_master WHERE name = ?1 AND type IN ('table', 'view')";
-        bool found = false;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(stmt, 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
-            found = sqlite3_step(stmt) == SQLITE_ROW;
-        }
-        sqlite3_finalize(stmt);
-        if (found) return s.sqliteName;
-    }
+    if (!table.schema.empty()) return holdsTable(table.schema, table.name) ? table.schema : std::string();
+    for (const SchemaName& s : schemas_)
+        if (holdsTable(s.sqliteName, table.name)) return s.sqliteName;
     return std::string();
 }
 
@@ -178,7 +282,9 @@ Failure Session::runDdl(const Translation& t) {
     if (Failure f = commit()) return f;
     if (Failure f = execute(db_, "BEGIN")) return f;
     Failure f;
-    for (size_t i = 0; i < t.statements.size(); ++i) {
+    for (const std::string& column : t.droppedColumns)
+        if ((f = dropIndexesOf(t.ddlSchema, t.ddlTable, column))) break;
+    for (size_t i = 0; !f && i < t.statements.size(); ++i) {
         f = execute(db_, t.statements[i]);
         // The engine drops or alters nothing while a query of the session reads: as on the server,
         // the session's open queries end (their next fetch fails) and the statement goes on.
@@ -186,19 +292,35 @@ Failure Session::runDdl(const Translation& t) {
         if (f) break;
     }
     if (!f && t.forgetTypes) f = forgetTable(db_, t.ddlSchema, t.ddlTable);
+    for (const std::string& column : t.droppedColumns)
+        if (!f) f = forgetColumn(db_, t.ddlSchema, t.ddlTable, column);
     std::vector<ColumnDefinition> columns = t.addedColumns;
-    for (const auto& [name, ref] : t.viewColumnRefs) {
-        OracleType type;
-        if (columnRefType(db_, schemas_, t.fromTables, ref, type)) columns.push_back({name, type});
-    }
+    if (!f && t.ddlObjectType == "VIEW" && !t.ddlDrops) f = viewColumns(t, columns);
     if (!f && !columns.empty()) f = recordColumns(db_, t.ddlSchema, t.ddlTable, columns);
+    if (!f && t.action == Translation::Action::CreateSynonym) {
+        const SynonymDefinition& d = t.synonym;
+        f = createSynonym(db_, serverDb_, d.isPublic ? user_ : ownerOf(d.schema), d);
+    }
+    if (!f && t.action == Translation::Action::DropSynonym) f = dropSynonym(db_, serverDb_, t.synonym);
+    if (!f && (t.action == Translation::Action::Grant || t.action == Translation::Action::Revoke)) {
+        GrantedObject object;
+        f = findGrantedObject(t.privilege.object, object);
+        auto isUser = [this](const std::string& name) { return serverHasUser(name); };
+        if (!f && t.action == Translation::Action::Grant) f = grantPrivileges(db_, object, user_, t.privilege, isUser);
+        else if (!f) f = revokePrivileges(db_, object, user_, t.privilege, isUser);
+    }
     if (!f && !t.ddlObjectType.empty()) {
         if (t.ddlDrops) {
             f = forgetObject(db_, t.ddlSchema, t.ddlTable, t.ddlObjectType);
         } else {
-            // A replaced object keeps its number.
+            // Tables, views, synonyms and procedures share one name space; a replaced object
+            // keeps its number.
+            if (t.ddlObjectType != "INDEX" && (objectId(db_, t.ddlSchema, t.ddlTable, "SYNONYM") ||
+                                               objectId(db_, t.ddlSchema, t.ddlTable, "PROCEDURE") ||
+                                               objectId(db_, t.ddlSchema, t.ddlTable, "FUNCTION")))
+                f = {OCI7_NAME_IN_USE, "name " + t.ddlTable + " is used"};
             long long id = objectId(db_, t.ddlSchema, t.ddlTable, t.ddlObjectType);
-            if (!id) f = allocateObjectId(serverDb_, id);
+            if (!f && !id) f = allocateObjectId(serverDb_, id);
             if (!f) f = recordObject(db_, t.ddlSchema, t.ddlTable, t.ddlObjectType, id, "VALID", t.ddlText);
         }
     }

@@ -18,6 +18,7 @@
 namespace oci7 {
 
 class Cursor;
+struct GrantedObject;
 
 // Sessions logged on now, process-wide.
 unsigned liveSessionCount();
@@ -71,6 +72,14 @@ public:
     std::string tableSchema(const FromTable& table) const;
     // The object number of a table; 0 for none (no table, or one the server did not make).
     long long tableObjectId(const FromTable& table) const;
+    // The owner of a schema of the session ("main" is the user's own), and the schema of an owner
+    // ("" when the session has none for it).
+    std::string ownerOf(const std::string& schema) const;
+    std::string schemaOf(const std::string& owner) const;
+    // The table or view a synonym stands for (following synonyms of synonyms): the user's own, or
+    // the named owner's, then a public one. False when the name is no synonym, or it stands for
+    // nothing there is; a loop also sets `failure` (1775).
+    bool resolveSynonym(const FromTable& written, FromTable& out, Failure& failure) const;
     // Takes the write locks of the files holding the tables, in the session's transaction: at
     // once or not at all with `nowait`, else waiting as any statement does.
     Failure lockTables(const std::vector<FromTable>& tables, bool nowait);
@@ -81,6 +90,16 @@ public:
 
 private:
     Session() = default;
+    // Whether a schema ("main", a user or "temp") holds a table or view of that name.
+    bool holdsTable(const std::string& schema, const std::string& name) const;
+    bool isView(const std::string& schema, const std::string& name) const;
+    bool serverHasUser(const std::string& name) const;
+    // The table, view, procedure or function a GRANT or REVOKE names (synonyms followed).
+    Failure findGrantedObject(const FromTable& written, GrantedObject& out) const;
+    // The columns of a view just made, in their order, with their types.
+    Failure viewColumns(const Translation& t, std::vector<ColumnDefinition>& out) const;
+    // Drops the indexes that hold a column about to be dropped, as the server drops them with it.
+    Failure dropIndexesOf(const std::string& schema, const std::string& table, const std::string& column);
 
     unsigned id_ = 0;
     std::string user_;

@@ -84,6 +84,17 @@ std::string declaredType(const std::string& serverDir, const std::string& user, 
     return result;
 }
 
+std::vector<Grant> grants(const std::string& serverDir, const std::string& owner) {
+    std::vector<Grant> out;
+    QueryResult r = query(serverDir, owner,
+                          "SELECT OBJECT_NAME, GRANTEE, PRIVILEGE, COLUMN_NAME, GRANTOR, GRANTABLE FROM \"OCI7$GRANTS\" "
+                          "ORDER BY OBJECT_NAME, GRANTEE, PRIVILEGE, COLUMN_NAME");
+    for (const auto& row : r.rows)
+        out.push_back(Grant{row[0].value_or(""), row[1].value_or(""), row[2].value_or(""), row[3].value_or(""),
+                            row[4].value_or(""), row[5].value_or("") == "YES"});
+    return out;
+}
+
 void setLockTimeout(int milliseconds) { oci7::setLockTimeout(milliseconds); }
 int lockTimeout() { return oci7::lockTimeout(); }
 

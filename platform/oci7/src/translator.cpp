@@ -359,6 +359,43 @@ FromItem parseFromItem(const Tokens& item) {
     return f;
 }
 
+const FromTable* findSynonym(const SynonymMap* synonyms, const FromTable& written) {
+    if (!synonyms || written.name.empty()) return nullptr;
+    std::string key = written.schema + "." + written.name;
+    for (const auto& [name, table] : *synonyms)
+        if (name == key) return &table;
+    return nullptr;
+}
+
+// `schema.name AS alias`: the table a synonym stands for, under the synonym's name.
+Tokens tableReference(const FromTable& table, const std::string& alias) {
+    Tokens r;
+    r.push_back(table.schema == "main" ? word("main") : makeToken(TokenKind::QuotedName, table.schema));
+    r.push_back(symbol("."));
+    r.push_back(makeToken(TokenKind::QuotedName, table.name));
+    r.push_back(word("AS"));
+    r.push_back(makeToken(TokenKind::QuotedName, alias));
+    return r;
+}
+
+// Puts the tables synonyms stand for into a FROM list.
+void substituteSynonyms(Tokens& from, const SynonymMap* synonyms) {
+    if (!synonyms || synonyms->empty()) return;
+    Tokens out;
+    for (const Tokens& part : splitCommas(from, 0, from.size())) {
+        if (!out.empty()) out.push_back(symbol(","));
+        FromItem item = parseFromItem(part);
+        const FromTable* target = findSynonym(synonyms, item.table);
+        if (!target) {
+            out.insert(out.end(), part.begin(), part.end());
+            continue;
+        }
+        Tokens replaced = tableReference(*target, item.table.alias.empty() ? item.table.name : item.table.alias);
+        out.insert(out.end(), replaced.begin(), replaced.end());
+    }
+    from.swap(out);
+}
+
 bool containsMark(const Tokens& t) {
     for (size_t i = 0; i < t.size(); ++i)
         if (isOuterMark(t, i)) return true;
@@ -447,7 +484,6 @@ const std::set<std::string> kFirstArgFunctions = {"MIN", "MAX", "NVL", "GREATEST
 const std::set<std::string> kTextFunctions = {"UPPER", "LOWER", "SUBSTR", "LTRIM",   "RTRIM",   "TRIM",   "LPAD",
                                               "RPAD",  "REPLACE", "TO_CHAR", "RAWTOHEX", "INITCAP", "CHR",
                                               "CONCAT", "TRANSLATE", "SOUNDEX"};
-const int kExpressionTextSize = 2000;
 
 SelectItemHint typed(const OracleType& t) {
     SelectItemHint h;
@@ -581,6 +617,7 @@ struct BlockRewriter {
     const std::string& source;
     Translation* hintsOut;  // set for the first block of a query
     bool alone = false;     // the query is this block alone (no UNION, INTERSECT or EXCEPT)
+    const SynonymMap* synonyms = nullptr;
 
     Failure rewriteItems(Tokens& items) {
         std::vector<Tokens> parts = splitCommas(items, 0, items.size());
@@ -661,6 +698,7 @@ struct BlockRewriter {
         if (fromAt != npos) {
             fromEnd = clauseEnd(fromAt);
             from = slice(b, fromAt + 1, fromEnd);
+            substituteSynonyms(from, synonyms);
             if (hintsOut) {
                 for (const Tokens& part : splitCommas(from, 0, from.size()))
                     hintsOut->fromTables.push_back(parseFromItem(part).table);
@@ -720,14 +758,15 @@ bool isCompoundWord(const Token& t) { return t.isWord("UNION") || t.isWord("INTE
 // Rewrites every SELECT in `q`: nested ones first, then the blocks of the compound at depth 0.
 // `hints` receives the first block's item hints.
 // `rowNumbers`: a query of one table's rows gets the hidden row number column.
-Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints, bool rowNumbers = false) {
+Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints, bool rowNumbers = false,
+                       const SynonymMap* synonyms = nullptr) {
     // Nested sub-queries.
     for (size_t i = 0; i + 1 < q.size(); ++i) {
         if (q[i].isSymbol("(") && q[i + 1].isWord("SELECT")) {
             size_t close = matching(q, i);
             if (close == npos) return {907, "missing ')'"};
             Tokens inner = slice(q, i + 1, close);
-            if (Failure f = rewriteQueries(inner, source, nullptr)) return f;
+            if (Failure f = rewriteQueries(inner, source, nullptr, false, synonyms)) return f;
             q.erase(q.begin() + static_cast<long>(i) + 1, q.begin() + static_cast<long>(close));
             q.insert(q.begin() + static_cast<long>(i) + 1, inner.begin(), inner.end());
             i += inner.size();
@@ -747,7 +786,7 @@ Failure rewriteQueries(Tokens& q, const std::string& source, Translation* hints,
     depth = 0;
     auto flush = [&](size_t end) -> Failure {
         Tokens block = slice(q, start, end);
-        BlockRewriter rewriter{source, first ? hints : nullptr, alone && rowNumbers};
+        BlockRewriter rewriter{source, first ? hints : nullptr, alone && rowNumbers, synonyms};
         if (Failure f = rewriter.rewriteBlock(block)) return f;
         out.insert(out.end(), block.begin(), block.end());
         first = false;
@@ -800,6 +839,13 @@ std::string storedNumber(const OracleType& type, const std::string& value) {
     return "OCI7_STORE_NUMBER(" + value + ", " + std::to_string(type.precision) + ", " + std::to_string(type.scale) + ")";
 }
 
+// The triggers of an exact number column: after an insert ("$I") and after an update ("$U").
+const char* const kNumberTriggerSuffixes[] = {"$I", "$U"};
+
+Target numberTrigger(const Target& table, const std::string& column, const char* suffix) {
+    return Target{table.schema, "OCI7$NUM$" + table.name + "$" + column + suffix};
+}
+
 std::vector<std::string> numberTriggers(const Target& table, const ColumnDefinition& def) {
     std::vector<std::string> sql;
     if (!def.type.exactNumber()) return sql;
@@ -808,17 +854,30 @@ std::vector<std::string> numberTriggers(const Target& table, const ColumnDefinit
                              storedNumber(def.type, "NEW." + column) + " COLLATE BINARY BEGIN UPDATE " +
                              quoteName(table.name) + " SET " + column + " = " + storedNumber(def.type, column) +
                              " WHERE rowid = NEW.rowid; END";
-    const std::pair<const char*, std::string> events[] = {{"$I", "INSERT"}, {"$U", "UPDATE OF " + column}};
-    for (const auto& [suffix, event] : events) {
-        Target trigger{table.schema, "OCI7$NUM$" + table.name + "$" + def.name + suffix};
-        sql.push_back("CREATE TRIGGER " + trigger.sql() + " AFTER " + event + body);
-    }
+    const std::string events[] = {"INSERT", "UPDATE OF " + column};
+    for (size_t i = 0; i < 2; ++i)
+        sql.push_back("CREATE TRIGGER " + numberTrigger(table, def.name, kNumberTriggerSuffixes[i]).sql() + " AFTER " +
+                      events[i] + body);
     return sql;
 }
 
 bool isColumnConstraintWord(const Token& t) {
     return t.isWord("CONSTRAINT") || t.isWord("NOT") || t.isWord("NULL") || t.isWord("PRIMARY") ||
            t.isWord("UNIQUE") || t.isWord("CHECK") || t.isWord("REFERENCES");
+}
+
+// The table an INSERT, UPDATE or DELETE writes: the name at t[pos], with its owner.
+FromTable dmlTable(const Tokens& t, size_t pos, const TranslationContext& context) {
+    FromTable table;
+    if (pos >= t.size() || !isName(t[pos])) return table;
+    if (pos + 2 < t.size() && t[pos + 1].isSymbol(".") && isName(t[pos + 2])) {
+        const std::string& owner = t[pos].text;
+        table.schema = owner == context.currentUser ? "main" : owner == "SYS" ? "temp" : owner;
+        table.name = t[pos + 2].text;
+    } else {
+        table.name = t[pos].text;
+    }
+    return table;
 }
 
 struct DdlTranslator {
@@ -1002,10 +1061,127 @@ struct DdlTranslator {
         return {};
     }
 
+    // [OR REPLACE] [PUBLIC] SYNONYM [owner.]name FOR [owner.]object, or (DROP) [PUBLIC] SYNONYM name.
+    Failure synonym(const Tokens& t, size_t pos, bool create) {
+        SynonymDefinition& d = out.synonym;
+        if (create && pos + 1 < t.size() && t[pos].isWord("OR") && t[pos + 1].isWord("REPLACE")) {
+            d.replace = true;
+            pos += 2;
+        }
+        if (pos < t.size() && t[pos].isWord("PUBLIC")) {
+            d.isPublic = true;
+            ++pos;
+        }
+        if (pos >= t.size() || !t[pos].isWord("SYNONYM")) return {OCI7_INVALID_SQL, "SYNONYM expected"};
+        ++pos;
+        Target name;
+        if (d.isPublic && pos + 1 < t.size() && t[pos + 1].isSymbol(".")) return {OCI7_NOT_PROPERLY_ENDED, "a public synonym has no owner"};
+        if (Failure f = readTarget(t, pos, context, name)) return f;
+        d.schema = name.schema;
+        d.name = name.name;
+        if (create) {
+            if (pos >= t.size() || !t[pos].isWord("FOR")) return {905, "missing FOR"};
+            ++pos;
+            if (pos >= t.size() || !isName(t[pos])) return {903, "object name expected"};
+            d.targetName = t[pos++].text;
+            if (pos + 1 < t.size() && t[pos].isSymbol(".") && isName(t[pos + 1])) {
+                d.targetOwner = d.targetName;
+                d.targetName = t[pos + 1].text;
+                pos += 2;
+            }
+            if (pos < t.size() && t[pos].isSymbol("@")) return {2019, "no remote databases here"};
+        }
+        if (pos != t.size()) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after the synonym"};
+        out.action = create ? Translation::Action::CreateSynonym : Translation::Action::DropSynonym;
+        return {};
+    }
+
+    // GRANT / REVOKE of object privileges (t[0] says which).
+    Failure privilege(const Tokens& t) {
+        bool grant = t[0].isWord("GRANT");
+        PrivilegeStatement& p = out.privilege;
+        size_t on = npos;
+        int depth = 0;
+        for (size_t i = 1; i < t.size() && on == npos; ++i) {
+            if (t[i].isSymbol("(")) ++depth;
+            else if (t[i].isSymbol(")")) --depth;
+            else if (depth == 0 && t[i].isWord("ON")) on = i;
+        }
+        // System privileges and roles are not kept by this server.
+        if (on == npos || on == 1) return {990, "missing or invalid privilege"};
+        std::vector<Tokens> items = splitCommas(t, 1, on);
+        for (const Tokens& item : items) {
+            if (item.empty() || item[0].kind != TokenKind::Word) return {990, "missing or invalid privilege"};
+            if (item[0].isWord("ALL")) {
+                if (items.size() != 1 || item.size() > 2 || (item.size() == 2 && !item[1].isWord("PRIVILEGES")))
+                    return {990, "missing or invalid privilege"};
+                p.all = true;
+                continue;
+            }
+            PrivilegeStatement::Privilege priv{item[0].text, {}};
+            if (item.size() > 1) {
+                if (!item[1].isSymbol("(") || matching(item, 1) != item.size() - 1) return {990, "missing or invalid privilege"};
+                for (const Tokens& c : splitCommas(item, 2, item.size() - 1)) {
+                    if (c.size() != 1 || !isName(c[0])) return {OCI7_INVALID_COLUMN, "column name expected"};
+                    priv.columns.push_back(c[0].text);
+                }
+            }
+            p.privileges.push_back(priv);
+        }
+        size_t pos = on + 1;
+        if (pos >= t.size() || !isName(t[pos])) return {903, "object name expected"};
+        p.object = dmlTable(t, pos, context);
+        pos += p.object.schema.empty() ? 1 : 3;
+        if (pos >= t.size() || !t[pos].isWord(grant ? "TO" : "FROM")) return {905, grant ? "missing TO" : "missing FROM"};
+        for (++pos;;) {
+            if (pos >= t.size() || t[pos].kind != TokenKind::Word) return {987, "missing or invalid grantee"};
+            p.grantees.push_back(t[pos++].text);
+            if (pos < t.size() && t[pos].isSymbol(",")) {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        if (grant && pos + 2 < t.size() && t[pos].isWord("WITH") && t[pos + 1].isWord("GRANT") && t[pos + 2].isWord("OPTION")) {
+            p.grantOption = true;
+            pos += 3;
+        }
+        if (!grant && pos + 1 < t.size() && t[pos].isWord("CASCADE") && t[pos + 1].isWord("CONSTRAINTS")) pos += 2;
+        if (pos != t.size()) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after the grantees"};
+        out.action = grant ? Translation::Action::Grant : Translation::Action::Revoke;
+        return {};
+    }
+
+    // DROP (col, ...) or DROP COLUMN col: the columns go with their checks and triggers.
+    Failure dropColumns(const Tokens& t, size_t pos, const Target& target) {
+        std::vector<Tokens> names;
+        if (pos < t.size() && t[pos].isWord("COLUMN")) {
+            names.push_back(slice(t, pos + 1, t.size()));
+        } else if (pos < t.size() && t[pos].isSymbol("(")) {
+            size_t close = matching(t, pos);
+            if (close == npos || close + 1 != t.size()) return {907, "missing ')'"};
+            names = splitCommas(t, pos + 1, close);
+        } else {
+            return {905, "DROP needs COLUMN or a list of columns"};
+        }
+        for (const Tokens& n : names) {
+            if (n.size() != 1 || !isName(n[0])) return {OCI7_INVALID_COLUMN, "column name expected"};
+            const std::string& column = n[0].text;
+            for (const char* suffix : kNumberTriggerSuffixes)
+                out.statements.push_back("DROP TRIGGER IF EXISTS " + numberTrigger(target, column, suffix).sql());
+            out.statements.push_back("ALTER TABLE " + target.sql() + " DROP COLUMN " + quoteName(column));
+            out.droppedColumns.push_back(column);
+        }
+        return {};
+    }
+
     Failure alterTable(const Tokens& t, size_t pos) {
         Target target;
         if (Failure f = readTarget(t, pos, context, target)) return f;
-        if (pos >= t.size() || !t[pos].isWord("ADD")) return {OCI7_INVALID_SQL, "only ALTER TABLE ... ADD is supported"};
+        out.ddlSchema = target.schema;
+        out.ddlTable = target.name;
+        if (pos < t.size() && t[pos].isWord("DROP")) return dropColumns(t, pos + 1, target);
+        if (pos >= t.size() || !t[pos].isWord("ADD")) return {OCI7_INVALID_SQL, "only ALTER TABLE ... ADD and DROP are supported"};
         ++pos;
         std::vector<Tokens> defs;
         if (pos < t.size() && t[pos].isSymbol("(")) {
@@ -1074,20 +1250,6 @@ Failure stripForUpdate(Tokens& t, Translation& out) {
         return {};
     }
     return {};
-}
-
-// The table an INSERT, UPDATE or DELETE writes: the name at t[pos], with its owner.
-FromTable dmlTable(const Tokens& t, size_t pos, const TranslationContext& context) {
-    FromTable table;
-    if (pos >= t.size() || !isName(t[pos])) return table;
-    if (pos + 2 < t.size() && t[pos + 1].isSymbol(".") && isName(t[pos + 2])) {
-        const std::string& owner = t[pos].text;
-        table.schema = owner == context.currentUser ? "main" : owner == "SYS" ? "temp" : owner;
-        table.name = t[pos + 2].text;
-    } else {
-        table.name = t[pos].text;
-    }
-    return table;
 }
 
 Failure translateBlock(const std::string& source, const Tokens& t, Translation& out) {
@@ -1176,7 +1338,7 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             out.kind = StatementKind::Query;
             if (Failure f = stripForUpdate(t, out)) return f;
             if (Failure f = passes.run(t)) return f;
-            if (Failure f = rewriteQueries(t, sql, &out, true)) return f;
+            if (Failure f = rewriteQueries(t, sql, &out, true, &context.synonyms)) return f;
             out.usesRowidObject = passes.usesRowid;
             if (!out.fromTables.empty()) out.rowidTable = out.fromTables[0];
             out.sql = render(t);
@@ -1187,7 +1349,15 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
         case OCI7_FT_DELETE: {
             out.kind = StatementKind::Dml;
             if (out.functionCode == OCI7_FT_DELETE && !w(1, "FROM")) t.insert(t.begin() + 1, word("FROM"));
-            out.dmlTable = dmlTable(t, out.functionCode == OCI7_FT_UPDATE ? 1 : 2, context);
+            size_t targetAt = out.functionCode == OCI7_FT_UPDATE ? 1 : 2;
+            out.dmlTable = dmlTable(t, targetAt, context);
+            if (const FromTable* target = findSynonym(&context.synonyms, out.dmlTable)) {
+                size_t end = targetAt + (out.dmlTable.schema.empty() ? 1 : 3);
+                Tokens replaced = tableReference(*target, out.dmlTable.name);
+                t.erase(t.begin() + static_cast<long>(targetAt), t.begin() + static_cast<long>(end));
+                t.insert(t.begin() + static_cast<long>(targetAt), replaced.begin(), replaced.end());
+                out.dmlTable = *target;
+            }
             if (Failure f = passes.run(t)) return f;
             out.usesRowidObject = passes.usesRowid;
             out.rowidTable = out.dmlTable;
@@ -1198,14 +1368,14 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
                     else if (t[i].isSymbol(")")) --depth;
                     else if (depth == 0 && t[i].isWord("SELECT")) {
                         Tokens query = slice(t, i, t.size());
-                        if (Failure f = rewriteQueries(query, sql, nullptr)) return f;
+                        if (Failure f = rewriteQueries(query, sql, nullptr, false, &context.synonyms)) return f;
                         t.erase(t.begin() + static_cast<long>(i), t.end());
                         t.insert(t.end(), query.begin(), query.end());
                         break;
                     }
                 }
             }
-            if (Failure f = rewriteQueries(t, sql, nullptr)) return f;
+            if (Failure f = rewriteQueries(t, sql, nullptr, false, &context.synonyms)) return f;
             out.sql = render(t);
             return finish();
         }
@@ -1225,6 +1395,16 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             if (f) return f;
             return finish();
         }
+        case OCI7_FT_GRANT:
+        case OCI7_FT_REVOKE:
+            out.kind = StatementKind::Ddl;
+            if (Failure f = ddl.privilege(t)) return f;
+            return finish();
+        case OCI7_FT_CREATE_SYNONYM:
+        case OCI7_FT_DROP_SYNONYM:
+            out.kind = StatementKind::Ddl;
+            if (Failure f = ddl.synonym(t, 1, out.functionCode == OCI7_FT_CREATE_SYNONYM)) return f;
+            return finish();
         case OCI7_FT_DROP_TABLE:
         case OCI7_FT_DROP_VIEW:
         case OCI7_FT_DROP_INDEX:

@@ -68,6 +68,35 @@ struct ColumnDefinition {
     OracleType type;
 };
 
+// CREATE [PUBLIC] SYNONYM name FOR [owner.]object, and DROP [PUBLIC] SYNONYM name.
+struct SynonymDefinition {
+    bool isPublic = false;
+    bool replace = false;  // CREATE OR REPLACE
+    std::string schema;  // private: "main" or a user
+    std::string name;
+    std::string targetOwner;  // "" when not given: the schema's owner
+    std::string targetName;
+};
+
+// GRANT privileges ON object TO grantees [WITH GRANT OPTION], REVOKE privileges ON object FROM
+// grantees. Privileges as written (upper case), each with the columns it is limited to; ALL for
+// every privilege the object takes.
+struct PrivilegeStatement {
+    struct Privilege {
+        std::string name;
+        std::vector<std::string> columns;
+    };
+    std::vector<Privilege> privileges;
+    bool all = false;
+    FromTable object;  // schema as written ("" when not qualified)
+    std::vector<std::string> grantees;  // users or PUBLIC
+    bool grantOption = false;
+};
+
+// Synonyms met in a statement, by the name as written ("" or the owner as written, ".", name),
+// and the table each stands for.
+using SynonymMap = std::vector<std::pair<std::string, FromTable>>;
+
 struct Translation {
     int functionCode = 0;
     StatementKind kind = StatementKind::NoOp;
@@ -87,6 +116,7 @@ struct Translation {
     // column name; resolved when the view is made (fromTables holds the body's tables).
     std::vector<std::pair<std::string, SelectItemHint>> viewColumnRefs;
     bool forgetTypes = false;  // the object's recorded columns go first (create, replace, drop)
+    std::vector<std::string> droppedColumns;  // ALTER TABLE ... DROP: with their indexes
     std::string lockTable;  // LockTable: the table that must exist
     bool nowait = false;    // NOWAIT: a lock held by another session fails the statement at once
     // DDL: the kind of object made or dropped ("TABLE", "VIEW", "INDEX"; "" for none) and, for a
@@ -105,6 +135,11 @@ struct Translation {
     std::vector<std::pair<std::string, std::string>> forUpdateColumns;  // qualifier (or ""), column
     // DML: the table written (schema "" when the name is not qualified).
     FromTable dmlTable;
+
+    // DDL run by the server itself rather than as SQLite statements.
+    enum class Action { None, CreateSynonym, DropSynonym, Grant, Revoke } action = Action::None;
+    SynonymDefinition synonym;
+    PrivilegeStatement privilege;
 };
 
 // The parameter that carries a statement's table's object number.
@@ -114,6 +149,7 @@ struct TranslationContext {
     std::string currentUser;                             // upper case
     std::function<bool(const std::string&)> isSchema;    // another user whose schema is attached
     std::function<bool(const std::string&)> isCatalog;   // a catalog table name
+    SynonymMap synonyms;  // table names that stand for others
 };
 
 // Only the function code of a statement (0 when it cannot be told), without checking it.

@@ -6,7 +6,7 @@
 
 namespace ctlib {
 
-Batch::Batch(Session& session, const std::string& text) : session_(session) {
+Batch::Batch(Session& session, const std::string& text) : ResultQueue(session) {
   CompileError error;
   bool ok = splitBatch(text, sources_, error);
   // Every statement must compile before any of them runs.
@@ -15,24 +15,13 @@ Batch::Batch(Session& session, const std::string& text) : session_(session) {
     ok = session_.translate(sources_[k], statement, error);
     ServerMessage syntax;
     if (ok && session_.syntaxError(statement, syntax)) {
-      Event e;
-      e.isMessage = true;
-      e.message = syntax;
-      events_.push_back(e);
-      pushResult(CS_CMD_FAIL, -1);
-      pushResult(CS_CMD_DONE, -1);
-      sources_.clear();
+      compileFailure(syntax);
       return;
     }
+    if (ok && k == 0) first_ = std::move(statement);
   }
   if (!ok) {
-    Event e;
-    e.isMessage = true;
-    e.message = session_.message(error.number, error.severity, error.text, error.line);
-    events_.push_back(e);
-    pushResult(CS_CMD_FAIL, -1);
-    pushResult(CS_CMD_DONE, -1);
-    sources_.clear();
+    compileFailure(session_.message(error.number, error.severity, error.text, error.line));
     return;
   }
   runAhead();
@@ -40,34 +29,29 @@ Batch::Batch(Session& session, const std::string& text) : session_(session) {
 
 Batch::~Batch() = default;
 
-void Batch::pushResult(CS_INT type, CS_INT count) {
-  Event e;
-  e.type = type;
-  e.count = count;
-  events_.push_back(e);
+void Batch::compileFailure(const ServerMessage& message) {
+  pushMessage(message);
+  pushResult(CS_CMD_FAIL, -1);
+  pushResult(CS_CMD_DONE, -1);
+  sources_.clear();
 }
 
 void Batch::runAhead() {
-  while (!rows_ && next_ < sources_.size()) {
+  while (!holdsRows() && next_ < sources_.size()) {
     Statement statement;
     CompileError error;
     // Translated again now: an earlier statement may have changed the database.
-    if (!session_.translate(sources_[next_++], statement, error)) {
-      Event e;
-      e.isMessage = true;
-      e.message = session_.message(error.number, error.severity, error.text, error.line);
-      events_.push_back(e);
+    if (next_ == 0) {
+      statement = std::move(first_);
+      ++next_;
+    } else if (!session_.translate(sources_[next_++], statement, error)) {
+      pushMessage(session_.message(error.number, error.severity, error.text, error.line));
       pushResult(CS_CMD_FAIL, -1);
       pushResult(CS_CMD_DONE, -1);
       continue;
     }
     Outcome outcome = session_.execute(statement);
-    for (ServerMessage& m : outcome.messages) {
-      Event e;
-      e.isMessage = true;
-      e.message = std::move(m);
-      events_.push_back(std::move(e));
-    }
+    pushMessages(outcome.messages);
     switch (outcome.kind) {
       case Outcome::Kind::Nothing: break;
       case Outcome::Kind::Succeeded:
@@ -78,48 +62,9 @@ void Batch::runAhead() {
         pushResult(CS_CMD_FAIL, -1);
         pushResult(CS_CMD_DONE, -1);
         break;
-      case Outcome::Kind::Rows:
-        rows_ = std::move(outcome.rows);
-        rowsQueued_ = true;
-        pushResult(CS_ROW_RESULT, -1);
-        break;
+      case Outcome::Kind::Rows: pushRows(CS_ROW_RESULT, std::move(outcome.rows)); break;
     }
   }
-}
-
-CS_RETCODE Batch::next(CS_INT& type, CS_INT& count, std::vector<ServerMessage>& messages) {
-  for (;;) {
-    while (!events_.empty() && events_.front().isMessage) {
-      messages.push_back(std::move(events_.front().message));
-      events_.pop_front();
-    }
-    if (!events_.empty()) {
-      type = events_.front().type;
-      count = events_.front().count;
-      events_.pop_front();
-      if (type == CS_ROW_RESULT) rowsQueued_ = false;
-      return CS_SUCCEED;
-    }
-    if (rows_ || next_ >= sources_.size()) return CS_END_RESULTS;
-    runAhead();
-  }
-}
-
-void Batch::finishRows(bool failed) {
-  if (!rows_) return;
-  CS_INT count = rows_->rowsReturned();
-  session_.setLastRowCount(count);
-  rows_.reset();
-  if (failed) pushResult(CS_CMD_FAIL, -1);
-  pushResult(CS_CMD_DONE, failed ? -1 : count);
-  runAhead();
-}
-
-void Batch::cancelAll() {
-  events_.clear();
-  rows_.reset();
-  rowsQueued_ = false;
-  next_ = sources_.size();
 }
 
 }  // namespace ctlib

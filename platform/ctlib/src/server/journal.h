@@ -12,6 +12,10 @@ struct JournalRecord {
   std::string server;
   std::string database;
   std::string text;
+  long send = 0;
+  std::string kind = "language";
+  std::string name;
+  int option = -99999;
 };
 
 void journalAppend(JournalRecord record);

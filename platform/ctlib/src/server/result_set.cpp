@@ -27,14 +27,15 @@ void applyType(ColumnInfo& column, const TypeDecl& type) {
 
 }  // namespace
 
-std::unique_ptr<ResultSet> ResultSet::start(Session& session, std::unique_ptr<sqlite3_stmt, StatementDeleter> statement,
-                                            const Statement& source, ServerMessage& failure) {
+std::unique_ptr<ResultSet> ResultSet::start(Session& session, StatementHandle statement, const Statement& source,
+                                            ServerMessage& failure, const Options& options) {
   std::unique_ptr<ResultSet> rs(new ResultSet);
   rs->session_ = &session;
   rs->textSize_ = session.textSize();
   rs->statement_ = std::move(statement);
   sqlite3_stmt* st = rs->statement_.get();
-  const int count = sqlite3_column_count(st);
+  rs->width_ = sqlite3_column_count(st);
+  const int count = rs->width_ - options.hidden;
   bool dynamic = false;
   for (int i = 0; i < count; ++i) {
     ColumnInfo column;
@@ -51,6 +52,9 @@ std::unique_ptr<ResultSet> ResultSet::start(Session& session, std::unique_ptr<sq
                              nullable)) {
       applyType(column, type);
       column.nullable = nullable;
+      column.originSchema = sqlite3_column_database_name(st, i);
+      column.originTable = sqlite3_column_table_name(st, i);
+      column.originColumn = origin;
     } else if (hint != nullptr && hint->typed) {
       applyType(column, hint->type);
     } else {
@@ -59,9 +63,9 @@ std::unique_ptr<ResultSet> ResultSet::start(Session& session, std::unique_ptr<sq
     if (origin == nullptr && !(hint != nullptr && hint->aliased)) column.name.clear();
     rs->columns_.push_back(column);
   }
-  if (dynamic) {
+  if (dynamic || options.materialise) {
     if (!rs->materialise(failure)) return nullptr;
-    rs->describeFromValues();
+    if (dynamic) rs->describeFromValues();
     return rs;
   }
   int rc = sqlite3_step(st);
@@ -76,9 +80,40 @@ std::unique_ptr<ResultSet> ResultSet::start(Session& session, std::unique_ptr<sq
   return rs;
 }
 
+std::unique_ptr<ResultSet> ResultSet::fromValues(Session& session, std::vector<ColumnInfo> columns,
+                                                 const std::vector<std::vector<SqlValue>>& rows) {
+  std::unique_ptr<ResultSet> rs(new ResultSet);
+  rs->session_ = &session;
+  rs->textSize_ = session.textSize();
+  rs->columns_ = std::move(columns);
+  rs->width_ = rs->columnCount();
+  for (const std::vector<SqlValue>& row : rows) {
+    for (int i = 0; i < rs->width_; ++i) {
+      const SqlValue& v = row[static_cast<size_t>(i)];
+      Cell cell{SQLITE_NULL, 0, 0, 0, 0};
+      switch (v.kind) {
+        case SqlValue::Kind::Null: break;
+        case SqlValue::Kind::Integer: cell.type = SQLITE_INTEGER; cell.integer = v.integer; break;
+        case SqlValue::Kind::Real: cell.type = SQLITE_FLOAT; cell.real = v.real; break;
+        case SqlValue::Kind::Text:
+        case SqlValue::Kind::Blob:
+          cell.type = v.kind == SqlValue::Kind::Text ? SQLITE_TEXT : SQLITE_BLOB;
+          cell.offset = rs->arena_.size();
+          cell.size = v.bytes.size();
+          rs->arena_ += v.bytes;
+          break;
+      }
+      rs->cells_.push_back(cell);
+    }
+    ++rs->rowCount_;
+  }
+  rs->materialised_ = true;
+  return rs;
+}
+
 bool ResultSet::materialise(ServerMessage& failure) {
   sqlite3_stmt* st = statement_.get();
-  const int count = columnCount();
+  const int count = width_;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     for (int i = 0; i < count; ++i) {
@@ -118,7 +153,7 @@ void ResultSet::describeFromValues() {
     bool text = false, blob = false, real = false, integer = false, wide = false;
     size_t longest = 0;
     for (size_t r = 0; r < rowCount_; ++r) {
-      const Cell& cell = cells_[r * count + i];
+      const Cell& cell = cells_[r * static_cast<size_t>(width_) + i];
       switch (cell.type) {
         case SQLITE_INTEGER:
           integer = true;
@@ -156,35 +191,50 @@ void ResultSet::describeFromValues() {
   }
 }
 
+ResultSet::Step ResultSet::moved(Step step) {
+  onRow_ = step == Step::Row;
+  if (onRow_) ++rowsReturned_;
+  if (watcher_ != nullptr) watcher_->rowMoved();
+  return step;
+}
+
 ResultSet::Step ResultSet::next(ServerMessage& failure) {
   if (materialised_) {
     if (started_) {
-      ++current_;
+      if (current_ < rowCount_) ++current_;
     } else {
       started_ = true;
     }
-    if (current_ >= rowCount_) return Step::End;
-    ++rowsReturned_;
-    return Step::Row;
+    return moved(current_ < rowCount_ ? Step::Row : Step::End);
   }
   if (pending_) {
     pending_ = false;
-    ++rowsReturned_;
-    return Step::Row;
+    return moved(Step::Row);
   }
-  if (done_) return Step::End;
+  if (done_) return moved(Step::End);
   int rc = sqlite3_step(statement_.get());
-  if (rc == SQLITE_ROW) {
-    ++rowsReturned_;
-    return Step::Row;
-  }
+  if (rc == SQLITE_ROW) return moved(Step::Row);
   done_ = true;
   if (rc == SQLITE_DONE) {
     sqlite3_reset(statement_.get());
-    return Step::End;
+    return moved(Step::End);
   }
   failure = session_->engineFailure("select");
-  return Step::Error;
+  return moved(Step::Error);
+}
+
+bool ResultSet::rowid(int64_t& out) const {
+  if (!onRow_ || width_ <= columnCount()) return false;
+  const int index = columnCount();
+  if (materialised_) {
+    const Cell& cell = cells_[current_ * static_cast<size_t>(width_) + static_cast<size_t>(index)];
+    if (cell.type != SQLITE_INTEGER) return false;
+    out = cell.integer;
+    return true;
+  }
+  if (sqlite3_column_type(statement_.get(), index) != SQLITE_INTEGER) return false;
+  out = sqlite3_column_int64(statement_.get(), index);
+  return true;
 }
 
 void ResultSet::classify(Datum& d, int index) const {
@@ -223,10 +273,10 @@ void ResultSet::classify(Datum& d, int index) const {
   }
 }
 
-Datum ResultSet::value(int index) const {
+Datum ResultSet::storedValue(int index) const {
   Datum d;
   if (materialised_) {
-    const Cell& cell = cells_[(current_ * columns_.size()) + static_cast<size_t>(index)];
+    const Cell& cell = cells_[(current_ * static_cast<size_t>(width_)) + static_cast<size_t>(index)];
     switch (cell.type) {
       case SQLITE_INTEGER: d.kind = DatumKind::Integer; d.integer = cell.integer; break;
       case SQLITE_FLOAT: d.kind = DatumKind::Real; d.real = cell.real; break;
@@ -238,8 +288,6 @@ Datum ResultSet::value(int index) const {
         break;
       default: break;
     }
-    cutToTextSize(d, index);
-    classify(d, index);
     return d;
   }
   sqlite3_stmt* st = statement_.get();
@@ -258,6 +306,11 @@ Datum ResultSet::value(int index) const {
       break;
     default: break;
   }
+  return d;
+}
+
+Datum ResultSet::value(int index) const {
+  Datum d = storedValue(index);
   cutToTextSize(d, index);
   classify(d, index);
   return d;

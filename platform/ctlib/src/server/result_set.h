@@ -13,7 +13,9 @@
 
 #include "datum.h"
 #include "messages.h"
+#include "server/sql_value.h"
 #include "server/sqlite_util.h"
+#include "server/statement_cache.h"
 #include "server/types.h"
 
 namespace ctlib {
@@ -29,13 +31,37 @@ struct ColumnInfo {
   CS_INT scale = 0;
   bool nullable = true;
   ValueClass valueClass = ValueClass::Dynamic;
+  // Where a plain column's values come from (empty for expressions): the schema ("main" or a
+  // database), the table and the column.
+  std::string originSchema;
+  std::string originTable;
+  std::string originColumn;
+};
+
+// Told whenever a result set moves to another row or past its last.
+class RowWatcher {
+ public:
+  virtual void rowMoved() = 0;
+
+ protected:
+  ~RowWatcher() = default;
 };
 
 class ResultSet {
  public:
+  struct Options {
+    // Trailing columns of the statement that are no columns of the result: the rowid of the
+    // row each result row comes from.
+    int hidden = 0;
+    // Read every row first (a cursor's rows stay readable while its connection does more).
+    bool materialise = false;
+  };
   // Starts the statement (steps to its first row); null with the failure when that fails.
-  static std::unique_ptr<ResultSet> start(Session& session, std::unique_ptr<sqlite3_stmt, StatementDeleter> statement,
-                                          const Statement& source, ServerMessage& failure);
+  static std::unique_ptr<ResultSet> start(Session& session, StatementHandle statement, const Statement& source,
+                                          ServerMessage& failure, const Options& options);
+  // A result made of values (parameter and status results).
+  static std::unique_ptr<ResultSet> fromValues(Session& session, std::vector<ColumnInfo> columns,
+                                               const std::vector<std::vector<SqlValue>>& rows);
 
   int columnCount() const { return static_cast<int>(columns_.size()); }
   const ColumnInfo& column(int index) const { return columns_[static_cast<size_t>(index)]; }
@@ -44,8 +70,16 @@ class ResultSet {
   // Moves to the next row; Error fills the server's message.
   Step next(ServerMessage& failure);
   // A value of the current row; text and bytes stay valid until the next call of next().
+  // Text and image values are cut to the session's text size, as the server sends them.
   Datum value(int column) const;
+  // The value as the row holds it (text and image whole).
+  Datum storedValue(int column) const;
   CS_INT rowsReturned() const { return rowsReturned_; }
+  // Whether the result stands on a row (next() gave Row last).
+  bool onRow() const { return onRow_; }
+  // The rowid the current row comes from (the first hidden column); false without one.
+  bool rowid(int64_t& out) const;
+  void setWatcher(RowWatcher* watcher) { watcher_ = watcher; }
   // The statement the current row is read from, for reading its values in place; null when the
   // rows were read whole first (value() is then the only way). Not owned.
   sqlite3_stmt* liveStatement() const { return materialised_ ? nullptr : statement_.get(); }
@@ -60,14 +94,18 @@ class ResultSet {
   };
   ResultSet() = default;
   bool materialise(ServerMessage& failure);
+  Step moved(Step step);
   void describeFromValues();
   void classify(Datum& d, int column) const;
   void cutToTextSize(Datum& d, int column) const;
 
   Session* session_ = nullptr;
   CS_INT textSize_ = 0;  // the session's text size when the statement ran
-  std::unique_ptr<sqlite3_stmt, StatementDeleter> statement_;
+  StatementHandle statement_;
   std::vector<ColumnInfo> columns_;
+  int width_ = 0;  // columns of the statement: the result's and the hidden ones
+  bool onRow_ = false;
+  RowWatcher* watcher_ = nullptr;
   bool pending_ = false;  // the first row has been stepped already
   bool done_ = false;
   CS_INT rowsReturned_ = 0;

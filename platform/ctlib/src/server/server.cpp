@@ -113,10 +113,13 @@ bool Server::create(const std::string& name, const std::string& saPassword, std:
     if (!master || !createCatalog(master.get(), true, 1, error)) return false;
     Prepared login(master.get(), "INSERT INTO ctlib_logins VALUES (1, 'sa', ?, 'master')");
     login.bind(1, hash);
+    Prepared listed(master.get(), "INSERT INTO syslogins VALUES (1, 0, ?, 'master', 'sa', NULL, 'us_english')");
+    listed.bind(1, nowStored());
     Prepared database(master.get(),
                       "INSERT INTO sysdatabases VALUES ('master', 1, 1, ?1), ('sybsystemprocs', 2, 1, ?1)");
     database.bind(1, nowStored());
-    if (!login.ok() || login.step() != SQLITE_DONE || !database.ok() || database.step() != SQLITE_DONE) {
+    if (!login.ok() || login.step() != SQLITE_DONE || !listed.ok() || listed.step() != SQLITE_DONE || !database.ok() ||
+        database.step() != SQLITE_DONE) {
       error = sqlite3_errmsg(master.get());
       return false;
     }
@@ -196,8 +199,14 @@ bool Server::createLogin(const std::string& login, const std::string& password, 
   Prepared insert(master.get(),
                   "INSERT INTO ctlib_logins (suid, name, hash, dbname) "
                   "VALUES ((SELECT max(suid) + 1 FROM ctlib_logins), ?, ?, ?)");
-  insert.bind(1, login).bind(2, hash).bind(3, defaultDatabase.empty() ? std::string("master") : defaultDatabase);
-  if (!insert.ok() || insert.step() != SQLITE_DONE) {
+  const std::string database = defaultDatabase.empty() ? std::string("master") : defaultDatabase;
+  insert.bind(1, login).bind(2, hash).bind(3, database);
+  // The logins as SQL sees them: no password.
+  Prepared listed(master.get(),
+                  "INSERT INTO syslogins SELECT suid, 0, ?, dbname, name, NULL, 'us_english' FROM ctlib_logins "
+                  "WHERE name = ?");
+  listed.bind(1, nowStored()).bind(2, login);
+  if (!insert.ok() || insert.step() != SQLITE_DONE || !listed.ok() || listed.step() != SQLITE_DONE) {
     error = sqlite3_errmsg(master.get());
     return false;
   }

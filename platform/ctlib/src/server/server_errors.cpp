@@ -66,7 +66,7 @@ ServerMessage messageForSqliteError(int code, const std::string& text, const std
   if (startsWith(text, "ctlib:")) {
     size_t colon = text.find(':', 6);
     CS_INT number = std::atoi(text.substr(6, colon - 6).c_str());
-    CS_INT severity = number == 137 ? 15 : 16;
+    CS_INT severity = number == 137 ? 15 : (number == 12205 ? 13 : 16);
     return make(number, severity, boundedText(colon == std::string::npos ? text : text.substr(colon + 1)));
   }
   const int primary = code & 0xff;

@@ -1,7 +1,10 @@
 #include "server/session.h"
 
 #include "server/catalog.h"
+#include "server/cursor.h"
+#include "server/privileges.h"
 #include "server/result_set.h"
+#include "server/row_locks.h"
 #include "server/server_errors.h"
 #include "server/sql_functions.h"
 #include "server/sqlite_util.h"
@@ -13,9 +16,15 @@ Session::Session(std::shared_ptr<Server> server, Login login, long connectionId)
     : server_(std::move(server)), login_(std::move(login)), connectionId_(connectionId),
       processId_(server_->nextProcessId()) {}
 
-Session::~Session() { close(); }
+Session::~Session() {
+  // Cursors left open go with the connection, and with them their locks.
+  cursors_.clear();
+  RowLocks::instance().release(this);
+  close();
+}
 
 void Session::close() {
+  statements_.clear();
   if (db_ != nullptr) {
     // Closing ends the connection's work: what it left open rolls back.
     if (!sqlite3_get_autocommit(db_)) ctlib::execute(db_, "ROLLBACK");
@@ -46,6 +55,7 @@ bool Session::open(const std::string& database, ServerMessage& failure, int line
     }
   }
   registerFunctions(db, this);
+  registerRowLockFunctions(db, this, server_->lockTimeoutMs());
   close();
   db_ = db;
   database_ = database;
@@ -122,13 +132,6 @@ bool Session::globalOverride(const std::string& name, long long& value) const {
   return true;
 }
 
-long Session::uidInCurrentDatabase() {
-  Prepared query(db_, "SELECT uid FROM main.sysusers WHERE suid = ?");
-  query.bind(1, static_cast<long long>(login_.suid));
-  if (query.ok() && query.step() == SQLITE_ROW) return sqlite3_column_int64(query.get(), 0);
-  return login_.suid == 1 ? 1 : 2;
-}
-
 std::string Session::userName() {
   Prepared query(db_, "SELECT name FROM main.sysusers WHERE suid = ?");
   query.bind(1, static_cast<long long>(login_.suid));
@@ -156,16 +159,23 @@ bool Session::isDatabase(const std::string& name) { return name == database_ || 
 bool Session::translate(const StatementSource& source, Statement& out, CompileError& error) {
   TranslationContext context;
   context.currentDatabase = database_;
+  context.serverName = server_->name();
   context.isDatabase = [this](const std::string& n) { return isDatabase(n); };
   context.isOwner = [this](const std::string& n) { return isOwner(n); };
+  context.columnType = [this](const std::string& schema, const std::string& table, const std::string& column,
+                              TypeDecl& type) {
+    bool nullable = true;
+    return declaredType(schema.c_str(), table.c_str(), column.c_str(), type, nullable);
+  };
   return ctlib::translate(source, context, out, error);
 }
 
 bool Session::syntaxError(const Statement& statement, ServerMessage& m) {
   if (statement.kind != Statement::Kind::Sql || statement.refused) return false;
-  sqlite3_stmt* prepared = nullptr;
-  int rc = sqlite3_prepare_v2(db_, statement.sql.c_str(), static_cast<int>(statement.sql.size()), &prepared, nullptr);
-  sqlite3_finalize(prepared);
+  int rc = SQLITE_OK;
+  // Kept for the run that follows.
+  StatementHandle prepared = prepare(statement.sql, rc);
+  prepared.reset();
   if (rc == SQLITE_OK) return false;
   std::string text = sqlite3_errmsg(db_);
   if (!isSyntaxError(sqlite3_extended_errcode(db_), text)) return false;
@@ -201,6 +211,15 @@ bool Session::attach(const std::string& database, ServerMessage& failure, int li
   return true;
 }
 
+bool Session::schemaFor(const std::string& database, std::string& schema, ServerMessage& failure) {
+  if (database == database_) {
+    schema = "main";
+    return true;
+  }
+  schema = database;
+  return attach(database, failure, 1);
+}
+
 Outcome Session::failed(ServerMessage m) {
   Outcome o;
   o.kind = Outcome::Kind::Failed;
@@ -232,9 +251,25 @@ Outcome Session::execute(const Statement& s) {
                                 "' not found. Specify owner.objectname or use sp_help to check whether the object "
                                 "exists (sp_help may produce lots of output).",
                             s.line));
-    case Statement::Kind::Sql: return runSql(s);
+    case Statement::Kind::Grant: {
+      for (const std::string& database : s.databases) {
+        ServerMessage failure;
+        if (!attach(database, failure, s.line)) return failed(failure);
+      }
+      Outcome granted = runPrivilege(*this, s);
+      if (granted.kind == Outcome::Kind::Failed && !granted.messages.empty()) lastError_ = granted.messages[0].number;
+      return granted;
+    }
+    case Statement::Kind::Sql: return s.currentOf.empty() ? runSql(s) : runPositioned(s);
   }
   return o;
+}
+
+Outcome Session::run(const Statement& s, const NamedValues& named) { return runStatement(s, named); }
+
+std::string Session::schemaFile(const std::string& schema) const {
+  const char* file = sqlite3_db_filename(db_, schema.c_str());
+  return file != nullptr ? file : std::string();
 }
 
 Outcome Session::runUse(const Statement& s) {
@@ -285,42 +320,58 @@ Outcome Session::runTransaction(const Statement& s) {
 }
 
 Outcome Session::runSql(const Statement& s) {
-  if (s.droppedColumn.empty() || s.refused) return runStatement(s);
+  if (s.droppedColumn.empty() || s.refused) return runStatement(s, NamedValues());
   // SQLite drops no column a trigger names: the table's storage rules go first and come back for
   // the columns it keeps, whether the drop worked or not.
   std::string error;
   releaseStorageRules(db_, s.tableSchema, s.table, error);
-  Outcome o = runStatement(s);
+  Outcome o = runStatement(s, NamedValues());
   restoreStorageRules(db_, s.tableSchema, s.table, error);
   return o;
 }
 
-Outcome Session::runStatement(const Statement& s) {
+Outcome Session::runStatement(const Statement& s, const NamedValues& named) {
   if (s.refused) return failed(message(s.refusalNumber, s.refusalSeverity, s.refusalText, s.line));
   for (const std::string& database : s.databases) {
     ServerMessage failure;
     if (!attach(database, failure, s.line)) return failed(failure);
   }
-  sqlite3_stmt* raw = nullptr;
+  if (s.ddl) {
+    ServerMessage failure;
+    if (!beforeDdl(s, failure)) return failed(failure);
+  }
   std::string verb = lower(s.sql.substr(0, s.sql.find(' ')));
   auto sqliteFailure = [&]() {
     ServerMessage m = engineFailure(verb, s.line);
     if (trancount_ > 0 && sqlite3_get_autocommit(db_)) trancount_ = 0;  // the engine rolled back
     return failed(m);
   };
-  if (sqlite3_prepare_v2(db_, s.sql.c_str(), static_cast<int>(s.sql.size()), &raw, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(raw);
-    return sqliteFailure();
-  }
-  std::unique_ptr<sqlite3_stmt, StatementDeleter> statement(raw);
+  int rc = SQLITE_OK;
+  StatementHandle statement = prepare(s.sql, rc);
+  if (rc != SQLITE_OK) return sqliteFailure();
   if (statement == nullptr) {
     Outcome o;
     o.kind = Outcome::Kind::Succeeded;
     return o;
   }
+  auto bindAll = [&](sqlite3_stmt* st) {
+    for (size_t k = 0; k < s.values.size(); ++k) bindValue(st, static_cast<int>(k + 1), s.values[k]);
+    if (!named.empty()) bindNamed(st, named);
+  };
+  bindAll(statement.get());
   if (sqlite3_column_count(statement.get()) > 0) {
     ServerMessage failure;
-    std::unique_ptr<ResultSet> rows = ResultSet::start(*this, std::move(statement), s, failure);
+    ResultSet::Options options;
+    // Text and image values of one table's rows have text pointers: their rows carry rowids.
+    if (!s.rowidSql.empty() && selectsTextOrImage(statement.get())) {
+      StatementHandle withRowids = prepare(s.rowidSql, rc);
+      if (rc == SQLITE_OK && withRowids) {
+        statement = std::move(withRowids);
+        bindAll(statement.get());
+        options.hidden = 1;
+      }
+    }
+    std::unique_ptr<ResultSet> rows = ResultSet::start(*this, std::move(statement), s, failure, options);
     if (!rows) {
       failure.server = server_->name();
       failure.line = s.line;
@@ -333,7 +384,6 @@ Outcome Session::runStatement(const Statement& s) {
     lastError_ = 0;
     return o;
   }
-  int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE) return sqliteFailure();
@@ -343,28 +393,130 @@ Outcome Session::runStatement(const Statement& s) {
   lastRowCount_ = s.dml ? o.count : 0;
   lastError_ = 0;
   if (s.ddl) {
-    std::string error;
-    typeCache_.clear();
-    const std::string schema = s.tableSchema.empty() ? "main" : s.tableSchema;
-    if (schema == "temp") {
-      ctlib::execute(db_,
-                     "CREATE TABLE IF NOT EXISTS temp.ctlib_columns (tbl TEXT NOT NULL, col TEXT NOT NULL, "
-                     "type TEXT NOT NULL, length INTEGER NOT NULL, prec INTEGER NOT NULL, scale INTEGER NOT NULL, "
-                     "PRIMARY KEY (tbl, col))");
-    }
-    if (!s.columns.empty() && !s.table.empty()) {
-      recordColumns(db_, schema, s.table, s.columns, error);
-      if (!applyStorageRules(db_, schema, s.table, s.columns, verb == "alter", error)) {
-        ServerMessage m = messageForSqliteError(sqlite3_extended_errcode(db_), error, verb);
-        m.server = server_->name();
-        m.line = s.line;
-        return failed(m);
-      }
-    }
-    refreshCatalog(db_, "main", uidInCurrentDatabase(), error);
-    if (schema != "main" && schema != "temp") refreshCatalog(db_, schema, 1, error);
+    ServerMessage failure;
+    if (!afterDdl(s, verb, failure)) return failed(failure);
   }
   return o;
+}
+
+bool Session::beforeDdl(const Statement& s, ServerMessage& failure) {
+  if (s.createsIndex && s.index.clustered && hasClusteredIndex(db_, s.tableSchema, s.table)) {
+    failure = message(1902, 16, "Cannot create more than one clustered index on table '" + boundedName(s.table) + "'.",
+                      s.line);
+    return false;
+  }
+  return true;
+}
+
+bool Session::afterDdl(const Statement& s, const std::string& verb, ServerMessage& failure) {
+  std::string error;
+  typeCache_.clear();
+  const std::string schema = s.tableSchema.empty() ? "main" : s.tableSchema;
+  auto engineError = [&]() {
+    failure = messageForSqliteError(sqlite3_extended_errcode(db_), error, verb);
+    failure.server = server_->name();
+    failure.line = s.line;
+    return false;
+  };
+  // A session's own tables (#t) have the declared types and storage rules, and no catalog.
+  const bool temporary = schema == "temp";
+  if (temporary) {
+    ctlib::execute(db_,
+                   "CREATE TABLE IF NOT EXISTS temp.ctlib_columns (tbl TEXT NOT NULL, col TEXT NOT NULL, "
+                   "type TEXT NOT NULL, length INTEGER NOT NULL, prec INTEGER NOT NULL, scale INTEGER NOT NULL, "
+                   "PRIMARY KEY (tbl, col))");
+  }
+  if (!s.columns.empty() && !s.table.empty()) {
+    recordColumns(db_, schema, s.table, s.columns, error);
+    const bool rulesApplied =
+        applyStorageRules(db_, schema, s.table, s.columns, verb == "alter", error) &&
+        (verb != "create" || temporary || applyRowLockRules(db_, schema, databaseOf(schema), s.table, error));
+    if (!rulesApplied) return engineError();
+  }
+  if (temporary) return true;
+  const bool createsView = verb == "create" && s.columns.empty() && !s.text.empty();
+  if (createsView && !recordViewColumns(s, schema, error)) return engineError();
+  const long owner = s.owner.empty() ? userIdIn(schema) : userId(db_, schema, s.owner);
+  if (!refreshCatalog(db_, schema, owner, error)) return engineError();
+  if (schema != "main") refreshCatalog(db_, "main", userIdIn("main"), error);
+  if (s.createsIndex && !recordIndex(db_, schema, s.table, s.index, error)) return engineError();
+  if (createsView && !recordText(db_, schema, objectId(db_, schema, s.table), 0, s.text, error)) return engineError();
+  return true;
+}
+
+bool Session::recordViewColumns(const Statement& s, const std::string& schema, std::string& error) {
+  // What each column of the view is: a table's column keeps its declared type, an expression
+  // the type the statement gave it, or else the type its values show.
+  Prepared view(db_, "SELECT * FROM " + quoteIdentifier(schema) + "." + quoteIdentifier(s.table));
+  if (!view.ok()) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  sqlite3_stmt* st = view.get();
+  const int count = sqlite3_column_count(st);
+  std::vector<ColumnDecl> columns(static_cast<size_t>(count));
+  std::vector<bool> known(static_cast<size_t>(count), false);
+  for (int i = 0; i < count; ++i) {
+    ColumnDecl& c = columns[static_cast<size_t>(i)];
+    c.name = sqlite3_column_name(st, i);
+    const char* origin = sqlite3_column_origin_name(st, i);
+    bool nullable = true;
+    if (origin != nullptr) {
+      known[static_cast<size_t>(i)] = declaredType(sqlite3_column_database_name(st, i), sqlite3_column_table_name(st, i),
+                                                   origin, c.type, nullable);
+    }
+    if (!known[static_cast<size_t>(i)] && s.hintsValid && static_cast<size_t>(i) < s.hints.size() &&
+        s.hints[static_cast<size_t>(i)].typed) {
+      c.type = s.hints[static_cast<size_t>(i)].type;
+      known[static_cast<size_t>(i)] = true;
+    }
+  }
+  std::vector<size_t> longest(static_cast<size_t>(count), 1);
+  std::vector<int> kinds(static_cast<size_t>(count), SQLITE_NULL);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int i = 0; i < count; ++i) {
+      const int kind = sqlite3_column_type(st, i);
+      if (kind == SQLITE_NULL) continue;
+      int& seen = kinds[static_cast<size_t>(i)];
+      seen = seen == SQLITE_NULL ? kind : (seen == kind ? seen : SQLITE_TEXT);
+      longest[static_cast<size_t>(i)] =
+          std::max(longest[static_cast<size_t>(i)], static_cast<size_t>(sqlite3_column_bytes(st, i)));
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    if (known[static_cast<size_t>(i)]) continue;
+    const size_t n = std::min<size_t>(longest[static_cast<size_t>(i)], 16384);
+    switch (kinds[static_cast<size_t>(i)]) {
+      case SQLITE_INTEGER: canonicalType("int", -1, -1, columns[static_cast<size_t>(i)].type); break;
+      case SQLITE_FLOAT: canonicalType("float", -1, -1, columns[static_cast<size_t>(i)].type); break;
+      case SQLITE_BLOB: canonicalType("varbinary", static_cast<int>(n), -1, columns[static_cast<size_t>(i)].type); break;
+      default: canonicalType("varchar", static_cast<int>(n), -1, columns[static_cast<size_t>(i)].type); break;
+    }
+  }
+  return recordColumns(db_, schema, s.table, columns, error);
+}
+
+long Session::userIdIn(const std::string& schema) {
+  Prepared query(db_, "SELECT uid FROM " + quoteIdentifier(schema) + ".sysusers WHERE suid = ?");
+  query.bind(1, static_cast<long long>(login_.suid));
+  if (query.ok() && query.step() == SQLITE_ROW) return sqlite3_column_int64(query.get(), 0);
+  return login_.suid == 1 ? 1 : 2;
+}
+
+bool Session::selectsTextOrImage(sqlite3_stmt* statement) {
+  const int count = sqlite3_column_count(statement);
+  for (int i = 0; i < count; ++i) {
+    const char* origin = sqlite3_column_origin_name(statement, i);
+    TypeDecl type;
+    bool nullable = true;
+    if (origin != nullptr &&
+        declaredType(sqlite3_column_database_name(statement, i), sqlite3_column_table_name(statement, i), origin, type,
+                     nullable) &&
+        (type.name == "text" || type.name == "image")) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Session::declaredType(const char* schema, const char* table, const char* column, TypeDecl& type,
@@ -384,6 +536,108 @@ bool Session::declaredType(const char* schema, const char* table, const char* co
   type = it->second.type;
   nullable = it->second.nullable;
   return it->second.found;
+}
+
+}  // namespace ctlib
+
+namespace ctlib {
+
+namespace {
+
+// The one statement of a text; false (with the compile error) for none or several.
+bool singleStatement(Session& session, const std::string& text, Statement& out, CompileError& error) {
+  std::vector<StatementSource> sources;
+  if (!splitBatch(text, sources, error)) return false;
+  if (sources.size() != 1) {
+    error = CompileError();
+    error.text = sources.empty() ? "Incorrect syntax near ''." : "Incorrect syntax near ';'.";
+    error.line = sources.empty() ? 1 : sources[1].line;
+    return false;
+  }
+  return session.translate(sources[0], out, error);
+}
+
+}  // namespace
+
+Outcome Session::declareCursor(const std::string& name, const std::string& text, CS_INT option) {
+  if (cursors_.count(name) != 0) {
+    return failed(message(560, 16, "There is already a cursor named '" + boundedName(name) + "' on this connection."));
+  }
+  Statement select;
+  CompileError error;
+  if (!singleStatement(*this, text, select, error)) return failed(message(error.number, error.severity, error.text, error.line));
+  if (select.kind != Statement::Kind::Sql || lower(select.sql.substr(0, 6)) != "select" || select.refused) {
+    if (select.refused) return failed(message(select.refusalNumber, select.refusalSeverity, select.refusalText, select.line));
+    return failed(message(102, 15, "Incorrect syntax: a cursor is declared on a SELECT.", select.line));
+  }
+  // The SELECT compiles now, as the server compiles a cursor when it is declared.
+  int rc = SQLITE_OK;
+  StatementHandle compiled = prepare(select.sql, rc);
+  compiled.reset();
+  if (rc != SQLITE_OK) return failed(engineFailure("select", select.line));
+  const bool readOnly = option == CS_READ_ONLY || select.forClause == 2;
+  const bool forUpdate = !readOnly && (option == CS_FOR_UPDATE || select.forClause == 1);
+  cursors_[name] = std::make_unique<Cursor>(*this, name, std::move(select), forUpdate, readOnly);
+  Outcome o;
+  o.kind = Outcome::Kind::Succeeded;
+  return o;
+}
+
+Cursor* Session::cursor(const std::string& name) {
+  auto it = cursors_.find(name);
+  return it == cursors_.end() ? nullptr : it->second.get();
+}
+
+Outcome Session::openCursor(const std::string& name) {
+  Cursor* c = cursor(name);
+  if (c == nullptr) return failed(message(557, 16, "The cursor '" + boundedName(name) + "' could not be found."));
+  Outcome o = c->open();
+  if (o.kind == Outcome::Kind::Failed && !o.messages.empty()) lastError_ = o.messages.front().number;
+  return o;
+}
+
+Outcome Session::closeCursor(const std::string& name, bool deallocate) {
+  auto it = cursors_.find(name);
+  if (it == cursors_.end()) {
+    return failed(message(557, 16, "The cursor '" + boundedName(name) + "' could not be found."));
+  }
+  if (!it->second->isOpen() && !deallocate) {
+    return failed(message(559, 16, "Attempt to use a cursor '" + boundedName(name) + "' which is not open."));
+  }
+  it->second->close();
+  if (deallocate) cursors_.erase(it);
+  Outcome o;
+  o.kind = Outcome::Kind::Succeeded;
+  return o;
+}
+
+Outcome Session::changeCurrentRow(const std::string& cursorName, const std::string& table, const std::string& text,
+                                  bool remove) {
+  Statement change;
+  CompileError error;
+  const std::string sql = remove ? "delete from " + table : text;
+  if (!singleStatement(*this, sql, change, error)) return failed(message(error.number, error.severity, error.text, error.line));
+  const bool isChange = change.kind == Statement::Kind::Sql && !change.refused && !change.target.empty() &&
+                        lower(change.sql.substr(0, 6)) == (remove ? "delete" : "update");
+  if (!isChange || (remove && !change.currentOf.empty())) {
+    if (change.refused) return failed(message(change.refusalNumber, change.refusalSeverity, change.refusalText, change.line));
+    return failed(message(102, 15, "Incorrect syntax: the cursor's change is one UPDATE of its table.", change.line));
+  }
+  // The table named with the change is the one its text updates.
+  const std::string named = table.substr(table.rfind('.') == std::string::npos ? 0 : table.rfind('.') + 1);
+  if (lower(named) != lower(change.target)) {
+    return failed(message(563, 16, "Table '" + boundedName(table) + "' is not the table the cursor's change updates.", change.line));
+  }
+  change.currentOf = cursorName;
+  return runPositioned(change);
+}
+
+Outcome Session::runPositioned(const Statement& s) {
+  Cursor* c = cursor(s.currentOf);
+  if (c == nullptr) return failed(message(557, 16, "The cursor '" + boundedName(s.currentOf) + "' could not be found.", s.line));
+  Outcome o = c->changeCurrentRow(s.target, s, lower(s.sql.substr(0, 6)) == "delete");
+  if (o.kind == Outcome::Kind::Failed && !o.messages.empty()) lastError_ = o.messages.front().number;
+  return o;
 }
 
 }  // namespace ctlib

@@ -13,10 +13,13 @@
 
 #include "messages.h"
 #include "server/server.h"
+#include "server/sql_value.h"
+#include "server/statement_cache.h"
 #include "server/translator.h"
 
 namespace ctlib {
 
+class Cursor;
 class ResultSet;
 
 // What running one statement gave.
@@ -39,6 +42,28 @@ class Session {
   bool start(std::vector<ServerMessage>& messages);
 
   Outcome execute(const Statement& statement);
+  // Runs one translated statement with these named parameters bound besides its own values.
+  Outcome run(const Statement& statement, const NamedValues& named);
+
+  // Cursors of this connection (names are the connection's). Declaring compiles the SELECT.
+  Outcome declareCursor(const std::string& name, const std::string& text, CS_INT option);
+  Cursor* cursor(const std::string& name);
+  Outcome openCursor(const std::string& name);
+  // Closes the cursor (when open) and, with deallocate, forgets it.
+  Outcome closeCursor(const std::string& name, bool deallocate);
+  // The positioned UPDATE (text) or DELETE (remove) of a cursor's current row of `table`.
+  Outcome changeCurrentRow(const std::string& cursor, const std::string& table, const std::string& text, bool remove);
+  // A prepared statement of this session's handle (kept for the next use of the same text).
+  StatementHandle prepare(const std::string& sql, int& rc) { return statements_.take(db_, sql, rc); }
+  // The file of a schema ("main" or an attached database) of the handle.
+  std::string schemaFile(const std::string& schema) const;
+  // The schema of a database on the handle ("main" for the current one; another is attached);
+  // false with the server's message when there is no such database or its file cannot be used.
+  bool schemaFor(const std::string& database, std::string& schema, ServerMessage& failure);
+  // The login's uid in a schema's database (guest when it is no user there).
+  long userIdIn(const std::string& schema);
+  // The database a schema of the handle is.
+  std::string databaseOf(const std::string& schema) const { return schema == "main" ? database_ : schema; }
   // Translation with this session's names (current database, owners, databases).
   bool translate(const StatementSource& source, Statement& out, CompileError& error);
   // Whether SQLite would reject the statement's text as a syntax error (compile check).
@@ -80,9 +105,14 @@ class Session {
   Outcome runUse(const Statement& s);
   Outcome runTransaction(const Statement& s);
   Outcome runSql(const Statement& s);
-  Outcome runStatement(const Statement& s);
+  Outcome runStatement(const Statement& s, const NamedValues& named);
+  Outcome runPositioned(const Statement& s);
+  bool selectsTextOrImage(sqlite3_stmt* statement);
   Outcome failed(ServerMessage m);
-  long uidInCurrentDatabase();
+  bool beforeDdl(const Statement& s, ServerMessage& failure);
+  // Brings the catalog up to what a DDL statement did; false with the message when it cannot.
+  bool afterDdl(const Statement& s, const std::string& verb, ServerMessage& failure);
+  bool recordViewColumns(const Statement& s, const std::string& schema, std::string& error);
   bool isOwner(const std::string& name);
   bool isDatabase(const std::string& name);
 
@@ -107,6 +137,9 @@ class Session {
     bool nullable;
   };
   std::map<std::string, CachedType> typeCache_;
+  StatementCache statements_;
+  // After the statement cache: a cursor gives its statement back when it goes.
+  std::map<std::string, std::unique_ptr<Cursor>> cursors_;
 };
 
 }  // namespace ctlib

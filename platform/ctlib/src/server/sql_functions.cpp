@@ -43,6 +43,13 @@ void dbName(sqlite3_context* context, int, sqlite3_value**) {
   resultText(context, sessionOf(context)->currentDatabase());
 }
 
+// @@version: the server, the protocol level its connections report (CS_TDS_VERSION), the engine.
+std::string versionText(CS_INT tds) {
+  const char* level = tds == CS_TDS_50 ? "5.0" : tds == CS_TDS_495 ? "4.9.5" : tds == CS_TDS_46 ? "4.6"
+                      : tds == CS_TDS_42 ? "4.2" : tds == CS_TDS_40 ? "4.0" : "unknown";
+  return std::string("ctlib embedded server/TDS ") + level + "/SQLite " + sqlite3_libversion();
+}
+
 void global(sqlite3_context* context, int, sqlite3_value** argv) {
   Session* s = sessionOf(context);
   const char* raw = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
@@ -60,7 +67,7 @@ void global(sqlite3_context* context, int, sqlite3_value** argv) {
   if (name == "textsize") return sqlite3_result_int(context, s->textSize());
   if (name == "identity") return sqlite3_result_int64(context, sqlite3_last_insert_rowid(s->handle()));
   if (name == "servername") return resultText(context, s->serverName());
-  if (name == "version") return resultText(context, "ctlib embedded server/1.0/SQLite " + std::string(sqlite3_libversion()));
+  if (name == "version") return resultText(context, versionText(s->server().tdsVersion()));
   if (name == "nestlevel") return sqlite3_result_int(context, 0);
   raise(context, 137, "Must declare variable '@@" + name + "'.");
 }

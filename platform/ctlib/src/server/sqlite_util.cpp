@@ -1,5 +1,6 @@
 #include "server/sqlite_util.h"
 
+#include "server/row_locks.h"
 #include "server/storage_rules.h"
 
 namespace ctlib {
@@ -51,6 +52,7 @@ sqlite3* openDatabase(const std::string& path, bool create, int lockTimeoutMs, s
   execute(db, "PRAGMA case_sensitive_like = ON");
   // The files' own rules (their triggers and collations) need these on every handle.
   registerStorageRules(db);
+  registerRowLockFunctions(db, nullptr, 0);
   return db;
 }
 

@@ -29,8 +29,10 @@ struct Token {
   // Where the token lies in the text it was read from (tokenize only): bytes [begin, end).
   size_t begin = 0;
   size_t end = 0;
-  // Name tokens: the parts as resolved (unquoted), the last of which names the object.
+  // Name tokens: the parts as resolved (unquoted), the last of which names the object, and the
+  // owner the name gave (empty when it gave none).
   std::vector<std::string> parts;
+  std::string owner;
   bool is(const char* word) const;  // a Word equal to word, ignoring ASCII case
   bool isPunct(char c) const { return kind == TokenKind::Punct && text.size() == 1 && text[0] == c; }
   bool isOperator(const char* op) const { return kind == TokenKind::Operator && text == op; }

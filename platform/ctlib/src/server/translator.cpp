@@ -3,8 +3,12 @@
 #include <decimal_text.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
+#include "server/catalog.h"
+#include "server/expression_types.h"
 #include "server/outer_join.h"
 #include "server/server_errors.h"
 #include "server/sqlite_util.h"
@@ -62,6 +66,7 @@ struct Translator {
   Statement& out;
   CompileError& error;
   std::vector<Token> t;
+  const std::string& sourceText;
 
   bool fail(CS_INT number, CS_INT severity, const std::string& text, int line) {
     error.number = number;
@@ -136,17 +141,27 @@ struct Translator {
           return syntax(t[j]);
         }
       }
+      // This server's own name may lead a name of four or five parts.
+      if (parts.size() >= 4 && !context.serverName.empty() && parts[0] == context.serverName &&
+          isDatabase(parts[1])) {
+        parts.erase(parts.begin());
+      }
       std::vector<std::string> mapped;
+      std::string owner;
       if (parts.size() == 2 && !star && isOwner(parts[0]) && !parts[0].empty()) {
         mapped = {parts[1]};
+        owner = parts[0];
       } else if (parts.size() == 2 && parts[0].empty()) {
         return syntax(tok);
       } else if (parts.size() == 3 && isOwner(parts[1]) && isDatabase(parts[0])) {
         mapped = {schemaOf(parts[0]), parts[2]};
+        owner = parts[1];
       } else if (parts.size() == 3 && !parts[0].empty() && isOwner(parts[0])) {
         mapped = {parts[1], parts[2]};
+        owner = parts[0];
       } else if (parts.size() == 4 && isOwner(parts[1]) && isDatabase(parts[0])) {
         mapped = {schemaOf(parts[0]), parts[2], parts[3]};
+        owner = parts[1];
       } else if (parts.size() >= 4) {
         return syntax(tok);
       } else {
@@ -166,6 +181,7 @@ struct Translator {
       if (star) text += ".*";
       Token name = makeToken(TokenKind::Name, text, tok.line);
       name.parts = mapped;
+      name.owner = owner;
       result.push_back(name);
       i = j - 1;
     }
@@ -373,6 +389,7 @@ struct Translator {
       std::vector<Token> rebuilt(t.begin(), t.begin() + begin);
       std::vector<ItemHint> hints;
       bool hintsValid = true;
+      std::vector<FromTable> from;
       for (size_t n = 0; n < items.size(); ++n) {
         auto [a, b] = items[n];
         if (n > 0) rebuilt.push_back(makeToken(TokenKind::Punct, ",", t[a > 0 ? a - 1 : 0].line));
@@ -423,6 +440,16 @@ struct Translator {
           }
         } else if (b - a >= 3 && t[a].is("getdate") && t[a + 1].isPunct('(') && t[a + 2].isPunct(')')) {
           hint.typed = canonicalType("datetime", -1, -1, hint.type);
+        } else if (firstSelect && context.columnType && b > a) {
+          // Other expressions: typed by the server's rules, from the declared types they read.
+          if (from.empty() && end < t.size() && t[end].is("from")) from = fromTables(t, end);
+          size_t e = b;
+          if (e - a >= 3 && t[e - 2].is("as")) {
+            e -= 2;
+          } else if (e - a >= 2 && hint.aliased && (t[e - 1].kind == TokenKind::Word || t[e - 1].kind == TokenKind::QuotedName)) {
+            e -= 1;
+          }
+          hint.typed = expressionType(t, a, e, from, context.columnType, hint.type);
         }
         hints.push_back(hint);
       }
@@ -485,6 +512,12 @@ struct Translator {
         rest.push_back(t[k]);
       }
       column.nullable = saidNull && !saidNotNull;
+      if (single && !column.nullable &&
+          std::none_of(rest.begin(), rest.end(), [](const Token& x) { return x.is("default"); })) {
+        refuse(4997, 16, "ALTER TABLE '" + boundedName(out.table) +
+                             "' failed. Default clause is required in order to add non-NULL column '" +
+                             boundedName(column.name) + "'.");
+      }
       rebuilt.push_back(first);
       rebuilt.push_back(makeToken(TokenKind::Raw, typeInfo(column.type).storage, first.line));
       rebuilt.insert(rebuilt.end(), rest.begin(), rest.end());
@@ -500,18 +533,21 @@ struct Translator {
     return true;
   }
 
-  bool setTable(const Token& name) {
+  // The object a (resolved) name token names, and its schema; false for no name.
+  static bool objectOf(const Token& name, std::string& object, std::string& schema) {
     if (name.kind == TokenKind::Name) {
-      out.table = name.parts.back();
-      out.tableSchema = name.parts.size() >= 2 ? name.parts[0] : "main";
+      object = name.parts.back();
+      schema = name.parts.size() >= 2 ? name.parts[0] : "main";
     } else if (name.kind == TokenKind::Word || name.kind == TokenKind::QuotedName) {
-      out.table = name.text;
-      out.tableSchema = "main";
+      object = name.text;
+      schema = "main";
     } else {
-      return syntax(name);
+      return false;
     }
     return true;
   }
+
+  bool setTable(const Token& name) { return objectOf(name, out.table, out.tableSchema) || syntax(name); }
 
   bool rewriteDdl() {
     if (t.size() >= 3 && t[0].is("create") && t[1].is("table")) {
@@ -543,16 +579,71 @@ struct Translator {
       out.droppedColumn = column.kind == TokenKind::Name ? column.parts.back() : column.text;
     }
     if (t.size() >= 2 && t[0].is("create")) {
-      // Index kinds the engine has no use for.
+      if (!rewriteCreateIndex()) return false;
+      // Index kinds of constraints the engine has no use for.
       t.erase(std::remove_if(t.begin() + 1, t.end(),
                              [](const Token& x) { return x.is("clustered") || x.is("nonclustered"); }),
               t.end());
     }
-    if (t.size() == 3 && t[0].is("drop") && t[1].is("index") && t[2].kind == TokenKind::Name &&
-        t[2].parts.size() == 2) {
-      // "table.index": index names are the database's here.
-      t[2].text = nameText(t[2].parts[1]);
+    if (t.size() == 3 && t[0].is("drop") && t[1].is("index")) {
+      // "table.index": an index is named within its table, as on the server.
+      const Token& name = t[2];
+      if (name.kind != TokenKind::Name || name.parts.size() < 2 || name.parts.size() > 3) return syntax(name);
+      const size_t n = name.parts.size();
+      out.table = name.parts[n - 2];
+      out.tableSchema = n == 3 ? name.parts[0] : "main";
+      t[2] = makeToken(TokenKind::Raw, indexName(out.tableSchema, out.table, name.parts[n - 1]), name.line);
     }
+    return true;
+  }
+
+  // SQLite's name of index ix of table t: "t.ix", in t's schema.
+  static std::string indexName(const std::string& schema, const std::string& table, const std::string& index) {
+    const std::string name = quoteIdentifier(table + "." + index);
+    return schema == "main" ? name : quoteIdentifier(schema) + "." + name;
+  }
+
+  // CREATE [UNIQUE] [CLUSTERED | NONCLUSTERED] INDEX ix ON t (columns) [WITH ...]
+  bool rewriteCreateIndex() {
+    size_t k = 1;
+    Statement::Index index;
+    if (k < t.size() && t[k].is("unique")) {
+      index.unique = true;
+      ++k;
+    }
+    if (k < t.size() && (t[k].is("clustered") || t[k].is("nonclustered"))) {
+      index.clustered = t[k].is("clustered");
+      ++k;
+    }
+    if (k >= t.size() || !t[k].is("index")) return true;
+    if (k + 4 >= t.size() || (t[k + 1].kind != TokenKind::Word && t[k + 1].kind != TokenKind::QuotedName) ||
+        !t[k + 2].is("on") || !t[k + 4].isPunct('(')) {
+      return syntax(t[std::min(k + 1, t.size() - 1)]);
+    }
+    index.name = t[k + 1].text;
+    if (!setTable(t[k + 3])) return false;
+    const size_t open = k + 4;
+    const size_t close = closingParen(t, open);
+    if (close >= t.size() || close == open + 1) return syntax(t[open]);
+    index.keys = 1;
+    int depth = 0;
+    for (size_t c = open + 1; c < close; ++c) {
+      if (t[c].isPunct('(')) ++depth;
+      if (t[c].isPunct(')')) --depth;
+      if (depth == 0 && t[c].isPunct(',')) ++index.keys;
+    }
+    if (close + 1 < t.size() && !t[close + 1].is("with")) return syntax(t[close + 1]);
+    std::vector<Token> rebuilt{makeToken(TokenKind::Word, "CREATE", t[0].line)};
+    if (index.unique) rebuilt.push_back(makeToken(TokenKind::Word, "UNIQUE", t[0].line));
+    rebuilt.push_back(makeToken(TokenKind::Word, "INDEX", t[0].line));
+    rebuilt.push_back(makeToken(TokenKind::Raw, indexName(out.tableSchema, out.table, index.name), t[0].line));
+    rebuilt.push_back(makeToken(TokenKind::Word, "ON", t[0].line));
+    rebuilt.push_back(makeToken(TokenKind::Raw, nameText(out.table), t[0].line));
+    // Options (WITH ...) mean nothing to the engine.
+    rebuilt.insert(rebuilt.end(), t.begin() + open, t.begin() + close + 1);
+    t.swap(rebuilt);
+    out.createsIndex = true;
+    out.index = index;
     return true;
   }
 
@@ -566,8 +657,7 @@ struct Translator {
     if (target >= t.size()) return;
     const Token& name = t[target];
     std::string object = name.kind == TokenKind::Name ? name.parts.back() : name.text;
-    std::string l = lower(object);
-    if (l == "sysobjects" || l == "sysusers" || l == "sysdatabases") {
+    if (isCatalogTable(object)) {
       std::string verb = t[0].text;
       for (char& c : verb) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
       refuse(229, 14, verb + " permission denied on object " + boundedName(object) + ", database " +
@@ -594,6 +684,7 @@ struct Translator {
     }
     out.dml = t[0].is("insert") || t[0].is("update") || t[0].is("delete");
     out.ddl = t[0].is("create") || t[0].is("drop") || t[0].is("alter");
+    if (t.size() >= 3 && t[0].is("create") && (t[1].is("view") || t[1].is("table"))) out.text = sourceText;
     keepLiteralsExact();
     if (!resolveNames() || !mapSimpleTokens() || !rewriteFunctions()) return false;
     rewriteSelectLists();
@@ -604,10 +695,234 @@ struct Translator {
                       "': an outer join needs qualified columns of tables in its FROM list.",
                   t[0].line);
     }
+    if (t.size() >= 3 && t[0].is("create") && (t[1].is("view") || t[1].is("table")) && t[2].kind == TokenKind::Name) {
+      out.owner = t[2].owner;
+    }
+    if (t.size() >= 3 && (t[0].is("create") || t[0].is("drop")) && (t[1].is("view") || t[1].is("table"))) {
+      objectOf(t[2], out.table, out.tableSchema);
+    }
     if (!rewriteDdl()) return false;
     checkCatalogWrites();
+    if (out.dml) {
+      noteTarget();
+      if (!takeCurrentOf()) return false;
+      parameterizeLiterals();
+    }
+    if (t[0].is("select")) {
+      takeForClause();
+      noteRowidForm();
+    }
     out.kind = Statement::Kind::Sql;
     out.sql = render(t);
+    return true;
+  }
+
+  // The table an INSERT, UPDATE or DELETE writes.
+  void noteTarget() {
+    size_t at = 1;
+    if (t.size() > 2 && (t[1].is("into") || t[1].is("from"))) at = 2;
+    if (at < t.size()) objectOf(t[at], out.target, out.targetSchema);
+  }
+
+  // "... WHERE CURRENT OF c" at the end of an UPDATE or DELETE names the cursor's current row.
+  bool takeCurrentOf() {
+    const size_t n = t.size();
+    if (n < 5 || !t[n - 4].is("where") || !t[n - 3].is("current") || !t[n - 2].is("of")) return true;
+    if (!t[0].is("update") && !t[0].is("delete")) return syntax(t[n - 4]);
+    const Token& name = t[n - 1];
+    if (name.kind != TokenKind::Word && name.kind != TokenKind::QuotedName) return syntax(name);
+    out.currentOf = name.text;
+    t.resize(n - 4);
+    return true;
+  }
+
+  // Literal values of DML become parameters; numbers that name columns (ORDER BY 1, GROUP BY 1)
+  // stay as written.
+  void parameterizeLiterals() {
+    bool inValues = false;
+    int depth = 0;
+    int byDepth = -1;  // depth of an ORDER BY or GROUP BY list, while in one
+    for (size_t i = 0; i < t.size(); ++i) {
+      Token& tok = t[i];
+      if (tok.isPunct('(')) ++depth;
+      if (tok.isPunct(')')) {
+        if (byDepth == depth) byDepth = -1;
+        --depth;
+      }
+      if (tok.is("by") && i > 0 && (t[i - 1].is("order") || t[i - 1].is("group"))) byDepth = depth;
+      if (byDepth >= 0 && (tok.is("having") || tok.is("union") || tok.is("for"))) byDepth = -1;
+      if (t[0].is("insert") && tok.is("values")) inValues = true;
+      if (t[0].is("insert") && !inValues) continue;
+      if (byDepth >= 0) continue;
+      SqlValue value;
+      if (!literalValue(tok, value)) continue;
+      out.values.push_back(std::move(value));
+      tok = makeToken(TokenKind::Raw, "?" + std::to_string(out.values.size()), tok.line);
+    }
+  }
+
+  static bool literalValue(const Token& tok, SqlValue& value) {
+    if (tok.kind == TokenKind::String) {
+      value = SqlValue::ofText(tok.text);
+      return true;
+    }
+    if (tok.kind == TokenKind::Number) {
+      // As SQLite reads the literal: an integer when it has neither point nor exponent and fits.
+      if (tok.text.find_first_of(".eE") == std::string::npos) {
+        errno = 0;
+        char* end = nullptr;
+        long long v = std::strtoll(tok.text.c_str(), &end, 10);
+        if (errno == 0 && end != nullptr && *end == '\0') {
+          value = SqlValue::ofInteger(v);
+          return true;
+        }
+      }
+      value = SqlValue::ofReal(std::strtod(tok.text.c_str(), nullptr));
+      return true;
+    }
+    if (tok.kind == TokenKind::Raw && tok.text.size() >= 3 && tok.text[0] == 'X' && tok.text[1] == '\'') {
+      std::string bytes;
+      for (size_t k = 2; k + 1 < tok.text.size() - 1; k += 2) {
+        bytes += static_cast<char>(std::stoi(tok.text.substr(k, 2), nullptr, 16));
+      }
+      value = SqlValue::ofBlob(std::move(bytes));
+      return true;
+    }
+    if (tok.kind == TokenKind::Raw && tok.text.size() >= 2 && tok.text[0] == '\'') {
+      // A long number kept as its text.
+      value = SqlValue::ofText(tok.text.substr(1, tok.text.size() - 2));
+      return true;
+    }
+    return false;
+  }
+
+  // "FOR UPDATE [OF columns]" and "FOR READ ONLY" end a cursor's SELECT.
+  void takeForClause() {
+    int depth = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i].isPunct('(')) ++depth;
+      if (t[i].isPunct(')')) --depth;
+      if (depth != 0 || !t[i].is("for") || i + 1 >= t.size()) continue;
+      if (t[i + 1].is("update")) {
+        out.forClause = 1;
+      } else if (t[i + 1].is("read") && i + 2 < t.size() && t[i + 2].is("only")) {
+        out.forClause = 2;
+      } else {
+        continue;
+      }
+      t.resize(i);
+      return;
+    }
+  }
+
+  // A SELECT of the rows of one table (no join, grouping, DISTINCT, UNION or aggregate) can
+  // carry each row's rowid, for cursor updates and text pointers.
+  void noteRowidForm() {
+    if (t.size() < 4 || t[1].is("distinct")) return;
+    static const char* const aggregates[] = {"count", "sum", "avg", "min", "max"};
+    size_t from = 0;
+    int depth = 0;
+    for (size_t i = 1; i < t.size(); ++i) {
+      if (t[i].isPunct('(')) ++depth;
+      if (t[i].isPunct(')')) --depth;
+      if (depth != 0) continue;
+      if (t[i].is("union") || t[i].is("group") || t[i].is("having") || t[i].is("join") || t[i].is("into") ||
+          t[i].is("intersect") || t[i].is("except")) {
+        return;
+      }
+      if (from == 0 && t[i].is("from")) from = i;
+      if (from == 0 && t[i].kind == TokenKind::Word && i + 1 < t.size() && t[i + 1].isPunct('(')) {
+        for (const char* a : aggregates) {
+          if (t[i].is(a)) return;
+        }
+      }
+    }
+    if (from == 0 || from + 1 >= t.size()) return;
+    const Token& table = t[from + 1];
+    if (!objectOf(table, out.rowidTable, out.rowidSchema)) return;
+    std::string qualifier = table.kind == TokenKind::Name ? table.text : nameText(table.text);
+    size_t after = from + 2;
+    if (after < t.size() && (t[after].kind == TokenKind::Word || t[after].kind == TokenKind::QuotedName) &&
+        !t[after].is("where") && !t[after].is("order") && !t[after].is("holdlock") && !t[after].is("noholdlock")) {
+      qualifier = nameText(t[after].text);
+      ++after;
+    }
+    while (after < t.size() && (t[after].is("holdlock") || t[after].is("noholdlock"))) ++after;
+    if (after < t.size() && !t[after].is("where") && !t[after].is("order")) {
+      out.rowidTable.clear();
+      out.rowidSchema.clear();
+      return;
+    }
+    std::vector<Token> withRowid(t.begin(), t.begin() + from);
+    withRowid.push_back(makeToken(TokenKind::Punct, ",", t[from].line));
+    withRowid.push_back(makeToken(TokenKind::Raw, qualifier + "._rowid_", t[from].line));
+    withRowid.insert(withRowid.end(), t.begin() + from, t.end());
+    out.rowidSql = render(withRowid);
+  }
+
+  // GRANT privileges ON object [(columns)] TO grantees; REVOKE ... FROM grantees. Privileges: ALL
+  // [PRIVILEGES] or a list of SELECT, INSERT, DELETE, UPDATE, REFERENCES, EXECUTE, each of which
+  // may carry the columns; grantees: names or PUBLIC. Checked against the catalog when it runs.
+  bool translatePrivilege() {
+    static const char* const privileges[] = {"select", "insert", "delete", "update", "references", "execute"};
+    out.revoke = t[0].is("revoke");
+    size_t k = 1;
+    auto columnList = [&]() {
+      // (a, b, ...) at t[k]
+      if (k >= t.size() || !t[k].isPunct('(')) return true;
+      ++k;
+      for (;;) {
+        if (k >= t.size() || (t[k].kind != TokenKind::Word && t[k].kind != TokenKind::QuotedName)) return false;
+        out.privilegeColumns.push_back(t[k++].text);
+        if (k < t.size() && t[k].isPunct(',')) {
+          ++k;
+          continue;
+        }
+        if (k < t.size() && t[k].isPunct(')')) {
+          ++k;
+          return true;
+        }
+        return false;
+      }
+    };
+    if (k < t.size() && t[k].is("all")) {
+      out.privileges.push_back("all");
+      ++k;
+      if (k < t.size() && t[k].is("privileges")) ++k;
+    } else {
+      for (;;) {
+        if (k >= t.size() || t[k].kind != TokenKind::Word) return syntax(t[k < t.size() ? k : 0]);
+        bool known = false;
+        for (const char* p : privileges) known = known || t[k].is(p);
+        if (!known) return syntax(t[k]);
+        out.privileges.push_back(lower(t[k++].text));
+        if (!columnList()) return syntax(t[k < t.size() ? k : 0]);
+        if (k < t.size() && t[k].isPunct(',')) {
+          ++k;
+          continue;
+        }
+        break;
+      }
+    }
+    if (k >= t.size() || !t[k].is("on")) return syntax(t[k < t.size() ? k : 0]);
+    if (++k >= t.size() || !setTable(t[k])) return syntax(t[k < t.size() ? k : 0]);
+    ++k;
+    if (!columnList()) return syntax(t[k < t.size() ? k : 0]);
+    if (k >= t.size() || !t[k].is(out.revoke ? "from" : "to")) return syntax(t[k < t.size() ? k : 0]);
+    for (++k;;) {
+      if (k >= t.size() || (t[k].kind != TokenKind::Word && t[k].kind != TokenKind::QuotedName)) {
+        return syntax(t[k < t.size() ? k : 0]);
+      }
+      out.grantees.push_back(t[k++].text);
+      if (k < t.size() && t[k].isPunct(',')) {
+        ++k;
+        continue;
+      }
+      break;
+    }
+    if (k != t.size()) return syntax(t[k]);
+    out.kind = Statement::Kind::Grant;
+    out.ddl = true;
     return true;
   }
 
@@ -676,6 +991,7 @@ struct Translator {
       return true;
     }
     if (first.is("set")) return translateSet();
+    if (first.is("grant") || first.is("revoke")) return resolveNames() && translatePrivilege();
     if (first.is("exec") || first.is("execute")) {
       if (t.size() < 2) return syntax(first);
       out.kind = Statement::Kind::Exec;
@@ -702,13 +1018,20 @@ bool splitBatch(const std::string& text, std::vector<StatementSource>& out, Comp
   auto finish = [&]() {
     if (!current.tokens.empty()) {
       current.line = current.tokens.front().line;
+      const size_t begin = current.tokens.front().begin;
+      current.text = text.substr(begin, current.tokens.back().end - begin);
       out.push_back(std::move(current));
     }
     current = StatementSource();
   };
+  // A procedure's body holds statements of its own: it runs to the end of the batch.
+  auto inProcedure = [&]() {
+    return current.tokens.size() >= 2 && current.tokens[0].is("create") &&
+           (current.tokens[1].is("proc") || current.tokens[1].is("procedure"));
+  };
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& tok = tokens[i];
-    if (tok.isPunct(';')) {
+    if (tok.isPunct(';') && !inProcedure()) {
       finish();
       continue;
     }
@@ -733,7 +1056,7 @@ bool translate(const StatementSource& source, const TranslationContext& context,
                CompileError& error) {
   out = Statement();
   out.line = source.line;
-  Translator translator{context, out, error, source.tokens};
+  Translator translator{context, out, error, source.tokens, source.text};
   return translator.run();
 }
 

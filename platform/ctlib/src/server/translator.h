@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cspublic.h"
+#include "server/sql_value.h"
 #include "server/tokenizer.h"
 #include "server/types.h"
 
@@ -28,7 +29,7 @@ struct ItemHint {
 };
 
 struct Statement {
-  enum class Kind { Empty, Sql, Use, Begin, Commit, Rollback, SetIsolation, SetOption, Exec };
+  enum class Kind { Empty, Sql, Use, Begin, Commit, Rollback, SetIsolation, SetOption, Exec, Grant };
   Kind kind = Kind::Empty;
   int line = 1;
   std::string sql;       // Sql: the SQLite text
@@ -42,8 +43,40 @@ struct Statement {
   std::string tableSchema;  // "main" or a database name
   std::vector<ColumnDecl> columns;
   std::string droppedColumn;  // ALTER TABLE ... DROP: the column (table and tableSchema are set)
+  // CREATE TABLE, VIEW, PROCEDURE: the owner the name gave; the statement as written.
+  std::string owner;
+  std::string text;
+  // CREATE INDEX (table and tableSchema are set).
+  struct Index {
+    std::string name;
+    bool unique = false;
+    bool clustered = false;
+    int keys = 0;
+  };
+  bool createsIndex = false;
+  Index index;
+  // GRANT and REVOKE (table and tableSchema name the object).
+  bool revoke = false;
+  std::vector<std::string> privileges;  // lower case; "all" for ALL
+  std::vector<std::string> privilegeColumns;
+  std::vector<std::string> grantees;
   std::vector<ItemHint> hints;
   bool hintsValid = false;
+  // Literals of INSERT, UPDATE and DELETE, sent as the parameters ?1, ?2, ... of `sql`, so that
+  // the next statement of the same shape runs the same prepared statement.
+  std::vector<SqlValue> values;
+  // INSERT, UPDATE, DELETE: the table written (its schema: "main" or a database).
+  std::string target;
+  std::string targetSchema;
+  // UPDATE or DELETE ... WHERE CURRENT OF cursor.
+  std::string currentOf;
+  // A SELECT's FOR UPDATE (1) or FOR READ ONLY (2) clause, taken off `sql`.
+  int forClause = 0;
+  // A SELECT of one table's rows: `sql` with the rowid of each row as a last column (empty for
+  // other selects), and that table.
+  std::string rowidSql;
+  std::string rowidTable;
+  std::string rowidSchema;
   // A statement that is refused when it runs (an execution error, the batch goes on).
   bool refused = false;
   CS_INT refusalNumber = 0;
@@ -53,6 +86,9 @@ struct Statement {
 
 struct TranslationContext {
   std::string currentDatabase;
+  std::string serverName;
+  // The declared type of a column (schema "main" or a database): for typing expressions.
+  std::function<bool(const std::string&, const std::string&, const std::string&, TypeDecl&)> columnType;
   std::function<bool(const std::string&)> isDatabase;
   std::function<bool(const std::string&)> isOwner;
 };
@@ -68,6 +104,7 @@ struct CompileError {
 struct StatementSource {
   std::vector<Token> tokens;
   int line = 1;
+  std::string text;  // as written, from its first token to its last
 };
 
 // Statements end at ';' or at a line holding only "go".

@@ -1,5 +1,7 @@
 #include "server/types.h"
 
+#include <cmath>
+
 #include "server/tokenizer.h"
 
 namespace ctlib {
@@ -117,6 +119,51 @@ TypeInfo typeInfo(const TypeDecl& t) {
 CS_INT describedLength(const TypeDecl& t, CS_INT textSize) {
   if (t.name == "text" || t.name == "image") return textSize;
   return t.length;
+}
+
+namespace {
+
+const CatalogType kCatalogTypes[] = {
+    {"char", 1, 47, 255, false},      {"varchar", 2, 39, 255, true},   {"binary", 3, 45, 255, false},
+    {"varbinary", 4, 37, 255, true},  {"tinyint", 5, 48, 1, false},    {"smallint", 6, 52, 2, false},
+    {"int", 7, 56, 4, false},         {"float", 8, 62, 8, false},      {"numeric", 10, 63, 17, false},
+    {"money", 11, 60, 8, false},      {"datetime", 12, 61, 8, false},  {"bit", 16, 50, 1, false},
+    {"sysname", 18, 39, 30, true},    {"text", 19, 35, 16, true},      {"image", 20, 34, 16, true},
+    {"smallmoney", 21, 122, 4, false}, {"smalldatetime", 22, 58, 4, false}, {"real", 23, 59, 4, false},
+    {"decimal", 26, 55, 17, false},   {"timestamp", 80, 37, 8, true},
+};
+
+// Bytes of a numeric of this precision: a sign byte and as many bytes as 10^precision needs.
+int numericBytes(int precision) {
+  int bytes = 0;
+  double room = 1;
+  const double needed = std::pow(10.0, precision);
+  while (room < needed) {
+    room *= 256;
+    ++bytes;
+  }
+  return 1 + (bytes > 0 ? bytes : 1);
+}
+
+}  // namespace
+
+const CatalogType* catalogTypes(size_t& count) {
+  count = sizeof kCatalogTypes / sizeof kCatalogTypes[0];
+  return kCatalogTypes;
+}
+
+CatalogType catalogType(const TypeDecl& type) {
+  for (const CatalogType& c : kCatalogTypes) {
+    if (type.name != c.name) continue;
+    CatalogType out = c;
+    if (type.name == "char" || type.name == "varchar" || type.name == "binary" || type.name == "varbinary") {
+      out.length = type.length;
+    } else if (type.name == "numeric" || type.name == "decimal") {
+      out.length = numericBytes(type.precision);
+    }
+    return out;
+  }
+  return kCatalogTypes[1];
 }
 
 }  // namespace ctlib

@@ -34,6 +34,21 @@ TypeInfo typeInfo(const TypeDecl& type);
 // maxlength that ct_describe reports for a column of this type; textSize for text and image.
 CS_INT describedLength(const TypeDecl& type, CS_INT textSize);
 
+// A base type as the catalog knows it: its systypes row (name, user type, type code, length) and
+// whether its values vary in length.
+struct CatalogType {
+  const char* name;
+  int usertype;
+  int type;
+  int length;
+  bool variable;
+};
+// Every base type of systypes, in user type order.
+const CatalogType* catalogTypes(size_t& count);
+// The base type of a canonical type, with syscolumns.length for the declared one (n for char(n),
+// the bytes numeric(p,s) takes, 16 for the pointer of text and image).
+CatalogType catalogType(const TypeDecl& type);
+
 }  // namespace ctlib
 
 #endif

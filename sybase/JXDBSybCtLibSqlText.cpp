@@ -1,4 +1,4 @@
-#include "JXDBSybCtLibDdlText.h"
+#include "JXDBSybCtLibSqlText.h"
 
 #include "JXDBConnection.h"
 #include "JXMessage.h"

@@ -1,6 +1,6 @@
-// What the DDL of the database object and of its tables share in writing their statements.
-#ifndef JXDB_SYBCTLIB_DDL_TEXT_H
-#define JXDB_SYBCTLIB_DDL_TEXT_H
+// What the statements the library writes itself (DDL, cursor changes) share in their text.
+#ifndef JXDB_SYBCTLIB_SQL_TEXT_H
+#define JXDB_SYBCTLIB_SQL_TEXT_H
 
 #include <initializer_list>
 

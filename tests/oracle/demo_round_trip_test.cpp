@@ -1,0 +1,24 @@
+// The demo's round trip on the Oracle library (examples/oracle_round_trip.cpp), as the demo runs it:
+// by path in a build folder, on a fresh embedded server that is removed afterwards.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "round_trip.h"
+
+namespace {
+
+TEST(OracleDemo, RoundTripRunsEveryStepOnTheOracleLibrary)
+{
+    std::ostringstream out;
+    EXPECT_TRUE(oracleRoundTrip(ORACLE_BUILD_DIR, out)) << out.str();
+    const std::string shown = out.str();
+    EXPECT_EQ(shown.find("not offered"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("table PEOPLE of DEMO (type 1)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1  Ada King"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Flann O'Brien"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("3 rows"), std::string::npos) << shown;
+}
+
+}  // namespace
