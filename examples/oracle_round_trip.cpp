@@ -7,6 +7,16 @@
 #include "oci7_test.h"
 #include "round_trip.h"
 
+namespace {
+
+// A PL/SQL procedure: its result set is a cursor variable it opens.
+const char* const PeopleUpto =
+    "CREATE PROCEDURE PEOPLE_UPTO (UPTO IN INTEGER, COUNTED OUT INTEGER, CHOSEN OUT SYS_REFCURSOR) AS BEGIN "
+    "SELECT COUNT(*) INTO COUNTED FROM PEOPLE WHERE ID <= UPTO; "
+    "OPEN CHOSEN FOR SELECT ID, NAME FROM PEOPLE WHERE ID <= UPTO ORDER BY ID; END;";
+
+}  // namespace
+
 bool oracleRoundTrip(const char* buildDir, std::ostream& out)
 {
     out << "== Oracle\n";
@@ -31,7 +41,7 @@ bool oracleRoundTrip(const char* buildDir, std::ostream& out)
                                                          "demo-password", "");
         if (!database.isBound())
             out << "  cannot load " << library << ": " << database.status().message().data() << "\n";
-        ok = database.isBound() && runRoundTrip(database, out);
+        ok = database.isBound() && runRoundTrip(database, PeopleUpto, out);
     }
     oci7test::setServerRoot("");
     std::error_code ignored;

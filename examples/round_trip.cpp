@@ -10,6 +10,7 @@
 #include "JXDBResult.h"
 #include "JXDBSchema.h"
 #include "JXDBSelector.h"
+#include "JXDBStoredProc.h"
 #include "JXDBTable.h"
 #include "JXDBValue.h"
 
@@ -116,9 +117,46 @@ bool renameThroughCursor(const JXDBDatabase& database, const JXDBConnection& con
     return committed.isValid();
 }
 
+// PEOPLE_UPTO(2), made by `create`: its result set and its OUT count.
+bool callProcedure(const JXDBDatabase& database, const JXDBConnection& connection, const char* create,
+                   std::ostream& out)
+{
+    out << "  stored procedure PEOPLE_UPTO(2): the people up to ID 2 as a result set, their count as OUT\n";
+    if (notOffered(database.storedProc("PEOPLE_UPTO", connection).status(), "storedProc", out))
+        return true;
+    if (!run(database, connection, create, out))
+        return false;
+    JXDBStoredProc procedure = database.storedProc("PEOPLE_UPTO", connection);
+    int counted = -1;
+    procedure.addParamValue(JXDBValue(2));
+    procedure.addParamValue(JXDBValue(JXDBValue::Int), &counted, JXDBColumn::Out);
+    JXDBResult result = procedure.execute(connection);
+    if (!result.isValid()) {
+        out << "  failed: " << result.status().message().data() << "\n";
+        return false;
+    }
+    // The result set first, then the returned parameters.
+    JXDBReader reader = result.table().reader();
+    int rows = 0;
+    while (reader()) {
+        int id = 0;
+        JXCString name;
+        reader >> id >> name;
+        out << "  result set: " << id << "  " << name.data() << "\n";
+        ++rows;
+    }
+    JXDBStatus returned = procedure.fetchReturnParams();
+    if (!returned.isValid()) {
+        out << "  failed: " << returned.message().data() << "\n";
+        return false;
+    }
+    out << "  COUNTED = " << counted << "\n";
+    return rows == 2 && counted == 2;
+}
+
 }  // namespace
 
-bool runRoundTrip(const JXDBDatabase& database, std::ostream& out)
+bool runRoundTrip(const JXDBDatabase& database, const char* createProcedure, std::ostream& out)
 {
     out << database.version().data() << "\n";
     JXDBConnection connection = database.connection();
@@ -145,7 +183,8 @@ bool runRoundTrip(const JXDBDatabase& database, std::ostream& out)
             return false;
     }
 
-    if (!listPeople(database, connection, out) || !renameThroughCursor(database, connection, out))
+    if (!listPeople(database, connection, out) || !renameThroughCursor(database, connection, out) ||
+        !callProcedure(database, connection, createProcedure, out))
         return false;
 
     JXDBTable table = database.table("PEOPLE");

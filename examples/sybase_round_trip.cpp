@@ -5,6 +5,16 @@
 #include "ctlib_test.h"
 #include "round_trip.h"
 
+namespace {
+
+// A Transact-SQL procedure: its result set is the rows it selects.
+const char* const PeopleUpto =
+    "create procedure PEOPLE_UPTO @UPTO int, @COUNTED int output as "
+    "select @COUNTED = count(*) from PEOPLE where ID <= @UPTO "
+    "select ID, NAME from PEOPLE where ID <= @UPTO order by ID";
+
+}  // namespace
+
 bool sybaseRoundTrip(const char* buildDir, std::ostream& out)
 {
     out << "== Sybase\n";
@@ -27,7 +37,7 @@ bool sybaseRoundTrip(const char* buildDir, std::ostream& out)
                                                          "DEMO", "demo", "demo-Password-1", "");
         if (!database.isBound())
             out << "  cannot load " << library << ": " << database.status().message().data() << "\n";
-        ok = database.isBound() && runRoundTrip(database, out);
+        ok = database.isBound() && runRoundTrip(database, PeopleUpto, out);
     }
     ctlibtest::removeServerRoot(root);
     return ok;

@@ -6,6 +6,7 @@
 #include "JXDBOracleDatabaseTableImp.h"
 #include "JXDBOraclePhraseBook.h"
 #include "JXDBOracleSelectorImp.h"
+#include "JXDBOracleStoredProcImp.h"
 
 const char* const JXDBOracleDatabaseImp::version_ = "Tabrion:1.1.0:Production:Oracle7 OCI Access Library";
 
@@ -59,11 +60,10 @@ JXDBCursorImp* JXDBOracleDatabaseImp::cursorImp(JXDBCursor::CursorType type, JXD
     return new JXDBOracleCursorImp(type, access, sql, columns, connection, *this);
 }
 
-// Stored procedures are not built yet.
-JXDBStoredProcImp* JXDBOracleDatabaseImp::storedProcImp(const JXDBDatabase&, const JXCString&, const JXDBStatus&,
-                                                        const JXDBConnection&)
+JXDBStoredProcImp* JXDBOracleDatabaseImp::storedProcImp(const JXDBDatabase& database, const JXCString& name,
+                                                        const JXDBStatus& status, const JXDBConnection& connection)
 {
-    return nullptr;
+    return new JXDBOracleStoredProcImp(database, name, status, connection);
 }
 
 JXDBResultImp* JXDBOracleDatabaseImp::executeSql(const JXCString& sql, const JXDBConnection& connection)

@@ -37,7 +37,7 @@ public:
                              const JXDBConnection& connection) override;
     JXDBCursorImp* cursorImp(JXDBCursor::CursorType type, JXDBCursor::CursorAccess access, const JXCString& sql,
                              const JXDBSchema& columns, const JXDBConnection& connection) override;
-    // Stored procedures are not offered yet: null.
+    // A JXDBOracleStoredProcImp of `name`, which describes the procedure on `connection`.
     JXDBStoredProcImp* storedProcImp(const JXDBDatabase& database, const JXCString& name, const JXDBStatus& status,
                                      const JXDBConnection& connection) override;
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "JXDBOracleCallInterface.h"
+#include "JXDBOracleProcedureCursors.h"
 #include "JXDBOracleResultTableImp.h"
 #include "JXDBOracleSystemHandle.h"
 #include "JXMessage.h"
@@ -14,10 +15,19 @@ JXDBOracleResultImp::JXDBOracleResultImp(const JXDBConnection& connection, const
         generation_ = handle->parseGeneration();
 }
 
+JXDBOracleResultImp::JXDBOracleResultImp(const JXDBConnection& connection, const JXDBStatus& status,
+                                         std::shared_ptr<JXDBOracleProcedureCursors> cursors)
+    : JXDBOracleResultImp(connection, status)
+{
+    cursors_ = std::move(cursors);
+}
+
 JXDBOracleResultImp::~JXDBOracleResultImp() = default;
 
 JXDBTableImp* JXDBOracleResultImp::tableImp()
 {
+    if (cursors_ && nextCursor_ < cursors_->count())
+        return new JXDBOracleResultTableImp(connection(), *this, cursors_, nextCursor_++);
     if (firstTable_ == 0)
         changeError(JXDBStatus::EndOfFetch, 0, JXMessage(JXDB_ENDOFFETCH), 0, 0);
     else

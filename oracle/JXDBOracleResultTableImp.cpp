@@ -3,6 +3,7 @@
 #include <new>
 
 #include "JXDBOracleCallInterface.h"
+#include "JXDBOracleProcedureCursors.h"
 #include "JXDBOracleReaderImp.h"
 #include "JXDBOracleSystemHandle.h"
 #include "JXDBOracleValue.h"
@@ -44,6 +45,18 @@ JXDBOracleResultTableImp::JXDBOracleResultTableImp(const JXDBConnection& connect
                    scale, nullOk != 0, JXDBColumn::NoParamType);
         ++describedColumns_;
     }
+}
+
+JXDBOracleResultTableImp::JXDBOracleResultTableImp(const JXDBConnection& connection, const JXDBStatus& status,
+                                                   std::shared_ptr<JXDBOracleProcedureCursors> cursors,
+                                                   unsigned index)
+    : JXDBResultTableImp(connection, "", status),
+      cursor_(cursors->area(index)),
+      generation_(0),
+      procedureCursors_(std::move(cursors))
+{
+    // The cursor variable is no statement of the connection cursor: its rows are as described.
+    setSchema(procedureCursors_->schema(index));
 }
 
 JXDBOracleResultTableImp::~JXDBOracleResultTableImp() = default;

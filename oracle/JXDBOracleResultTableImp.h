@@ -2,8 +2,12 @@
 #ifndef JXDB_ORACLE_RESULT_TABLE_IMP_H
 #define JXDB_ORACLE_RESULT_TABLE_IMP_H
 
+#include <memory>
+
 #include "JXDBResultTableImp.h"
 #include "ocidfn.h"
+
+class JXDBOracleProcedureCursors;
 
 // Its schema is the select list of the statement parsed on the connection cursor, described when
 // the table is built; its reader executes and fetches that statement.
@@ -16,6 +20,10 @@ public:
     // connection that is not open, NotConnected.
     JXDBOracleResultTableImp(const JXDBConnection& connection, const JXCString& name, const JXDBStatus& status,
                              cda_def* cursor, unsigned long generation);
+    // The rows of cursor variable `index` of a stored-procedure call, with the columns the
+    // procedure described for it; the table keeps `cursors`. Nothing is described on the server.
+    JXDBOracleResultTableImp(const JXDBConnection& connection, const JXDBStatus& status,
+                             std::shared_ptr<JXDBOracleProcedureCursors> cursors, unsigned index);
     ~JXDBOracleResultTableImp() override;
 
     // A new JXDBOracleReaderImp over `table` (the caller owns it), with this table's status, or the
@@ -26,6 +34,7 @@ private:
     int describedColumns_ = 0;
     cda_def* cursor_;
     unsigned long generation_;
+    std::shared_ptr<JXDBOracleProcedureCursors> procedureCursors_;
 };
 
 #endif

@@ -17,6 +17,8 @@
 #include "JXDBDatabase.h"
 #include "JXDBLoader.h"
 
+struct ProcedureKit;
+
 // Rows as the server holds them, read outside every session: NULL as nullopt.
 using ServerRows = std::vector<std::vector<std::optional<std::string>>>;
 
@@ -114,6 +116,10 @@ struct AccessBackend {
     // The vendor error of a DROP TABLE of a table that is not there, where it is not the one of
     // unknownTableError (Sybase: 3701), else 0.
     long dropOfUnknownTableError = 0;
+
+    // The stored procedures of the procedure scenarios (procedure_kit.h); none when the library
+    // does not build stored procedures yet.
+    std::shared_ptr<const ProcedureKit> procedures{};
 };
 
 // Shown for a failing test's parameter.

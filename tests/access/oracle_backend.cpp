@@ -7,6 +7,7 @@
 #include "JXDBOracleSystemHandle.h"
 #include "oci7_test.h"
 #include "ociapr.h"
+#include "procedure_kit.h"
 
 const char* const OracleServer::User = "SCOTT";
 const char* const OracleServer::Password = "tiger";
@@ -222,6 +223,47 @@ std::string OracleServer::otherUsersTable(const std::string& table)
     return otherUser() + "." + table;
 }
 
+namespace {
+
+// The scenarios' procedures in PL/SQL.
+std::shared_ptr<const ProcedureKit> oracleProcedures()
+{
+    auto kit = std::make_shared<ProcedureKit>();
+    const unsigned char bytes[] = {0x00, 0x7f, 0xff};
+    kit->kinds = {
+        {"INTEGER", JXDBValue::makeLong(7), JXDBValue::makeLong(-12)},
+        {"NUMBER", JXDBValue(2.5), JXDBValue(-0.125)},
+        {"VARCHAR2", JXDBValue("alpha"), JXDBValue("O'Brien")},
+        {"DATE", JXDBValue(JXDBDateTime(2001, 2, 3, 4, 5, 6)), JXDBValue(JXDBDateTime(1999, 12, 31, 23, 59, 58))},
+        {"RAW", JXDBValue(JXDBBlob(bytes, sizeof bytes)), JXDBValue(JXDBBlob("A", 1))},
+    };
+    kit->swapProcedure = [](const std::string& name, const std::string& type) {
+        return "CREATE PROCEDURE " + name + " (A IN " + type + ", B OUT " + type + ", C IN OUT " + type +
+               ") AS\nBEGIN\n  B := C;\n  C := A;\nEND;";
+    };
+    kit->twice = "CREATE FUNCTION TWICE (X IN INTEGER) RETURN INTEGER AS\nBEGIN\n  RETURN X * 2;\nEND;";
+    kit->twoSets = "CREATE PROCEDURE TWO_SETS (N IN INTEGER, FIRST_ROWS OUT SYS_REFCURSOR, OTHER_ROWS OUT "
+                   "SYS_REFCURSOR) AS\nBEGIN\n"
+                   "  OPEN FIRST_ROWS FOR SELECT ID, NAME FROM T WHERE ID <= N ORDER BY ID;\n"
+                   "  OPEN OTHER_ROWS FOR SELECT ID, BORN FROM T WHERE ID > N ORDER BY ID;\nEND;";
+    kit->defaults = "CREATE PROCEDURE DEFAULTS (A IN INTEGER DEFAULT 1, B IN INTEGER DEFAULT 2, C OUT INTEGER) "
+                    "AS\nBEGIN\n  C := A * 10 + B;\nEND;";
+    kit->leftOutTakesDefault = true;
+    kit->logged = "CREATE PROCEDURE LOGGED (A IN INTEGER) AS\nBEGIN\n  INSERT INTO CALLS (ID) VALUES (A);\nEND;";
+    // A loop is PL/SQL the server keeps but cannot run: the object is invalid.
+    kit->broken = {"CREATE PROCEDURE BROKEN AS\nBEGIN\n  LOOP\n    NULL;\n  END LOOP;\nEND;"};
+    // PLS-00905 / PLS-00201 inside ORA-06550: the block does not compile.
+    kit->brokenError = 6550;
+    kit->unknownError = 6550;
+    kit->parameterName = [](const std::string& name) { return name; };
+    kit->describesDirections = true;
+    // ALL_SOURCE keeps the text from PROCEDURE or FUNCTION on.
+    kit->sourceText = [](const std::string& create) { return create.substr(create.find(' ') + 1); };
+    return kit;
+}
+
+}  // namespace
+
 AccessBackend oracleBackend()
 {
     AccessBackend backend{"Oracle",
@@ -231,7 +273,6 @@ AccessBackend oracleBackend()
                           {std::string(OracleServer::User) + "."},
                           OracleServer::libraryPath(),
                           JXDBLoader::NamesEntry};
-    backend.notBuiltYet = {"storedProc"};
     backend.refusesPositionsOtherThanNext = true;
     // ORA-01002 fetch out of sequence: a commit closes the cursors that lock rows.
     backend.fetchAfterCommitError = 1002;
@@ -241,5 +282,6 @@ AccessBackend oracleBackend()
     };
     backend.objectOwner = OracleServer::User;
     backend.systemTable = "DUAL";
+    backend.procedures = oracleProcedures();
     return backend;
 }

@@ -69,6 +69,8 @@ TEST_F(TranslatorTest, FormsTable) {
         {"SELECT 1.50000000000000000000000000000000000000e+00 * 2 FROM DUAL", "3"},
         {"SELECT TO_NUMBER('12.5') + 1, TO_CHAR(0.25) FROM DUAL", "13.5|.25"},
         {"SELECT 1e20, -0.5, 0.00000123, 123456.789, 0 FROM DUAL", "100000000000000000000|-.5|.00000123|123456.789|0"},
+        // Division is exact, whatever the operands.
+        {"SELECT 9 / 8, 7 / 2 * 2, 2 * 3 / 4, SAL / 64 FROM EMP WHERE ENAME = 'SMITH'", "1.125|7|1.5|12.5"},
         // Functions of the phrase book.
         {"SELECT MOD(7, 3), INSTR('hello', 'l'), SUBSTR('hello', 2, 3), SUBSTR('hello', 2) FROM DUAL", "1|3|ell|ello"},
         {"SELECT LTRIM(RTRIM('xxhixx','x'),'x'), LENGTH('abc'), UPPER('a'), LOWER('B') FROM DUAL", "hi|3|A|b"},

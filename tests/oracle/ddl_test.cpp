@@ -115,8 +115,8 @@ TEST_F(OracleDdl, TheDatabasesRefusalsSendNothing)
          "Missing: Create Procedure (parameter type)"},
         {[&] { return database.createProcedure("P AS BEGIN NULL; END; --", "x", JXDBSchema(), connection); },
          "Invalid usage: SQL name (P AS BEGIN NULL; END; --)"},
-        {[&] { return database.createProcedure(database.storedProc("P", connection), connection); },
-         "Not supported: storedProc (ORACLE)"},
+        {[&] { return database.createProcedure(database.storedProc("P; DROP TABLE EMP", connection), connection); },
+         "Invalid usage: SQL name (P; DROP TABLE EMP)"},
     };
     for (const auto& c : cases) {
         JXDBStatus status;

@@ -17,6 +17,8 @@ TEST(OracleDemo, RoundTripRunsEveryStepOnTheOracleLibrary)
     EXPECT_EQ(shown.find("not offered"), std::string::npos) << shown;
     EXPECT_NE(shown.find("table PEOPLE of DEMO (type 1)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("1  Ada King"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("result set: 2  Charles Babbage"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("COUNTED = 2"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Flann O'Brien"), std::string::npos) << shown;
     EXPECT_NE(shown.find("3 rows"), std::string::npos) << shown;
 }

@@ -57,11 +57,11 @@ TEST_F(OracleDatabaseObject, EachStatementWorksOnAFreshCopyOfTheStatus)
     EXPECT_TRUE(database.isValid());
 }
 
-TEST_F(OracleDatabaseObject, StoredProceduresAreNotOfferedYet)
+TEST_F(OracleDatabaseObject, CursorsAndStoredProceduresAreOffered)
 {
     JXDBConnection connection = connect();
     EXPECT_TRUE(database.cursor("SELECT 1 FROM DUAL", connection).isValid());
-    EXPECT_FALSE(database.storedProc("P", connection).isValid());
+    EXPECT_TRUE(database.storedProc("P", connection).isValid());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #ifndef OCI7_OCI7_TEST_H
 #define OCI7_OCI7_TEST_H
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,53 @@ struct Grant {
 // The privileges granted on the objects of `owner`'s schema, ordered by object, grantee,
 // privilege and column (committed ones only).
 std::vector<Grant> grants(const std::string& serverDir, const std::string& owner);
+
+// ---- Native procedures ---------------------------------------------------------------------
+// Procedures and functions written in C++, for what the body subset the server runs cannot
+// express (ociapr.h). odessp describes them and call blocks run them like stored ones; they are
+// neither in the catalog views nor droppable. Types and modes are the numbers odessp reports:
+// types 1 VARCHAR2, 2 NUMBER, 8 LONG, 12 DATE, 23 RAW, 24 LONG RAW, 96 CHAR, 102 cursor
+// variable; modes 0 IN, 1 OUT, 2 IN OUT.
+struct NativeColumn {
+    std::string name;
+    int type = 1;
+    int length = 0;
+    int precision = 0;
+    int scale = 0;
+};
+struct NativeParameter {
+    std::string name;  // upper case
+    int mode = 0;
+    int type = 1;
+    int length = 0;
+    int precision = 0;
+    int scale = 0;
+    std::vector<NativeColumn> cursorColumns;  // a cursor variable: the columns of its rows
+};
+// One call. `values` holds one value per parameter, as the server keeps values in text (numbers
+// as decimal text, dates as "YYYY-MM-DD HH:MM:SS", RAW values as their bytes; nullopt for NULL):
+// on entry the IN and IN OUT values; the body sets the OUT and IN OUT ones, `returnValue` for a
+// function, for a cursor variable the query (the server's SQL) it is opened for in
+// `cursorQueries`, or an error (`errorCode` 20000 to 20999 with `errorMessage`, as
+// RAISE_APPLICATION_ERROR raises one).
+struct NativeCall {
+    std::vector<std::optional<std::string>> values;
+    std::vector<std::string> cursorQueries;
+    std::optional<std::string> returnValue;
+    int errorCode = 0;
+    std::string errorMessage;
+};
+struct NativeProcedure {
+    std::string owner;  // upper case; the schema it belongs to
+    std::string name;   // upper case
+    std::vector<NativeParameter> parameters;
+    bool isFunction = false;
+    NativeParameter returns;  // a function's return type (name and mode unused)
+    std::function<void(NativeCall&)> body;
+};
+// Registers a procedure for the server at serverDir (replacing one of the same owner and name).
+void registerNativeProcedure(const std::string& serverDir, const NativeProcedure& procedure);
+void clearNativeProcedures();
 
 // ---- Journal -------------------------------------------------------------------------------
 // One entry per call: the session it belongs to (0 when none), the call's name, its key argument

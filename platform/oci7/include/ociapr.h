@@ -17,8 +17,8 @@
  * and ":name".
  * Strings are bound and fetched as bytes; numbers follow the external types. As on the server
  * itself, an empty string is NULL, CHAR values come blank-padded, and stored values must fit their
- * declared type (1401 too large, 1722 no number, 1861 no date). Blocks "BEGIN stmt; ... END;" of
- * plain SQL statements run at oexec. The server's forms:
+ * declared type (1401 too large, 1722 no number, 1861 no date); division is exact. The server's
+ * forms:
  *   outer joins "a = b (+)" and "a (+) = b" in the WHERE clause's top AND chain; MINUS; DELETE
  *   without FROM; TRUNCATE TABLE; SYSDATE and USER; TO_DATE, TO_CHAR, TO_NUMBER, HEXTORAW,
  *   RAWTOHEX, NVL, MOD, DECODE beside SQLite's own functions (INSTR, SUBSTR, LTRIM, RTRIM, LENGTH,
@@ -52,7 +52,36 @@
  * session's transaction ends; the query then ends too, and fetching on gives 1002. Plain
  * queries take no lock. DDL ends the session's open queries where the engine cannot change a
  * table while they read (their next fetch gives 1002).
- *   Not yet: procedures and PL/SQL beyond plain blocks.
+ *
+ * PL/SQL: anonymous blocks "BEGIN statement; ... END;" run at oexec (ft 34, rpc 1). A statement
+ * is plain SQL (INSERT, UPDATE, DELETE, ...; the block's variables bound to its placeholders) or
+ * a call "[:ret :=] [owner.]name[(actual, ... | formal => actual, ...)]" of a procedure or a
+ * function. Actuals are placeholders bound with obndra (OUT and IN OUT ones must be: their
+ * variables receive the results, with their lengths and indicators) or SQL expressions; IN
+ * parameters left out take their defaults. A cursor variable is bound as external type 102 to a
+ * zero-filled 64-byte area, which the call opens for the query the body opens it for: describe,
+ * define and fetch it as any cursor, then close it; a second execution opens it again.
+ * CREATE [OR REPLACE] PROCEDURE | FUNCTION [owner.]name [(param [IN | OUT | IN OUT] type
+ * [DEFAULT expression], ...)] [RETURN type] {IS | AS} body is stored with its text (ALL_SOURCE,
+ * from PROCEDURE or FUNCTION on), its parameters (odessp) and its status (ALL_OBJECTS).
+ * Parameter types: VARCHAR2, CHAR, NUMBER[(p[,s])], INTEGER, FLOAT, REAL, DOUBLE PRECISION, DATE,
+ * LONG, LONG RAW, RAW, ROWID, MLSLABEL, SYS_REFCURSOR (a cursor variable). A body "BEGIN
+ * statement; ... END [name];" runs when each statement is one of
+ *   NULL
+ *   OPEN cursor-parameter FOR select      (its columns are the fields odessp gives the cursor)
+ *   parameter := expression               (any SQL expression of the server)
+ *   SELECT items INTO parameter, ... FROM ...   (1403 for no row, 1422 for more than one)
+ *   INSERT, UPDATE, DELETE, COMMIT or ROLLBACK
+ *   RETURN expression                     (a function's result; RETURN alone ends a procedure)
+ *   RAISE_APPLICATION_ERROR(-20nnn, message)    (fails the call with 20nnn and that message)
+ * and compiles when made; a parameter is named by its plain name in the statements (where a
+ * column has the same name, the name is the parameter's). Any other body (declarations, IF,
+ * loops, exception handlers, nested blocks, statements that do not compile) is stored INVALID:
+ * odessp answers 20003 and a call fails with 6550 ("PLS-00905: object SCOTT.P is invalid" in
+ * its message); an unknown name fails with 6550 (PLS-00201), wrong arguments with 6550
+ * (PLS-00306). A result longer than its OUT variable fails the call with 6502, nothing cut.
+ * DROP PROCEDURE | FUNCTION [owner.]name: 4043 when there is none of that kind. Native
+ * procedures of the test interface (oci7_test.h) do what the subset cannot express.
  *
  * Threads: calls on different logons may run at once; one logon with its cursors is used by one
  * thread at a time. opinit is process-wide.
@@ -176,6 +205,26 @@ sword odefin(Cda_Def *cursor, sword pos, ub1 *buf, sword bufl, sword ftype, swor
  */
 sword odescr(Cda_Def *cursor, sword pos, sb4 *dbsize, sb2 *dbtype, sb1 *cbuf, sb4 *cbufl,
              sb4 *dsize, sb2 *prec, sb2 *scale, sb2 *nullok);
+
+/*
+ * Describes a stored procedure or function (objnam "name" or "owner.name", onlen -1:
+ * NUL-terminated; rsv1 and rsv2 unused) into arrays of *arrsiz entries each: overload (0),
+ * position (from 1; 0 a function's return value), level (0 a parameter; 1 the record of the
+ * rows a cursor variable returns, 2 that record's fields), name (argnm: 30 bytes an entry, not
+ * terminated; arnlen its length), internal type (1, 2, 8, 11, 12, 23, 24, 96, 102 cursor
+ * variable, 250 record, 106), default supplied (1 or 0), mode (0 IN, 1 OUT, 2 IN OUT), data
+ * size (0 for VARCHAR2, CHAR and RAW parameters, which have none; 22 NUMBER, 7 DATE, 32760 LONG
+ * and LONG RAW; a field's length), precision and scale (NUMBER: 0, 0; INTEGER: 38, 0; FLOAT:
+ * 126, -127; NUMBER(p,s): p, s), radix (10 for numbers, else 0) and spare (0). *arrsiz comes back
+ * as the number of entries filled (at most the number it went in with); a procedure without
+ * parameters has none. The fields of a cursor variable's rows are those of the query its body
+ * opens it for (a native procedure declares them). The outcome is the logon area's rc: 0; 6564
+ * nothing of that name; 20003 an object that cannot be described (an invalid procedure, or a
+ * table, view or synonym); 1012 not logged on.
+ */
+sword odessp(Lda_Def *lda, const text *objnam, sword onlen, ub1 *rsv1, sword rsv1ln, ub1 *rsv2, sword rsv2ln,
+             ub2 *ovrld, ub2 *pos, ub2 *level, text (*argnm)[30], ub2 *arnlen, ub2 *dtype, ub1 *defsup, ub1 *mode,
+             ub4 *dtsiz, sb2 *prec, sb2 *scale, ub1 *radix, ub4 *spare, ub4 *arrsiz);
 
 /*
  * Writes the NUL-terminated message of error rcode ("ORA-00942: table or view does not exist")

@@ -2,6 +2,7 @@
 // one waits, does its work, and records the outcome in the area and the journal.
 #include <ociapr.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "data_areas.h"
 #include "errors.h"
 #include "journal.h"
+#include "procedures.h"
 #include "server_storage.h"
 #include "session.h"
 #include "tokenizer.h"
@@ -33,9 +35,12 @@ const size_t kMaxDetail = 1000;
 sword finish(cda_def* area, const Session* session, const char* call, const std::string& text, const Failure& f,
              unsigned long rpc = 0) {
     // An error about a file names the file in the message that oerhms gives for it.
+    const Lda_Def* lda = session ? session->logonArea() : area;
     if (f && isFileError(f.code)) {
         std::string file = f.file.empty() && session ? session->failedFile() : f.file;
-        rememberMessage(session ? session->logonArea() : area, f.code, messageText(f.code, file));
+        rememberMessage(lda, f.code, messageText(f.code, file));
+    } else if (f && !f.message.empty()) {
+        rememberMessage(lda, f.code, f.message);
     }
     std::string entry = text;
     // A detail may quote the statement.
@@ -147,17 +152,7 @@ sword oopen(Cda_Def* cursor, Lda_Def* lda, const text*, sword, sword, const text
     Session* s = nullptr;
     Failure f = startLogonCall("oopen", lda, s);
     if (f) return finish(cursor, s, "oopen", "", f);
-    if (Cursor* old = findCursor(cursor)) {
-        old->session()->cursors().erase(old);
-        forgetHandle(old->handle);
-        delete old;
-    }
-    Cursor* c = new Cursor(s);
-    s->cursors().insert(c);
-    c->handle = registerCursor(cursor, c);
-    cursor->rpc = 0;
-    cursor->ft = 0;
-    std::memset(cursor->rid, 0, sizeof cursor->rid);
+    s->openCursor(cursor);
     return finish(cursor, s, "oopen", "", {});
 }
 
@@ -317,6 +312,42 @@ sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb
         if (nullok) *nullok = t.nullable ? 1 : 0;
     }
     return finish(cursor, sessionOf(c), "odescr", std::to_string(pos), f);
+}
+
+sword odessp(Lda_Def* lda, const text* objnam, sword onlen, ub1* rsv1, sword rsv1ln, ub1* rsv2, sword rsv2ln, ub2* ovrld,
+             ub2* pos, ub2* level, text (*argnm)[30], ub2* arnlen, ub2* dtype, ub1* defsup, ub1* mode, ub4* dtsiz,
+             sb2* prec, sb2* scale, ub1* radix, ub4* spare, ub4* arrsiz) {
+    (void)rsv1;
+    (void)rsv1ln;
+    (void)rsv2;
+    (void)rsv2ln;
+    Session* s = nullptr;
+    std::string name = textArgument(objnam, onlen);
+    Failure f = startLogonCall("odessp", lda, s);
+    std::vector<DescribedArgument> arguments;
+    if (!f) f = s->describeProcedure(name, arguments);
+    ub4 room = arrsiz ? *arrsiz : 0;
+    ub4 filled = 0;
+    for (const DescribedArgument& a : arguments) {
+        if (f || filled >= room) break;
+        size_t n = std::min<size_t>(a.name.size(), 30);
+        if (ovrld) ovrld[filled] = 0;
+        if (pos) pos[filled] = static_cast<ub2>(a.position);
+        if (level) level[filled] = static_cast<ub2>(a.level);
+        if (argnm) std::memcpy(argnm[filled], a.name.data(), n);
+        if (arnlen) arnlen[filled] = static_cast<ub2>(n);
+        if (dtype) dtype[filled] = static_cast<ub2>(a.type);
+        if (defsup) defsup[filled] = a.defaulted ? 1 : 0;
+        if (mode) mode[filled] = static_cast<ub1>(a.mode);
+        if (dtsiz) dtsiz[filled] = static_cast<ub4>(a.length);
+        if (prec) prec[filled] = static_cast<sb2>(a.precision);
+        if (scale) scale[filled] = static_cast<sb2>(a.scale);
+        if (radix) radix[filled] = a.type == NUMBER_TYPE ? 10 : 0;
+        if (spare) spare[filled] = 0;
+        ++filled;
+    }
+    if (arrsiz) *arrsiz = filled;
+    return finish(lda, s, "odessp", boundedText(name, kMaxDetail) + " -> " + std::to_string(filled), f);
 }
 
 sword oerhms(Lda_Def* lda, sb2 rcode, text* buf, sword bufsiz) {

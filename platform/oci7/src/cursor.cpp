@@ -11,6 +11,7 @@
 #include "date_codec.h"
 #include "dictionary.h"
 #include "number_text.h"
+#include "procedure_call.h"
 #include "rowid.h"
 #include "server_storage.h"
 #include "session.h"
@@ -31,19 +32,31 @@ bool isLongType(int code) { return code == LONG_TYPE || code == LONGRAW_TYPE; }
 
 const char* kHexDigits = "0123456789ABCDEF";
 
+// Placeholders of procedure parameters (parameterPlaceholder).
+const char kParameterPrefix[] = ":OCI7_P";
+
 }  // namespace
+
+ValuePtr copyValue(sqlite3_value* value) {
+    if (!value || sqlite3_value_type(value) == SQLITE_NULL) return nullptr;
+    return ValuePtr(sqlite3_value_dup(value), sqlite3_value_free);
+}
 
 Cursor::Cursor(Session* session) : session_(session) {}
 
 Cursor::~Cursor() { clear(); }
 
 void Cursor::clear() {
-    sqlite3_finalize(stmt_);
+    if (!compiled_) sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    sqlite3_finalize(markQuery_);
-    markQuery_ = nullptr;
-    dmlSchema_.clear();
-    dmlSchemaPrepares_ = -1;
+    compiled_.reset();
+    cacheKey_.clear();
+    literals_.clear();
+    sqlite3_finalize(ownMark_.query);
+    ownMark_.query = nullptr;
+    ownMark_.schema.clear();
+    ownMark_.prepares = -1;
+    ownMark_.known = false;
     rowNumberColumn_ = -1;
     rowObject_ = -1;
     lastRowKnown_ = false;
@@ -51,6 +64,7 @@ void Cursor::clear() {
     columns_.clear();
     defines_.clear();
     binds_.clear();
+    parameterValues_.clear();
     longValues_.clear();
     hasLongColumns_ = false;
     rowFetched_ = false;
@@ -65,7 +79,9 @@ Failure Cursor::parse(const std::string& sql, bool deferred) {
     parsed_ = true;
     pending_ = true;
     std::vector<Token> tokens;
-    functionCode_ = tokenize(sql, tokens) ? 0 : functionCodeOf(tokens);
+    bool readable = !tokenize(sql, tokens);
+    functionCode_ = readable ? functionCodeOf(tokens) : 0;
+    if (readable && !cacheKey(tokens, cacheKey_, literals_)) cacheKey_.clear();
     if (deferred) return {};
     return prepare();
 }
@@ -115,12 +131,27 @@ Failure Cursor::compile(TranslationContext& context) {
 Failure Cursor::prepare() {
     pending_ = false;
     TranslationContext context = session_->context();
+    if (!cacheKey_.empty()) {
+        if ((compiled_ = session_->statementCache().find(cacheKey_))) {
+            translation_ = compiled_->translation;
+            stmt_ = compiled_->stmt;
+            functionCode_ = translation_.functionCode;
+            return {};
+        }
+        context.bindLiterals = true;
+    }
     if (Failure f = translate(sql_, context, translation_)) return f;
     functionCode_ = translation_.functionCode;
     switch (translation_.kind) {
         case StatementKind::Query:
         case StatementKind::Dml: {
             if (Failure f = compile(context)) return f;
+            if (!cacheKey_.empty() && translation_.kind == StatementKind::Dml) {
+                compiled_ = std::make_shared<CompiledStatement>();
+                compiled_->translation = translation_;
+                compiled_->stmt = stmt_;
+                session_->statementCache().add(cacheKey_, compiled_);
+            }
             if (translation_.kind == StatementKind::Query) {
                 if (Failure f = checkForUpdateColumns()) return f;
                 return describeColumns();
@@ -210,6 +241,14 @@ bool Cursor::hasPlaceholder(const Bind& b) const {
     return false;
 }
 
+bool Cursor::blockHasPlaceholder(const Bind& b) const {
+    for (const std::string& p : translation_.placeholders) {
+        if (b.number >= 0 && isDigits(p.c_str() + 1) && std::atoi(p.c_str() + 1) == b.number) return true;
+        if (b.number < 0 && b.name == p) return true;
+    }
+    return false;
+}
+
 const Cursor::Bind* Cursor::findBind(const char* placeholder) const {
     if (!placeholder) return nullptr;
     bool numeric = isDigits(placeholder + 1);
@@ -233,15 +272,17 @@ Failure Cursor::bind(int number, const std::string& name, ub1* progv, sword prog
     b.indp = indp;
     b.alen = alen;
     if (!pending_ && stmt_ && !hasPlaceholder(b)) return {OCI7_ILLEGAL_VARIABLE, "no placeholder " + name};
+    if (!pending_ && translation_.kind == StatementKind::Block && !blockHasPlaceholder(b))
+        return {OCI7_ILLEGAL_VARIABLE, "no placeholder " + name};
     if (!pending_ && !stmt_ && translation_.kind != StatementKind::Block)
         return {OCI7_ILLEGAL_VARIABLE, "statement has no placeholders"};
     binds_.push_back(b);
     return {};
 }
 
-Failure Cursor::bindOne(int index, const Bind& b) {
+Failure Cursor::bindOne(sqlite3_stmt* stmt, int index, const Bind& b) {
     if ((b.indp && *b.indp == -1) || !b.progv) {
-        sqlite3_bind_null(stmt_, index);
+        sqlite3_bind_null(stmt, index);
         return {};
     }
     int length = b.progvl;
@@ -249,11 +290,11 @@ Failure Cursor::bindOne(int index, const Bind& b) {
     // The server keeps no empty strings or raw values: they are NULL.
     bool variableLength = b.ftype == SQLT_CHR || b.ftype == SQLT_LNG || b.ftype == SQLT_BIN || b.ftype == SQLT_LBI;
     if (variableLength && (b.alen && b.ftype != SQLT_LNG ? *b.alen : length) <= 0) {
-        sqlite3_bind_null(stmt_, index);
+        sqlite3_bind_null(stmt, index);
         return {};
     }
     if (b.ftype == SQLT_STR && (length == 0 || p[0] == 0)) {
-        sqlite3_bind_null(stmt_, index);
+        sqlite3_bind_null(stmt, index);
         return {};
     }
     switch (b.ftype) {
@@ -261,11 +302,11 @@ Failure Cursor::bindOne(int index, const Bind& b) {
         case SQLT_LNG:
             if (b.alen && b.ftype == SQLT_CHR) length = *b.alen;
             if (length < 0) length = 0;
-            sqlite3_bind_text(stmt_, index, p, length, SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, index, p, length, SQLITE_TRANSIENT);
             return {};
         case SQLT_STR: {
             size_t max = length < 0 ? std::strlen(p) : static_cast<size_t>(length);
-            sqlite3_bind_text(stmt_, index, p, static_cast<int>(strnlen(p, max)), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, index, p, static_cast<int>(strnlen(p, max)), SQLITE_TRANSIENT);
             return {};
         }
         case SQLT_BIN:
@@ -273,7 +314,7 @@ Failure Cursor::bindOne(int index, const Bind& b) {
         case SQLT_RID:
             if (b.alen) length = *b.alen;
             if (length < 0) length = 0;
-            sqlite3_bind_blob(stmt_, index, p, length, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(stmt, index, p, length, SQLITE_TRANSIENT);
             return {};
         case SQLT_INT: {
             long long v = 0;
@@ -282,7 +323,7 @@ Failure Cursor::bindOne(int index, const Bind& b) {
             else if (length == 4) { int i; std::memcpy(&i, p, 4); v = i; }
             else if (length == 8) std::memcpy(&v, p, 8);
             else return {OCI7_INVALID_DATATYPE, "integer bind of " + std::to_string(length) + " bytes"};
-            sqlite3_bind_int64(stmt_, index, v);
+            sqlite3_bind_int64(stmt, index, v);
             return {};
         }
         case SQLT_FLT: {
@@ -290,15 +331,16 @@ Failure Cursor::bindOne(int index, const Bind& b) {
             if (length == 4) { float f; std::memcpy(&f, p, 4); v = f; }
             else if (length == 8) std::memcpy(&v, p, 8);
             else return {OCI7_INVALID_DATATYPE, "float bind of " + std::to_string(length) + " bytes"};
-            sqlite3_bind_double(stmt_, index, v);
+            sqlite3_bind_double(stmt, index, v);
             return {};
         }
         case SQLT_DAT: {
             DateFields d;
             if (length < OCI7_DATE_SIZE || !decodeDate(reinterpret_cast<const unsigned char*>(p), d))
                 return {1858, "bound DATE bytes are no date"};
-            std::string text = formatStoredDate(d);
-            sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            char text[kStoredDateSize];
+            size_t n = formatStoredDateInto(d, text);
+            sqlite3_bind_text(stmt, index, text, static_cast<int>(n), SQLITE_TRANSIENT);
             return {};
         }
         default:
@@ -317,25 +359,112 @@ Failure Cursor::bindAll() {
             else sqlite3_bind_null(stmt_, i);
             continue;
         }
+        if (name && std::strncmp(name, kLiteralParameterPrefix, sizeof kLiteralParameterPrefix - 1) == 0) {
+            size_t index = static_cast<size_t>(std::atoi(name + sizeof kLiteralParameterPrefix - 1));
+            if (index >= 1 && index <= literals_.size()) bindLiteral(stmt_, i, literals_[index - 1]);
+            continue;
+        }
+        if (name && std::strncmp(name, kParameterPrefix, sizeof kParameterPrefix - 1) == 0) {
+            size_t index = static_cast<size_t>(std::atoi(name + sizeof kParameterPrefix - 1));
+            ValuePtr v = index < parameterValues_.size() ? parameterValues_[index] : nullptr;
+            if (v) sqlite3_bind_value(stmt_, i, v.get());
+            else sqlite3_bind_null(stmt_, i);
+            continue;
+        }
         const Bind* b = name ? findBind(name) : nullptr;
         if (!b) return {OCI7_NOT_ALL_BOUND, std::string("placeholder ") + (name ? name : "?") + " not bound"};
-        if (Failure f = bindOne(i, *b)) return f;
+        if (Failure f = bindOne(stmt_, i, *b)) return f;
     }
     return {};
 }
 
 Failure Cursor::runBlock() {
-    if (!binds_.empty()) return {OCI7_ILLEGAL_VARIABLE, "blocks take no bind variables here"};
-    for (const std::string& statement : translation_.statements) {
+    for (const Bind& b : binds_)
+        if (!blockHasPlaceholder(b)) return {OCI7_ILLEGAL_VARIABLE, "no placeholder " + b.name};
+    for (const BlockStatement& statement : translation_.block) {
+        if (statement.isCall) {
+            if (Failure f = runProcedureCall(*session_, *this, statement.call)) return f;
+            continue;
+        }
         Cursor inner(session_);
-        if (Failure f = inner.parse(statement, false)) return f;
+        if (Failure f = inner.parse(statement.sql, false)) return f;
         if (inner.translation_.kind == StatementKind::Block) return {6550, "nested blocks are not supported"};
         if (inner.translation_.kind == StatementKind::Query) return {6550, "a query in a block needs INTO"};
-        if (inner.translation_.kind != StatementKind::Ddl && inner.translation_.kind != StatementKind::Query)
+        // The block's variables bound to placeholders of the statement.
+        for (const Bind& b : binds_)
+            if (inner.hasPlaceholder(b)) inner.binds_.push_back(b);
+        if (inner.translation_.kind != StatementKind::Ddl)
             if (Failure f = inner.execute()) return f;
     }
     rpc_ = 1;
     return {};
+}
+
+Failure Cursor::fetchValues(std::vector<ValuePtr>& row, bool& got) {
+    got = false;
+    row.clear();
+    if (translation_.kind != StatementKind::Query || state_ != QueryState::Open)
+        return {OCI7_FETCH_OUT_OF_SEQUENCE, "no open query to fetch from"};
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_DONE) {
+        state_ = QueryState::Ended;
+        return {};
+    }
+    if (rc != SQLITE_ROW) {
+        state_ = QueryState::Ended;
+        return lastFailure(session_->db());
+    }
+    for (size_t c = 0; c < columns_.size(); ++c) row.push_back(copyValue(sqlite3_column_value(stmt_, static_cast<int>(c))));
+    got = true;
+    return {};
+}
+
+namespace {
+
+// A statement of one value, so that a value and a variable meet through the conversions of binds
+// and defines.
+struct OneValue {
+    sqlite3_stmt* stmt = nullptr;
+    explicit OneValue(sqlite3* db) { sqlite3_prepare_v2(db, "SELECT ?1", -1, &stmt, nullptr); }
+    ~OneValue() { sqlite3_finalize(stmt); }
+    OneValue(const OneValue&) = delete;
+    OneValue& operator=(const OneValue&) = delete;
+};
+
+}  // namespace
+
+Failure Cursor::readBound(const std::string& placeholder, ValuePtr& out) const {
+    const Bind* b = findBind(placeholder.c_str());
+    if (!b) return {OCI7_NOT_ALL_BOUND, "placeholder " + placeholder + " not bound"};
+    OneValue one(session_->db());
+    if (!one.stmt) return lastFailure(session_->db());
+    if (Failure f = bindOne(one.stmt, 1, *b)) return f;
+    if (sqlite3_step(one.stmt) != SQLITE_ROW) return lastFailure(session_->db());
+    out = copyValue(sqlite3_column_value(one.stmt, 0));
+    return {};
+}
+
+Failure Cursor::writeBound(const std::string& placeholder, sqlite3_value* value, const OracleType& type) const {
+    const Bind* b = findBind(placeholder.c_str());
+    if (!b) return {OCI7_NOT_ALL_BOUND, "placeholder " + placeholder + " not bound"};
+    OneValue one(session_->db());
+    if (!one.stmt) return lastFailure(session_->db());
+    if (value) sqlite3_bind_value(one.stmt, 1, value);
+    if (sqlite3_step(one.stmt) != SQLITE_ROW) return lastFailure(session_->db());
+    Define d{b->progv, b->progvl, b->ftype, b->indp, b->alen, nullptr, true};
+    // A result longer than its variable is an error, LONG ones too.
+    OracleType t = type;
+    if (t.code == LONG_TYPE) t.code = VARCHAR2_TYPE;
+    if (t.code == LONGRAW_TYPE) t.code = RAW_TYPE;
+    bool truncated = false;
+    if (Failure f = storeColumn(one.stmt, 0, t, placeholder, d, 0, truncated)) return f;
+    if (truncated) return {6502, "value of " + placeholder + " longer than its variable"};
+    return {};
+}
+
+Cda_Def* Cursor::boundCursorArea(const std::string& placeholder) const {
+    const Bind* b = findBind(placeholder.c_str());
+    return b && b->ftype == SQLT_CUR ? reinterpret_cast<Cda_Def*>(b->progv) : nullptr;
 }
 
 Failure Cursor::execute() {
@@ -422,6 +551,7 @@ Failure Cursor::executeDml() {
     if (Failure f = session_->beginWork()) return f;
     Failure f;
     if (functionCode_ == OCI7_FT_DELETE) {
+        session_->countDelete();
         std::string schema = session_->tableSchema(translation_.dmlTable);
         if (!schema.empty() && schema != "temp")
             f = oci7::execute(db, markDeletedRowsStatement(schema, translation_.dmlTable.name));
@@ -445,35 +575,196 @@ Failure Cursor::renumberReusedRows() {
     sqlite3_int64 last = sqlite3_last_insert_rowid(db);
     sqlite3_int64 first = last - static_cast<sqlite3_int64>(rpc_) + 1;
     // The table's schema is resolved once per compilation of the statement.
+    RowMark& mark = compiled_ ? compiled_->mark : ownMark_;
     int prepares = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
-    if (prepares != dmlSchemaPrepares_) {
-        sqlite3_finalize(markQuery_);
-        markQuery_ = nullptr;
-        dmlSchema_ = session_->tableSchema(translation_.dmlTable);
-        dmlSchemaPrepares_ = prepares;
-        if (!dmlSchema_.empty() && dmlSchema_ != "temp") {
-            std::string sql = deletedRowMarkQuery(dmlSchema_);
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &markQuery_, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(markQuery_);
-                markQuery_ = nullptr;
+    if (prepares != mark.prepares) {
+        sqlite3_finalize(mark.query);
+        mark.query = nullptr;
+        mark.schema = session_->tableSchema(translation_.dmlTable);
+        mark.prepares = prepares;
+        mark.known = false;
+        if (!mark.schema.empty() && mark.schema != "temp") {
+            std::string sql = deletedRowMarkQuery(mark.schema);
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &mark.query, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(mark.query);
+                mark.query = nullptr;
             }
         }
     }
-    if (!markQuery_) return {};
+    if (!mark.query) return {};
     const std::string& name = translation_.dmlTable.name;
-    sqlite3_bind_text(markQuery_, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    sqlite3_int64 mark = sqlite3_step(markQuery_) == SQLITE_ROW ? sqlite3_column_int64(markQuery_, 0) : 0;
-    sqlite3_reset(markQuery_);
-    if (first > mark) return {};
+    if (!mark.known || mark.transaction != session_->transactionNumber() || mark.deletes != session_->deletes() ||
+        sqlite3_get_autocommit(db)) {
+        sqlite3_bind_text(mark.query, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        mark.high = sqlite3_step(mark.query) == SQLITE_ROW ? sqlite3_column_int64(mark.query, 0) : 0;
+        sqlite3_reset(mark.query);
+        mark.transaction = session_->transactionNumber();
+        mark.deletes = session_->deletes();
+        mark.known = true;
+    }
+    sqlite3_int64 high = mark.high;
+    if (first > high) return {};
     // New rows go above every number handed out before, so that no ROWID names a new row.
-    sqlite3_int64 shift = std::max(mark, last) - first + 1;
-    return oci7::execute(db, "UPDATE \"" + dmlSchema_ + "\".\"" + name + "\" SET rowid = rowid + " +
+    sqlite3_int64 shift = std::max(high, last) - first + 1;
+    return oci7::execute(db, "UPDATE \"" + mark.schema + "\".\"" + name + "\" SET rowid = rowid + " +
                                  std::to_string(shift) + " WHERE rowid >= " + std::to_string(first));
 }
 
 void Cursor::rowIdentity(ub1 out[16]) const {
     if (rowObject_ > 0 && lastRowKnown_) encodeRowId(RowId{static_cast<uint32_t>(rowObject_), lastRow_}, out);
     else std::memset(out, 0, kRowIdSize);
+}
+
+Failure Cursor::storeColumn(sqlite3_stmt* stmt, int col, const OracleType& ot, const std::string& name, const Define& d,
+                            unsigned row, bool& truncated) {
+    ub1* dst = d.buf + static_cast<size_t>(row) * static_cast<size_t>(d.bufl);
+    sb2* ind = d.indp ? d.indp + row : nullptr;
+    ub2* rl = d.rlen ? d.rlen + row : nullptr;
+    ub2* rcode = d.rcode ? d.rcode + row : nullptr;
+    int type = sqlite3_column_type(stmt, col);
+    if (rcode) *rcode = 0;
+    if (type == SQLITE_NULL) {
+        if (!ind) return {OCI7_FETCHED_NULL, "NULL in column " + name + " without indicator"};
+        *ind = -1;
+        if (rl) *rl = 0;
+        if (rcode) *rcode = OCI7_FETCHED_NULL;
+        return {};
+    }
+    if (ind) *ind = 0;
+    auto copyBytes = [&](const char* src, size_t n, size_t capacity, bool terminate, size_t padTo) {
+        size_t full = std::max(n, padTo);
+        size_t copied = std::min(full, capacity);
+        size_t fromSource = std::min(n, copied);
+        if (fromSource) std::memcpy(dst, src, fromSource);
+        if (copied > fromSource) std::memset(dst + fromSource, ' ', copied - fromSource);
+        if (terminate) dst[copied] = 0;
+        if (rl) *rl = static_cast<ub2>(copied);
+        if (full > capacity && !isLongType(ot.code)) {
+            truncated = true;
+            if (ind) *ind = full > 32767 ? -2 : static_cast<sb2>(full);
+            if (rcode) *rcode = OCI7_TRUNCATED;
+        }
+    };
+    switch (d.ftype) {
+        case SQLT_CHR:
+        case SQLT_LNG:
+        case SQLT_STR: {
+            size_t capacity = d.ftype == SQLT_STR ? (d.bufl > 0 ? static_cast<size_t>(d.bufl) - 1 : 0)
+                                                  : static_cast<size_t>(d.bufl);
+            if (d.ftype == SQLT_STR && d.bufl == 0) return {OCI7_TRUNCATED, "no room for the terminator"};
+            size_t pad = ot.code == CHAR_TYPE ? static_cast<size_t>(ot.length) : 0;
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                char text[kNumberTextSize];
+                size_t n = type == SQLITE_INTEGER ? formatIntegerInto(sqlite3_column_int64(stmt, col), text)
+                                                  : formatDoubleInto(sqlite3_column_double(stmt, col), text);
+                copyBytes(text, n, capacity, d.ftype == SQLT_STR, 0);
+            } else if (type == SQLITE_BLOB) {
+                const unsigned char* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, col));
+                size_t n = static_cast<size_t>(sqlite3_column_bytes(stmt, col));
+                // Raw bytes read as text are written in hex, two digits a byte.
+                size_t out = std::min(2 * n, capacity);
+                for (size_t i = 0; i < out; ++i) dst[i] = static_cast<ub1>(kHexDigits[(p[i / 2] >> (i % 2 ? 0 : 4)) & 15]);
+                if (d.ftype == SQLT_STR) dst[out] = 0;
+                if (rl) *rl = static_cast<ub2>(out);
+                if (2 * n > capacity && !isLongType(ot.code)) {
+                    truncated = true;
+                    if (ind) *ind = 2 * n > 32767 ? -2 : static_cast<sb2>(2 * n);
+                }
+            } else {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+                copyBytes(p, static_cast<size_t>(sqlite3_column_bytes(stmt, col)), capacity, d.ftype == SQLT_STR, pad);
+            }
+            break;
+        }
+        case SQLT_BIN:
+        case SQLT_LBI: {
+            const void* p = type == SQLITE_BLOB ? sqlite3_column_blob(stmt, col)
+                                                : static_cast<const void*>(sqlite3_column_text(stmt, col));
+            copyBytes(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt, col)),
+                      static_cast<size_t>(d.bufl), false, 0);
+            break;
+        }
+        case SQLT_INT:
+        case SQLT_FLT: {
+            double v = 0;
+            long long iv = 0;
+            bool integral = false;
+            if (type == SQLITE_INTEGER) {
+                iv = sqlite3_column_int64(stmt, col);
+                v = static_cast<double>(iv);
+                integral = true;
+            } else if (type == SQLITE_FLOAT) {
+                v = sqlite3_column_double(stmt, col);
+            } else {
+                // Exact numbers' text: integers rounded from every digit, not from a double.
+                const char* p = static_cast<const char*>(sqlite3_column_blob(stmt, col));
+                size_t n = static_cast<size_t>(sqlite3_column_bytes(stmt, col));
+                decimaltext::Number exact;
+                if (!decimaltext::parse(p ? p : "", n, exact))
+                    return {OCI7_INVALID_NUMBER, "column " + name + " holds no number"};
+                if (d.ftype == SQLT_FLT) {
+                    v = decimaltext::toDouble(exact);
+                } else {
+                    decimaltext::roundToScale(exact, 0);
+                    int64_t whole = 0;
+                    if (!decimaltext::toInt64(exact, whole))
+                        return {OCI7_INTEGER_OVERFLOW, "value of " + name + " out of range"};
+                    iv = whole;
+                    integral = true;
+                }
+            }
+            if (d.ftype == SQLT_FLT) {
+                if (d.bufl == 4) { float f = static_cast<float>(v); std::memcpy(dst, &f, 4); }
+                else if (d.bufl == 8) std::memcpy(dst, &v, 8);
+                else return {OCI7_INVALID_DATATYPE, "float define of " + std::to_string(d.bufl) + " bytes"};
+            } else {
+                if (!integral) {
+                    double r = std::round(v);
+                    if (!(r >= -9.2e18 && r <= 9.2e18)) return {OCI7_INTEGER_OVERFLOW, "value out of range"};
+                    iv = static_cast<long long>(r);
+                }
+                long long lo, hi;
+                switch (d.bufl) {
+                    case 1: lo = -128; hi = 127; break;
+                    case 2: lo = -32768; hi = 32767; break;
+                    case 4: lo = -2147483648LL; hi = 2147483647LL; break;
+                    case 8: lo = LLONG_MIN; hi = LLONG_MAX; break;
+                    default: return {OCI7_INVALID_DATATYPE, "integer define of " + std::to_string(d.bufl) + " bytes"};
+                }
+                if (iv < lo || iv > hi)
+                    return {OCI7_INTEGER_OVERFLOW, "value of " + name + " does not fit " + std::to_string(d.bufl) + " bytes"};
+                if (d.bufl == 1) { signed char x = static_cast<signed char>(iv); std::memcpy(dst, &x, 1); }
+                else if (d.bufl == 2) { short x = static_cast<short>(iv); std::memcpy(dst, &x, 2); }
+                else if (d.bufl == 4) { int x = static_cast<int>(iv); std::memcpy(dst, &x, 4); }
+                else std::memcpy(dst, &iv, 8);
+            }
+            if (rl) *rl = static_cast<ub2>(d.bufl);
+            break;
+        }
+        case SQLT_RID: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+            RowId id;
+            if (!parseRowIdText(p, static_cast<size_t>(sqlite3_column_bytes(stmt, col)), id))
+                return {1410, "column " + name + " holds no ROWID"};
+            if (d.bufl < static_cast<sword>(kRowIdSize)) return {OCI7_TRUNCATED, "ROWID define shorter than 16 bytes"};
+            encodeRowId(id, dst);
+            if (rl) *rl = kRowIdSize;
+            break;
+        }
+        case SQLT_DAT: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+            DateFields date;
+            if (!p || !parseStoredDate(p, static_cast<size_t>(sqlite3_column_bytes(stmt, col)), date))
+                return {OCI7_DATE_FORMAT_MISMATCH, "column " + name + " holds no date"};
+            if (d.bufl < OCI7_DATE_SIZE) return {OCI7_TRUNCATED, "DATE define shorter than 7 bytes"};
+            encodeDate(date, dst);
+            if (rl) *rl = OCI7_DATE_SIZE;
+            break;
+        }
+        default:
+            return {OCI7_INVALID_DATATYPE, "bad define type"};
+    }
+    return {};
 }
 
 Failure Cursor::fillRow(unsigned row, bool& truncated) {
@@ -491,154 +782,7 @@ Failure Cursor::fillRow(unsigned row, bool& truncated) {
             longValues_[c].assign(bytes ? static_cast<const char*>(bytes) : "", bytes ? static_cast<size_t>(n) : 0);
         }
         if (!d.set) continue;
-        ub1* dst = d.buf + static_cast<size_t>(row) * static_cast<size_t>(d.bufl);
-        sb2* ind = d.indp ? d.indp + row : nullptr;
-        ub2* rl = d.rlen ? d.rlen + row : nullptr;
-        ub2* rcode = d.rcode ? d.rcode + row : nullptr;
-        int type = sqlite3_column_type(stmt_, col);
-        if (rcode) *rcode = 0;
-        if (type == SQLITE_NULL) {
-            if (!ind) return {OCI7_FETCHED_NULL, "NULL in column " + columns_[c].name + " without indicator"};
-            *ind = -1;
-            if (rl) *rl = 0;
-            if (rcode) *rcode = OCI7_FETCHED_NULL;
-            continue;
-        }
-        if (ind) *ind = 0;
-        const OracleType& ot = columns_[c].type;
-        auto copyBytes = [&](const char* src, size_t n, size_t capacity, bool terminate, size_t padTo) {
-            size_t full = std::max(n, padTo);
-            size_t copied = std::min(full, capacity);
-            size_t fromSource = std::min(n, copied);
-            if (fromSource) std::memcpy(dst, src, fromSource);
-            if (copied > fromSource) std::memset(dst + fromSource, ' ', copied - fromSource);
-            if (terminate) dst[copied] = 0;
-            if (rl) *rl = static_cast<ub2>(copied);
-            if (full > capacity && !isLongType(ot.code)) {
-                truncated = true;
-                if (ind) *ind = full > 32767 ? -2 : static_cast<sb2>(full);
-                if (rcode) *rcode = OCI7_TRUNCATED;
-            }
-        };
-        switch (d.ftype) {
-            case SQLT_CHR:
-            case SQLT_LNG:
-            case SQLT_STR: {
-                size_t capacity = d.ftype == SQLT_STR ? (d.bufl > 0 ? static_cast<size_t>(d.bufl) - 1 : 0)
-                                                      : static_cast<size_t>(d.bufl);
-                if (d.ftype == SQLT_STR && d.bufl == 0) return {OCI7_TRUNCATED, "no room for the terminator"};
-                size_t pad = ot.code == CHAR_TYPE ? static_cast<size_t>(ot.length) : 0;
-                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-                    char text[kNumberTextSize];
-                    size_t n = type == SQLITE_INTEGER ? formatIntegerInto(sqlite3_column_int64(stmt_, col), text)
-                                                      : formatDoubleInto(sqlite3_column_double(stmt_, col), text);
-                    copyBytes(text, n, capacity, d.ftype == SQLT_STR, 0);
-                } else if (type == SQLITE_BLOB) {
-                    const unsigned char* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, col));
-                    size_t n = static_cast<size_t>(sqlite3_column_bytes(stmt_, col));
-                    // Raw bytes read as text are written in hex, two digits a byte.
-                    size_t out = std::min(2 * n, capacity);
-                    for (size_t i = 0; i < out; ++i) dst[i] = static_cast<ub1>(kHexDigits[(p[i / 2] >> (i % 2 ? 0 : 4)) & 15]);
-                    if (d.ftype == SQLT_STR) dst[out] = 0;
-                    if (rl) *rl = static_cast<ub2>(out);
-                    if (2 * n > capacity && !isLongType(ot.code)) {
-                        truncated = true;
-                        if (ind) *ind = 2 * n > 32767 ? -2 : static_cast<sb2>(2 * n);
-                    }
-                } else {
-                    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-                    copyBytes(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)), capacity, d.ftype == SQLT_STR, pad);
-                }
-                break;
-            }
-            case SQLT_BIN:
-            case SQLT_LBI: {
-                const void* p = type == SQLITE_BLOB ? sqlite3_column_blob(stmt_, col)
-                                                    : static_cast<const void*>(sqlite3_column_text(stmt_, col));
-                copyBytes(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)),
-                          static_cast<size_t>(d.bufl), false, 0);
-                break;
-            }
-            case SQLT_INT:
-            case SQLT_FLT: {
-                double v = 0;
-                long long iv = 0;
-                bool integral = false;
-                if (type == SQLITE_INTEGER) {
-                    iv = sqlite3_column_int64(stmt_, col);
-                    v = static_cast<double>(iv);
-                    integral = true;
-                } else if (type == SQLITE_FLOAT) {
-                    v = sqlite3_column_double(stmt_, col);
-                } else {
-                    // Exact numbers' text: integers rounded from every digit, not from a double.
-                    const char* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
-                    size_t n = static_cast<size_t>(sqlite3_column_bytes(stmt_, col));
-                    decimaltext::Number exact;
-                    if (!decimaltext::parse(p ? p : "", n, exact))
-                        return {OCI7_INVALID_NUMBER, "column " + columns_[c].name + " holds no number"};
-                    if (d.ftype == SQLT_FLT) {
-                        v = decimaltext::toDouble(exact);
-                    } else {
-                        decimaltext::roundToScale(exact, 0);
-                        int64_t whole = 0;
-                        if (!decimaltext::toInt64(exact, whole))
-                            return {OCI7_INTEGER_OVERFLOW, "value of " + columns_[c].name + " out of range"};
-                        iv = whole;
-                        integral = true;
-                    }
-                }
-                if (d.ftype == SQLT_FLT) {
-                    if (d.bufl == 4) { float f = static_cast<float>(v); std::memcpy(dst, &f, 4); }
-                    else if (d.bufl == 8) std::memcpy(dst, &v, 8);
-                    else return {OCI7_INVALID_DATATYPE, "float define of " + std::to_string(d.bufl) + " bytes"};
-                } else {
-                    if (!integral) {
-                        double r = std::round(v);
-                        if (!(r >= -9.2e18 && r <= 9.2e18)) return {OCI7_INTEGER_OVERFLOW, "value out of range"};
-                        iv = static_cast<long long>(r);
-                    }
-                    long long lo, hi;
-                    switch (d.bufl) {
-                        case 1: lo = -128; hi = 127; break;
-                        case 2: lo = -32768; hi = 32767; break;
-                        case 4: lo = -2147483648LL; hi = 2147483647LL; break;
-                        case 8: lo = LLONG_MIN; hi = LLONG_MAX; break;
-                        default: return {OCI7_INVALID_DATATYPE, "integer define of " + std::to_string(d.bufl) + " bytes"};
-                    }
-                    if (iv < lo || iv > hi)
-                        return {OCI7_INTEGER_OVERFLOW, "value of " + columns_[c].name + " does not fit " + std::to_string(d.bufl) + " bytes"};
-                    if (d.bufl == 1) { signed char x = static_cast<signed char>(iv); std::memcpy(dst, &x, 1); }
-                    else if (d.bufl == 2) { short x = static_cast<short>(iv); std::memcpy(dst, &x, 2); }
-                    else if (d.bufl == 4) { int x = static_cast<int>(iv); std::memcpy(dst, &x, 4); }
-                    else std::memcpy(dst, &iv, 8);
-                }
-                if (rl) *rl = static_cast<ub2>(d.bufl);
-                break;
-            }
-            case SQLT_RID: {
-                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-                RowId id;
-                if (!parseRowIdText(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)), id))
-                    return {1410, "column " + columns_[c].name + " holds no ROWID"};
-                if (d.bufl < static_cast<sword>(kRowIdSize)) return {OCI7_TRUNCATED, "ROWID define shorter than 16 bytes"};
-                encodeRowId(id, dst);
-                if (rl) *rl = kRowIdSize;
-                break;
-            }
-            case SQLT_DAT: {
-                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-                DateFields date;
-                if (!p || !parseStoredDate(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)), date))
-                    return {OCI7_DATE_FORMAT_MISMATCH, "column " + columns_[c].name + " holds no date"};
-                if (d.bufl < OCI7_DATE_SIZE) return {OCI7_TRUNCATED, "DATE define shorter than 7 bytes"};
-                encodeDate(date, dst);
-                if (rl) *rl = OCI7_DATE_SIZE;
-                break;
-            }
-            default:
-                return {OCI7_INVALID_DATATYPE, "bad define type"};
-        }
+        if (Failure f = storeColumn(stmt_, col, columns_[c].type, columns_[c].name, d, row, truncated)) return f;
     }
     return {};
 }

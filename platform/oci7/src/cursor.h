@@ -6,16 +6,22 @@
 #include <ocidfn.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "errors.h"
 #include "oracle_types.h"
+#include "statement_cache.h"
 #include "translator.h"
 
 namespace oci7 {
 
 class Session;
+
+// A value held by the library (an argument or result of a procedure); null stands for NULL.
+using ValuePtr = std::shared_ptr<sqlite3_value>;
+ValuePtr copyValue(sqlite3_value* value);
 
 struct ColumnInfo {
     std::string name;
@@ -49,6 +55,17 @@ public:
     bool endQuery();
     // The row identity of the row last fetched (zeros where the query has none).
     void rowIdentity(ub1 out[16]) const;
+
+    // For procedures: the values of the placeholders parameterPlaceholder(i) at each execution,
+    // and one fetched row as values (`got` false at the end).
+    void setParameterValues(std::vector<ValuePtr> values) { parameterValues_ = std::move(values); }
+    Failure fetchValues(std::vector<ValuePtr>& row, bool& got);
+    // A block's binds: the value bound to a placeholder (1008 when none is), a result written
+    // into the variable bound to it as a value of `type` (6502 when the variable is too small),
+    // and the cursor data area bound to it as a cursor variable (null when none is).
+    Failure readBound(const std::string& placeholder, ValuePtr& out) const;
+    Failure writeBound(const std::string& placeholder, sqlite3_value* value, const OracleType& type) const;
+    Cda_Def* boundCursorArea(const std::string& placeholder) const;
 
 private:
     struct Define {
@@ -84,10 +101,15 @@ private:
     Failure checkForUpdateColumns() const;
     // After an insert: rows that got the number of a row deleted earlier get new numbers.
     Failure renumberReusedRows();
-    Failure bindOne(int index, const Bind& b);
+    static Failure bindOne(sqlite3_stmt* stmt, int index, const Bind& b);
     Failure fillRow(unsigned row, bool& truncated);
+    // Writes column `col` of the current row of `stmt` into element `row` of `d`, as a value of
+    // type `ot`, the column `name`.
+    static Failure storeColumn(sqlite3_stmt* stmt, int col, const OracleType& ot, const std::string& name, const Define& d,
+                               unsigned row, bool& truncated);
     Failure runBlock();
     bool hasPlaceholder(const Bind& b) const;
+    bool blockHasPlaceholder(const Bind& b) const;
     const Bind* findBind(const char* placeholder) const;
 
     Session* session_;
@@ -99,6 +121,7 @@ private:
     std::vector<ColumnInfo> columns_;
     std::vector<Define> defines_;
     std::vector<Bind> binds_;
+    std::vector<ValuePtr> parameterValues_;
     std::vector<std::string> longValues_;  // whole LONG / LONG RAW values of the row last fetched
     bool hasLongColumns_ = false;
     bool rowFetched_ = false;
@@ -116,10 +139,13 @@ private:
     long long statementObject_ = 0;
     // FOR UPDATE: the session's transaction the locks belong to.
     unsigned long lockTransaction_ = 0;
-    // Inserts: the table written and the statement reading its deleted-row mark.
-    std::string dmlSchema_;
-    int dmlSchemaPrepares_ = -1;
-    sqlite3_stmt* markQuery_ = nullptr;
+    // Inserts: the table written and the statement reading its deleted-row mark (the compiled
+    // statement's own when it comes from the session's cache).
+    RowMark ownMark_;
+    // A statement kept by the session's cache, and the literals bound to its parameters.
+    std::string cacheKey_;
+    std::vector<BoundLiteral> literals_;
+    std::shared_ptr<CompiledStatement> compiled_;
 };
 
 }  // namespace oci7

@@ -85,11 +85,36 @@ bool parseStoredDate(const char* text, size_t length, DateFields& out) {
     return true;
 }
 
+size_t formatStoredDateInto(const DateFields& d, char* out) {
+    bool plain = d.year >= 0 && d.year <= 9999 && d.month >= 0 && d.month <= 99 && d.day >= 0 && d.day <= 99 &&
+                 d.hour >= 0 && d.hour <= 99 && d.minute >= 0 && d.minute <= 99 && d.second >= 0 && d.second <= 99;
+    if (!plain)
+        return static_cast<size_t>(std::snprintf(out, kStoredDateSize, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month,
+                                                 d.day, d.hour, d.minute, d.second));
+    // Written by hand: dates are bound by the thousand.
+    auto two = [](char* p, int v) {
+        p[0] = static_cast<char>('0' + v / 10);
+        p[1] = static_cast<char>('0' + v % 10);
+    };
+    two(out, d.year / 100);
+    two(out + 2, d.year % 100);
+    out[4] = '-';
+    two(out + 5, d.month);
+    out[7] = '-';
+    two(out + 8, d.day);
+    out[10] = ' ';
+    two(out + 11, d.hour);
+    out[13] = ':';
+    two(out + 14, d.minute);
+    out[16] = ':';
+    two(out + 17, d.second);
+    out[19] = 0;
+    return 19;
+}
+
 std::string formatStoredDate(const DateFields& d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
-                  d.second);
-    return buf;
+    char buf[kStoredDateSize];
+    return std::string(buf, formatStoredDateInto(d, buf));
 }
 
 void encodeDate(const DateFields& d, unsigned char out[7]) {

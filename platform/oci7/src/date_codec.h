@@ -23,6 +23,9 @@ bool validDate(const DateFields& d);
 bool parseStoredDate(const char* text, size_t length, DateFields& out);
 // Writes the stored form "YYYY-MM-DD HH:MM:SS".
 std::string formatStoredDate(const DateFields& d);
+// The same into `out` (kStoredDateSize bytes, NUL-terminated); returns the length.
+const size_t kStoredDateSize = 32;
+size_t formatStoredDateInto(const DateFields& d, char* out);
 
 // The 7-byte DATE and back; decoding fails on bytes that give no valid date.
 void encodeDate(const DateFields& d, unsigned char out[7]);

@@ -26,7 +26,8 @@ std::string boundedText(const std::string& text, size_t limit);
 int oracleCodeForSqlite(int extendedCode, const char* message);
 
 // A failure inside the library: an error number, a detail for the journal and, for an error
-// about a file, the file, which its message names.
+// about a file, the file, which its message names; `message`, when set, is the whole message
+// oerhms gives for it (errors of PL/SQL and those a procedure raises).
 struct Failure {
     Failure() = default;
     Failure(int code_, std::string detail_, std::string file_ = std::string())
@@ -35,6 +36,7 @@ struct Failure {
     int code = 0;
     std::string detail;
     std::string file;
+    std::string message;
     explicit operator bool() const { return code != 0; }
 };
 

@@ -64,9 +64,15 @@ size_t hideValue(const std::vector<Token>& t, size_t i, std::vector<Replacement>
 
 // Only a text that says IDENTIFIED can hold a password.
 bool mayHoldPassword(const std::string& sql) {
-    static const std::string kWord = "IDENTIFIED";
-    auto same = [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; };
-    return std::search(sql.begin(), sql.end(), kWord.begin(), kWord.end(), same) != sql.end();
+    static const char kWord[] = "IDENTIFIED";
+    const size_t n = sizeof kWord - 1;
+    for (size_t i = 0; i + n <= sql.size(); ++i) {
+        if ((sql[i] | 0x20) != 'i') continue;
+        size_t k = 1;
+        while (k < n && std::toupper(static_cast<unsigned char>(sql[i + k])) == kWord[k]) ++k;
+        if (k == n) return true;
+    }
+    return false;
 }
 
 std::string maskedStatement(const std::string& sql, int nesting) {

@@ -7,8 +7,10 @@
 
 #include "catalog_views.h"
 #include "cursor.h"
+#include "data_areas.h"
 #include "dictionary.h"
 #include "privileges.h"
+#include "procedures.h"
 #include "rowid.h"
 #include "server_storage.h"
 #include "sql_functions.h"
@@ -91,6 +93,7 @@ std::string Session::failedFile() const {
 
 Session::~Session() {
     --gLiveSessions;
+    statementCache_.clear();
     if (db_ && !sqlite3_get_autocommit(db_)) execute(db_, "ROLLBACK");
     sqlite3_close_v2(db_);
     sqlite3_close_v2(serverDb_);
@@ -113,6 +116,7 @@ void Session::waitForLocks(bool wait) { setLockWait(db_, wait ? lockWait_ : 0); 
 
 Failure Session::beginWork() {
     if (!sqlite3_get_autocommit(db_)) return {};
+    ++transactions_;
     return execute(db_, "BEGIN");
 }
 
@@ -206,6 +210,76 @@ bool Session::resolveSynonym(const FromTable& written, FromTable& out, Failure& 
     return false;
 }
 
+Failure Session::describeProcedure(const std::string& objectName, std::vector<DescribedArgument>& out) const {
+    out.clear();
+    std::vector<Token> t;
+    std::string owner;
+    std::string name;
+    if (!tokenize(objectName, t) && t.size() == 1 && t[0].kind == TokenKind::Word) {
+        name = t[0].text;
+    } else if (!tokenize(objectName, t) && t.size() == 3 && t[0].kind == TokenKind::Word && t[1].isSymbol(".") &&
+               t[2].kind == TokenKind::Word) {
+        owner = t[0].text;
+        name = t[2].text;
+    }
+    Failure unknown{6564, "no object " + objectName};
+    unknown.message = "ORA-06564: object " + objectName + " does not exist";
+    if (name.empty()) return unknown;
+    const std::string& ownerName = owner.empty() ? user_ : owner;
+    std::string schema = ownerName == user_ ? "main" : schemaOf(ownerName);
+    if (schema.empty()) return unknown;
+    Failure undescribable{20003, objectName + " cannot be described"};
+    undescribable.message = "ORA-20003: object " + objectName + " cannot be described";
+    Procedure p;
+    if (findProcedure(db_, serverDir_, schema, ownerName, name, p)) {
+        if (!p.valid) return undescribable;
+        out = p.arguments;
+        return {};
+    }
+    if (holdsTable(schema, name) || objectId(db_, schema, name, "SYNONYM")) return undescribable;
+    return unknown;
+}
+
+Failure Session::createProcedure(const ProcedureDefinition& d) {
+    std::string schema = d.owner.empty() || d.owner == user_ ? "main" : schemaOf(d.owner);
+    if (schema.empty()) return {OCI7_INSUFFICIENT_PRIVILEGES, "no schema " + d.owner + " to write to"};
+    const char* type = d.isFunction ? "FUNCTION" : "PROCEDURE";
+    std::string kind = procedureKind(db_, schema, d.name);
+    if (holdsTable(schema, d.name) || objectId(db_, schema, d.name, "SYNONYM") ||
+        (!kind.empty() && (!d.replace || kind != type)))
+        return {OCI7_NAME_IN_USE, "name " + d.name + " is used"};
+    std::vector<DescribedColumns> cursorColumns(d.parameters.size());
+    bool valid = d.runnable && bodyCompiles(d, cursorColumns);
+    long long id = kind.empty() ? 0 : objectId(db_, schema, d.name, type);
+    if (!id)
+        if (Failure f = allocateObjectId(serverDb_, id)) return f;
+    return storeProcedure(db_, schema, d, id, valid, describedArguments(d, cursorColumns));
+}
+
+bool Session::bodyCompiles(const ProcedureDefinition& d, std::vector<DescribedColumns>& cursorColumns) {
+    for (const BodyStep& step : d.steps) {
+        if (step.sql.empty()) continue;
+        Cursor scratch(this);
+        if (scratch.parse(step.sql, false)) return false;
+        if (step.kind != BodyStep::Open) continue;
+        // A cursor variable opened for a query returns that query's rows.
+        DescribedColumns& columns = cursorColumns[static_cast<size_t>(step.targets[0])];
+        if (!columns.empty()) continue;
+        const ColumnInfo* c = nullptr;
+        for (int position = 1; !scratch.describe(position, c); ++position) {
+            DescribedArgument a;
+            a.name = c->name;
+            a.type = c->type.code;
+            a.mode = 1;
+            a.length = c->type.length;
+            a.precision = c->type.precision;
+            a.scale = c->type.scale;
+            columns.push_back(a);
+        }
+    }
+    return true;
+}
+
 Failure Session::findGrantedObject(const FromTable& written, GrantedObject& out) const {
     FromTable named = written;
     if (named.schema.empty()) named.schema = "main";
@@ -233,6 +307,21 @@ bool Session::isView(const std::string& schema, const std::string& name) const {
 
 bool Session::serverHasUser(const std::string& name) const {
     return hasRow(serverDb_, "SELECT 1 FROM USERS WHERE NAME = ?1", name);
+}
+
+Cursor* Session::openCursor(Cda_Def* area) {
+    if (Cursor* old = findCursor(area)) {
+        old->session()->cursors().erase(old);
+        forgetHandle(old->handle);
+        delete old;
+    }
+    Cursor* c = new Cursor(this);
+    cursors_.insert(c);
+    c->handle = registerCursor(area, c);
+    area->rpc = 0;
+    area->ft = 0;
+    std::memset(area->rid, 0, sizeof area->rid);
+    return c;
 }
 
 bool Session::endQueries() {
@@ -279,7 +368,9 @@ Failure Session::lockTables(const std::vector<FromTable>& tables, bool nowait) {
 }
 
 Failure Session::runDdl(const Translation& t) {
+    statementCache_.clear();
     if (Failure f = commit()) return f;
+    ++transactions_;
     if (Failure f = execute(db_, "BEGIN")) return f;
     Failure f;
     for (const std::string& column : t.droppedColumns)
@@ -302,6 +393,9 @@ Failure Session::runDdl(const Translation& t) {
         f = createSynonym(db_, serverDb_, d.isPublic ? user_ : ownerOf(d.schema), d);
     }
     if (!f && t.action == Translation::Action::DropSynonym) f = dropSynonym(db_, serverDb_, t.synonym);
+    if (!f && t.action == Translation::Action::CreateProcedure) f = createProcedure(t.procedure);
+    if (!f && t.action == Translation::Action::DropProcedure)
+        f = dropProcedure(db_, t.dropped.schema, t.dropped.name, t.dropped.isFunction);
     if (!f && (t.action == Translation::Action::Grant || t.action == Translation::Action::Revoke)) {
         GrantedObject object;
         f = findGrantedObject(t.privilege.object, object);

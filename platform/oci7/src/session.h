@@ -13,11 +13,13 @@
 
 #include "catalog.h"
 #include "errors.h"
+#include "statement_cache.h"
 #include "translator.h"
 
 namespace oci7 {
 
 class Cursor;
+struct DescribedArgument;
 struct GrantedObject;
 
 // Sessions logged on now, process-wide.
@@ -35,6 +37,7 @@ public:
 
     unsigned id() const { return id_; }
     const std::string& user() const { return user_; }
+    const std::string& serverDirectory() const { return serverDir_; }
     sqlite3* db() const { return db_; }
     bool autocommit() const { return autocommit_; }
     void setAutocommit(bool on) { autocommit_ = on; }
@@ -64,8 +67,11 @@ public:
     Failure runDdl(const Translation& t);
     // Ends the open queries of the session's cursors; true when there was one.
     bool endQueries();
-    // Counts the transactions ended by commit or rollback.
+    // Changes whenever a transaction of the session begins or ends.
     unsigned long transactionNumber() const { return transactions_; }
+    // Counts the DELETE statements the session ran.
+    unsigned long deletes() const { return deletes_; }
+    void countDelete() { ++deletes_; }
 
     // The schema ("main" or a user) holding a table or view, resolved as the SQL of the session
     // resolves names; "" when there is none.
@@ -80,6 +86,9 @@ public:
     // the named owner's, then a public one. False when the name is no synonym, or it stands for
     // nothing there is; a loop also sets `failure` (1775).
     bool resolveSynonym(const FromTable& written, FromTable& out, Failure& failure) const;
+    // What odessp reports of a procedure or function named "name" or "owner.name": 6564 nothing
+    // of that name, 20003 an object that cannot be described.
+    Failure describeProcedure(const std::string& objectName, std::vector<DescribedArgument>& out) const;
     // Takes the write locks of the files holding the tables, in the session's transaction: at
     // once or not at all with `nowait`, else waiting as any statement does.
     Failure lockTables(const std::vector<FromTable>& tables, bool nowait);
@@ -87,6 +96,9 @@ public:
     Failure refreshCatalog(const Translation& t);
 
     std::set<Cursor*>& cursors() { return cursors_; }
+    StatementCache& statementCache() { return statementCache_; }
+    // Opens a cursor of the session on a data area (closing what the area held before).
+    Cursor* openCursor(Cda_Def* area);
 
 private:
     Session() = default;
@@ -96,6 +108,10 @@ private:
     bool serverHasUser(const std::string& name) const;
     // The table, view, procedure or function a GRANT or REVOKE names (synonyms followed).
     Failure findGrantedObject(const FromTable& written, GrantedObject& out) const;
+    // CREATE PROCEDURE / FUNCTION: stored valid when its body is of the subset and compiles.
+    Failure createProcedure(const ProcedureDefinition& d);
+    // Compiles each statement of a body; gives the columns of the cursor variables it opens.
+    bool bodyCompiles(const ProcedureDefinition& d, std::vector<std::vector<DescribedArgument>>& cursorColumns);
     // The columns of a view just made, in their order, with their types.
     Failure viewColumns(const Translation& t, std::vector<ColumnDefinition>& out) const;
     // Drops the indexes that hold a column about to be dropped, as the server drops them with it.
@@ -109,9 +125,11 @@ private:
     std::vector<SchemaName> schemas_;
     bool autocommit_ = false;
     unsigned long transactions_ = 0;
+    unsigned long deletes_ = 0;
     int lockWait_ = 0;
     const Lda_Def* logonArea_ = nullptr;
     std::set<Cursor*> cursors_;
+    StatementCache statementCache_;
 };
 
 }  // namespace oci7

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "catalog.h"
+#include "procedures.h"
 #include "server_storage.h"
 #include "session.h"
 #include "sql_functions.h"
@@ -94,6 +95,12 @@ std::vector<Grant> grants(const std::string& serverDir, const std::string& owner
                             row[4].value_or(""), row[5].value_or("") == "YES"});
     return out;
 }
+
+void registerNativeProcedure(const std::string& serverDir, const NativeProcedure& procedure) {
+    oci7::registerNative(serverDir, procedure);
+}
+
+void clearNativeProcedures() { oci7::clearNatives(); }
 
 void setLockTimeout(int milliseconds) { oci7::setLockTimeout(milliseconds); }
 int lockTimeout() { return oci7::lockTimeout(); }

@@ -9,9 +9,11 @@ namespace {
 bool isNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool isNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
 
-std::string upper(const std::string& s) {
-    std::string r = s;
-    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+// ASCII letters only: names are compared byte for byte above 0x7f, as the server keeps them.
+std::string upper(const char* p, size_t n) {
+    std::string r(p, n);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return r;
 }
 
@@ -19,6 +21,7 @@ std::string upper(const std::string& s) {
 
 Failure tokenize(const std::string& sql, std::vector<Token>& out, bool lenient) {
     out.clear();
+    out.reserve(sql.size() / 4 + 4);
     size_t i = 0;
     const size_t n = sql.size();
     auto push = [&](TokenKind kind, std::string text, size_t start) {
@@ -77,21 +80,22 @@ Failure tokenize(const std::string& sql, std::vector<Token>& out, bool lenient) 
             push(TokenKind::Number, sql.substr(start, i - start), start);
         } else if (isNameStart(c)) {
             while (i < n && isNameChar(static_cast<unsigned char>(sql[i]))) ++i;
-            push(TokenKind::Word, upper(sql.substr(start, i - start)), start);
+            push(TokenKind::Word, upper(sql.data() + start, i - start), start);
         } else if (c == ':' && i + 1 < n && isNameChar(static_cast<unsigned char>(sql[i + 1]))) {
             ++i;
             while (i < n && isNameChar(static_cast<unsigned char>(sql[i]))) ++i;
-            push(TokenKind::Placeholder, ":" + upper(sql.substr(start + 1, i - start - 1)), start);
+            push(TokenKind::Placeholder, ":" + upper(sql.data() + start + 1, i - start - 1), start);
         } else {
             static const char* const kTwoChar[] = {"<=", ">=", "<>", "!=", "^=", "||", ":=", "=>", ".."};
-            std::string two = sql.substr(i, 2);
             bool matched = false;
-            for (const char* op : kTwoChar) {
-                if (two == op) {
-                    i += 2;
-                    push(TokenKind::Symbol, two == "^=" ? "!=" : two, start);
-                    matched = true;
-                    break;
+            if (i + 1 < n) {
+                for (const char* op : kTwoChar) {
+                    if (sql[i] == op[0] && sql[i + 1] == op[1]) {
+                        i += 2;
+                        push(TokenKind::Symbol, op[0] == '^' ? std::string("!=") : std::string(op, 2), start);
+                        matched = true;
+                        break;
+                    }
                 }
             }
             if (matched) continue;

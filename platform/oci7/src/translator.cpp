@@ -147,6 +147,7 @@ struct Passes {
     const TranslationContext& context;
     std::set<std::string>& catalogNames;
     bool usesRowid = false;
+    int literals = 0;
 
     // ROWID at t[i] (the qualifier, if any, is already in `out`): the row number compared with a
     // ROWID value, or the ROWID's text. Returns the index of the last token used.
@@ -223,8 +224,19 @@ struct Passes {
                     continue;
                 }
             }
+            if (context.bindLiterals && boundLiteral(tok)) {
+                out.push_back(makeToken(TokenKind::Placeholder, literalParameter(++literals), &tok));
+                continue;
+            }
             if (tok.kind == TokenKind::String && tok.text.empty()) {
                 out.push_back(word("NULL", &tok));  // the server keeps no empty strings
+                continue;
+            }
+            if (tok.isSymbol("/")) {
+                // The server divides exactly: SQLite's integer division would cut 9 / 8 to 1.
+                out.push_back(symbol("*", &tok));
+                out.push_back(makeToken(TokenKind::Number, "1.0", &tok));
+                out.push_back(tok);
                 continue;
             }
             if (tok.isWord("MINUS")) {
@@ -850,8 +862,14 @@ std::vector<std::string> numberTriggers(const Target& table, const ColumnDefinit
     std::vector<std::string> sql;
     if (!def.type.exactNumber()) return sql;
     const std::string column = quoteName(def.name);
-    const std::string body = " ON " + quoteName(table.name) + " FOR EACH ROW WHEN NEW." + column + " IS NOT " +
-                             storedNumber(def.type, "NEW." + column) + " COLLATE BINARY BEGIN UPDATE " +
+    std::string when = "NEW." + column + " IS NOT " + storedNumber(def.type, "NEW." + column) + " COLLATE BINARY";
+    if (def.type.keptAsInteger()) {
+        // An integer within the precision is kept as it is: only other values need the function.
+        const std::string limit(static_cast<size_t>(def.type.precision), '9');
+        when = "NEW." + column + " IS NOT NULL AND (typeof(NEW." + column + ") <> 'integer' OR NEW." + column +
+               " NOT BETWEEN -" + limit + " AND " + limit + ")";
+    }
+    const std::string body = " ON " + quoteName(table.name) + " FOR EACH ROW WHEN " + when + " BEGIN UPDATE " +
                              quoteName(table.name) + " SET " + column + " = " + storedNumber(def.type, column) +
                              " WHERE rowid = NEW.rowid; END";
     const std::string events[] = {"INSERT", "UPDATE OF " + column};
@@ -1258,14 +1276,21 @@ Failure translateBlock(const std::string& source, const Tokens& t, Translation& 
     if (end > 0 && t[end - 1].isSymbol(";")) --end;
     if (end < 2 || !t[end - 1].isWord("END")) return {6550, "block without END"};
     --end;
+    for (const Token& tok : t)
+        if (tok.kind == TokenKind::Placeholder &&
+            std::find(out.placeholders.begin(), out.placeholders.end(), tok.text) == out.placeholders.end())
+            out.placeholders.push_back(tok.text);
     size_t start = 1;
     for (size_t i = 1; i <= end; ++i) {
         if (i == end || t[i].isSymbol(";")) {
             if (i > start) {
                 if (!(i == start + 1 && t[start].isWord("NULL"))) {
+                    BlockStatement statement;
+                    statement.isCall = parseCall(slice(t, start, i), source, statement.call);
                     size_t from = t[start].offset;
                     size_t to = t[i - 1].offset + t[i - 1].length;
-                    out.statements.push_back(source.substr(from, to - from));
+                    statement.sql = source.substr(from, to - from);
+                    out.block.push_back(statement);
                 }
             } else if (i != end) {
                 return {6550, "empty statement in block"};
@@ -1277,6 +1302,13 @@ Failure translateBlock(const std::string& source, const Tokens& t, Translation& 
 }
 
 }  // namespace
+
+std::string literalParameter(int ordinal) { return kLiteralParameterPrefix + std::to_string(ordinal); }
+
+bool boundLiteral(const Token& t) {
+    if (t.kind == TokenKind::String) return !t.text.empty();
+    return t.kind == TokenKind::Number && decimaltext::heldByDouble(t.text.data(), t.text.size());
+}
 
 int functionCodeOf(const std::vector<Token>& t) {
     auto w = [&](size_t i, const char* s) { return i < t.size() && t[i].isWord(s); };
@@ -1321,7 +1353,11 @@ int functionCodeOf(const std::vector<Token>& t) {
 Failure translate(const std::string& sql, const TranslationContext& context, Translation& out) {
     out = Translation();
     Tokens t;
-    if (Failure f = tokenize(sql, t)) return f;
+    if (Failure f = tokenize(sql, t)) {
+        // A procedure is made whatever its body holds: what cannot be read makes it invalid.
+        tokenize(sql, t, true);
+        if (functionCodeOf(t) != OCI7_FT_CREATE_PROCEDURE) return f;
+    }
     if (t.empty()) return {OCI7_INVALID_SQL, "empty statement"};
     out.functionCode = functionCodeOf(t);
     std::set<std::string> catalogNames;
@@ -1393,6 +1429,23 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             else if (w(pos, "UNIQUE")) f = ddl.createIndex(t, pos + 2, true);
             else f = ddl.createIndex(t, pos + 1, false);
             if (f) return f;
+            return finish();
+        }
+        case OCI7_FT_CREATE_PROCEDURE:
+            out.kind = StatementKind::Ddl;
+            out.action = Translation::Action::CreateProcedure;
+            if (Failure f = parseProcedure(sql, out.procedure)) return f;
+            return finish();
+        case OCI7_FT_DROP_PROCEDURE: {
+            out.kind = StatementKind::Ddl;
+            out.action = Translation::Action::DropProcedure;
+            out.dropped.isFunction = w(1, "FUNCTION");
+            size_t pos = 2;
+            Target target;
+            if (Failure f = readTarget(t, pos, context, target)) return f;
+            if (pos != t.size()) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after the name"};
+            out.dropped.schema = target.schema;
+            out.dropped.name = target.name;
             return finish();
         }
         case OCI7_FT_GRANT:

@@ -30,6 +30,7 @@
 
 #include "errors.h"
 #include "oracle_types.h"
+#include "plsql.h"
 #include "tokenizer.h"
 
 namespace oci7 {
@@ -43,7 +44,7 @@ enum class StatementKind {
     Savepoint,
     LockTable,    // takes the write lock of the session's transaction
     NoOp,         // EXPLAIN PLAN, SET TRANSACTION, ALTER SESSION: accepted, nothing to do
-    Block,        // BEGIN ... END: `statements` run in order
+    Block,        // BEGIN ... END: `block` runs in order
 };
 
 // A table named in a FROM list: schema ("main", "temp" or a user), name, alias ("" if none).
@@ -93,6 +94,20 @@ struct PrivilegeStatement {
     bool grantOption = false;
 };
 
+// A statement of an anonymous block: a procedure call, or SQL as written.
+struct BlockStatement {
+    bool isCall = false;
+    ProcedureCall call;
+    std::string sql;
+};
+
+// DROP PROCEDURE / FUNCTION [owner.]name.
+struct ProcedureName {
+    std::string schema;  // "main" or a user
+    std::string name;
+    bool isFunction = false;
+};
+
 // Synonyms met in a statement, by the name as written ("" or the owner as written, ".", name),
 // and the table each stands for.
 using SynonymMap = std::vector<std::pair<std::string, FromTable>>;
@@ -101,7 +116,7 @@ struct Translation {
     int functionCode = 0;
     StatementKind kind = StatementKind::NoOp;
     std::string sql;                      // the SQLite statement (Query, Dml, Rollback to, Savepoint)
-    std::vector<std::string> statements;  // Ddl: SQLite statements in order; Block: server SQL
+    std::vector<std::string> statements;  // Ddl: SQLite statements in order
     std::vector<std::string> catalogNames;  // catalog tables the statement reads
 
     // Queries: hints per top-level item of the first SELECT, and its FROM tables.
@@ -137,9 +152,23 @@ struct Translation {
     FromTable dmlTable;
 
     // DDL run by the server itself rather than as SQLite statements.
-    enum class Action { None, CreateSynonym, DropSynonym, Grant, Revoke } action = Action::None;
+    enum class Action {
+        None,
+        CreateSynonym,
+        DropSynonym,
+        Grant,
+        Revoke,
+        CreateProcedure,
+        DropProcedure
+    } action = Action::None;
     SynonymDefinition synonym;
     PrivilegeStatement privilege;
+    ProcedureDefinition procedure;
+    ProcedureName dropped;
+
+    // Blocks: the statements, and every placeholder named (upper case, with ':').
+    std::vector<BlockStatement> block;
+    std::vector<std::string> placeholders;
 };
 
 // The parameter that carries a statement's table's object number.
@@ -150,7 +179,18 @@ struct TranslationContext {
     std::function<bool(const std::string&)> isSchema;    // another user whose schema is attached
     std::function<bool(const std::string&)> isCatalog;   // a catalog table name
     SynonymMap synonyms;  // table names that stand for others
+    // Literals that boundLiteral accepts become the parameters literalParameter(1), (2), ... in
+    // the order they are written (statement_cache.h).
+    bool bindLiterals = false;
 };
+
+// The parameter of the n-th literal bound (@L1, @L2, ...: no placeholder a statement can write).
+const char kLiteralParameterPrefix[] = "@L";
+std::string literalParameter(int ordinal);
+
+// Whether a literal of a statement can be bound as a parameter with the same effect: a
+// non-empty string, or a number a double holds.
+bool boundLiteral(const Token& t);
 
 // Only the function code of a statement (0 when it cannot be told), without checking it.
 int functionCodeOf(const std::vector<Token>& tokens);
