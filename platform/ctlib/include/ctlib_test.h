@@ -6,6 +6,8 @@
 #ifndef CTLIB_TEST_H
 #define CTLIB_TEST_H
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +58,47 @@ struct QueryResult {
 };
 QueryResult query(const std::string& server, const std::string& database, const std::string& sql);
 
+// ---- Procedures ------------------------------------------------------------------------------
+
+// The order of an RPC's last results: its output parameters (CS_PARAM_RESULT) before its return
+// status (CS_STATUS_RESULT), the default, or after it.
+void setStatusBeforeParameters(const std::string& server, bool statusFirst);
+
+// A procedure written in C++, for what the procedures' SQL subset (server/procedure.h) cannot
+// express. It is a procedure of the database like any other: in sysobjects, its parameters in
+// syscolumns, a text in syscomments; an RPC or a look-up finds it as it finds the others.
+struct NativeParameter {
+  std::string name;  // with its '@'
+  std::string type;  // as SQL writes it: "int", "varchar(20)", "numeric(10,2)", "datetime", ...
+  bool output = false;
+  std::optional<std::string> defaultValue;  // an SQL literal ("5", "'x'", "NULL"); none: required
+};
+// What one call sees and does. Values are texts: numbers as digits ("12.30" for numeric(10,2)),
+// date-times "YYYY-MM-DD HH:MM:SS.mmm", char and binary values as their bytes; nullopt is NULL.
+struct NativeCall {
+  std::map<std::string, std::optional<std::string>> arguments;  // every parameter, by its name
+  // Output parameters set by the procedure (the others keep their values).
+  std::map<std::string, std::optional<std::string>> outputs;
+  struct Result {
+    std::vector<std::pair<std::string, std::string>> columns;  // name and type, as for parameters
+    std::vector<std::vector<std::optional<std::string>>> rows;
+  };
+  std::vector<Result> results;  // result sets, in order
+  struct Message {
+    CS_INT number = 0;
+    CS_INT severity = 16;
+    std::string text;
+  };
+  std::vector<Message> messages;  // delivered before the result sets
+  CS_INT status = 0;              // the return status
+};
+using NativeProcedure = std::function<void(NativeCall&)>;
+// Makes the procedure `name` (owned by dbo) in a database of a server; false (with the reason)
+// when the name is taken or a type is unknown.
+bool registerNativeProcedure(const std::string& server, const std::string& database, const std::string& name,
+                             const std::vector<NativeParameter>& parameters, NativeProcedure body,
+                             std::string* error = nullptr);
+
 // ---- Connections -----------------------------------------------------------------------------
 
 // The id of a connection in the journal; 0 for an unknown handle.
@@ -81,6 +124,7 @@ void markDead(CS_CONNECTION* connection);
 //   kind "cursor delete":  name is the table
 //   kind "cursor close":   option is CS_DEALLOC or CS_UNUSED
 //   kind "send data":      name is the descriptor's "table.column", option the value's length
+//   kind "rpc":            name is the procedure as named, parameters what ct_param gave
 // The requests of one ct_send share its number `send` (numbers rise with every ct_send).
 struct JournalEntry {
   long connection = 0;
@@ -91,6 +135,16 @@ struct JournalEntry {
   std::string kind = "language";
   std::string name;
   CS_INT option = CS_UNUSED;
+  // An RPC's parameters, in order: name (may be empty), datatype, status (CS_RETURN, ...), and
+  // the value as text (numbers plainly, date-times "YYYY/MM/DD HH:MM:SS:mmm", binary in hex),
+  // nullopt for NULL.
+  struct Parameter {
+    std::string name;
+    CS_INT datatype = 0;
+    CS_INT status = 0;
+    std::optional<std::string> value;
+  };
+  std::vector<Parameter> parameters;
 };
 std::vector<JournalEntry> journal();
 void clearJournal();

@@ -97,9 +97,43 @@ bool parseStoredForm(const char* t, size_t size, int& year, int& month, int& day
 }
 
 // The text forms the server reads, into fields; false for a text of no form.
+// " HH:MM[:SS[(.|:)fff]]" (or "THH..." after a date written with '-') up to the end.
+bool parseTime(Scanner& s, char separator, int& hour, int& minute, int& second, int& ms) {
+  if (!s.accept(' ') && !(separator == '-' && s.accept('T'))) return false;
+  if (!s.digits(2, hour) || !s.accept(':') || !s.digits(2, minute)) return false;
+  if (s.accept(':')) {
+    if (!s.digits(2, second)) return false;
+    if (s.accept('.') || (separator == '/' && s.accept(':'))) {
+      // One to three fraction digits are milliseconds; further ones round.
+      int count = 0;
+      int value = 0;
+      bool roundUp = false;
+      while (!s.atEnd() && *s.p >= '0' && *s.p <= '9') {
+        if (count < 3) {
+          value = value * 10 + (*s.p - '0');
+        } else if (count == 3) {
+          roundUp = *s.p >= '5';
+        }
+        ++count;
+        ++s.p;
+      }
+      if (count == 0) return false;
+      for (int k = count; k < 3; ++k) value *= 10;
+      ms = value + (roundUp ? 1 : 0);
+    }
+  }
+  return s.atEnd();
+}
+
 bool parseFields(const char* text, size_t size, int& year, int& month, int& day, int& hour, int& minute,
                  int& second, int& ms) {
   Scanner s{text, text + size};
+  // "MM/DD/YYYY ...", the client's form of a date with its month first.
+  Scanner monthFirst = s;
+  if (monthFirst.digits(2, month) && monthFirst.accept('/') && monthFirst.digits(2, day) && monthFirst.accept('/') &&
+      monthFirst.digits(4, year)) {
+    return monthFirst.atEnd() || parseTime(monthFirst, '/', hour, minute, second, ms);
+  }
   if (!s.digits(4, year)) return false;
   char separator = 0;
   if (s.accept('-')) {
@@ -110,34 +144,8 @@ bool parseFields(const char* text, size_t size, int& year, int& month, int& day,
   if (!s.digits(2, month)) return false;
   if (separator != 0 && !s.accept(separator)) return false;
   if (!s.digits(2, day)) return false;
-  if (!s.atEnd()) {
-    if (separator == 0) return false;
-    if (!s.accept(' ') && !(separator == '-' && s.accept('T'))) return false;
-    if (!s.digits(2, hour) || !s.accept(':') || !s.digits(2, minute)) return false;
-    if (s.accept(':')) {
-      if (!s.digits(2, second)) return false;
-      if (s.accept('.') || (separator == '/' && s.accept(':'))) {
-        // One to three fraction digits are milliseconds; further ones round.
-        int count = 0;
-        int value = 0;
-        bool roundUp = false;
-        while (!s.atEnd() && *s.p >= '0' && *s.p <= '9') {
-          if (count < 3) {
-            value = value * 10 + (*s.p - '0');
-          } else if (count == 3) {
-            roundUp = *s.p >= '5';
-          }
-          ++count;
-          ++s.p;
-        }
-        if (count == 0) return false;
-        for (int k = count; k < 3; ++k) value *= 10;
-        ms = value + (roundUp ? 1 : 0);
-      }
-    }
-    if (!s.atEnd()) return false;
-  }
-  return true;
+  if (s.atEnd()) return true;
+  return separator != 0 && parseTime(s, separator, hour, minute, second, ms);
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ void applyType(ColumnInfo& column, const TypeDecl& type) {
 
 }  // namespace
 
+ColumnInfo describeColumn(const std::string& name, const TypeDecl& type) {
+  ColumnInfo column;
+  column.name = name;
+  applyType(column, type);
+  return column;
+}
+
 std::unique_ptr<ResultSet> ResultSet::start(Session& session, StatementHandle statement, const Statement& source,
                                             ServerMessage& failure, const Options& options) {
   std::unique_ptr<ResultSet> rs(new ResultSet);

@@ -47,6 +47,9 @@ class RowWatcher {
   ~RowWatcher() = default;
 };
 
+// How a column of a declared type is described.
+ColumnInfo describeColumn(const std::string& name, const TypeDecl& type);
+
 class ResultSet {
  public:
   struct Options {

@@ -46,6 +46,9 @@ class Server {
   void setTdsVersion(CS_INT version);
   int lockTimeoutMs() const;
   void setLockTimeoutMs(int milliseconds);
+  // Whether an RPC's return status comes before its output parameters.
+  bool statusFirst() const;
+  void setStatusFirst(bool first);
   long nextProcessId();
 
  private:
@@ -57,6 +60,7 @@ class Server {
   mutable std::mutex mutex_;
   CS_INT tdsVersion_ = 7364;
   int lockTimeoutMs_ = 2000;
+  bool statusFirst_ = false;
   long nextProcessId_ = 10;
 };
 

@@ -27,6 +27,14 @@ std::string lower(const std::string& text) {
   return out;
 }
 
+Token makeToken(TokenKind kind, std::string text, int line) {
+  Token t;
+  t.kind = kind;
+  t.text = std::move(text);
+  t.line = line;
+  return t;
+}
+
 bool Token::is(const char* word) const {
   if (kind != TokenKind::Word) return false;
   size_t n = std::strlen(word);
