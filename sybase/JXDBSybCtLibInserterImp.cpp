@@ -122,20 +122,33 @@ JXDBResult JXDBSybCtLibInserterImp::execute(const JXDBConnection& connection)
         }
         names.push_back(name);
     }
-    // The values given are kept, to be put back once the row is in.
-    std::vector<JXDBValue> originals;
     for (size_t k = 0; k < given.size(); ++k) {
-        JXDBInserterEntry* e = entry(given[k]);
-        originals.push_back(e->value());
-        if (large[k]) {
-            append(largeValues_, names[k], e->value());
-            e->setValue(placeholder);
-        }
-        append(insertedValues_, names[k], e->value());
+        const JXDBValue& value = entry(given[k])->value();
+        if (large[k])
+            append(largeValues_, names[k], value);
+        append(insertedValues_, names[k], large[k] ? placeholder : value);
     }
-    JXDBResult result = JXDBInserterImp::execute(connection);
-    for (size_t k = 0; k < given.size(); ++k)
-        entry(given[k])->setValue(originals[k]);
+    JXDBResult result;
+    {
+        // The values given are put back once the row is in, whatever happens meanwhile.
+        struct Restore {
+            JXDBSybCtLibInserterImp& inserter;
+            const std::vector<unsigned>& given;
+            std::vector<JXDBValue> originals;
+            ~Restore()
+            {
+                for (size_t k = 0; k < originals.size(); ++k)
+                    inserter.entry(given[k])->setValue(originals[k]);
+            }
+        } restore{*this, given, {}};
+        for (size_t k = 0; k < given.size(); ++k) {
+            JXDBInserterEntry* e = entry(given[k]);
+            restore.originals.push_back(e->value());
+            if (large[k])
+                e->setValue(placeholder);
+        }
+        result = JXDBInserterImp::execute(connection);
+    }
     if (!result.isValid())
         return result;
     return insertLargeBlobs(connection);

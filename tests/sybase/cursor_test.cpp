@@ -279,6 +279,26 @@ TEST_F(SybaseCursorTest, ACursorThatFailedLeavesNoCursorOrCommandBehind)
     EXPECT_EQ(ctlibtest::misuseCount(), 0);
 }
 
+TEST_F(SybaseCursorTest, ARowThatCannotBeFetchedWholeIsNotHandedOut)
+{
+    run("UPDATE t SET b = 'a rather long text' WHERE a = 2");
+    // Character elements are held to the text limit: row 2's text does not fit.
+    ASSERT_TRUE(SybaseServer::handle(connection)->textLimit(8).isValid());
+    JXDBCursor cursor = open(JXDBCursor::Write);
+    int32_t a = 0;
+    JXCString b;
+    cursor.bind(JXDBValue::Long, &a);
+    cursor.bind(JXDBValue::String, &b);
+    ASSERT_TRUE(cursor.fetchRow().isValid());
+    ASSERT_EQ(a, 1);
+    JXDBStatus cut = cursor.fetchRow();
+    EXPECT_EQ(cut.errorCode(), JXDBStatus::VendorLib) << cut.message().data();
+    EXPECT_EQ(a, 1) << "nothing of the row was copied";
+    EXPECT_EQ(b, "one");
+    ASSERT_TRUE(cursor.fetchRow().isValid()) << "the walk goes on";
+    EXPECT_EQ(a, 3);
+}
+
 TEST_F(SybaseCursorTest, ACursorLeftOpenWhenItsConnectionClosesIsReleased)
 {
     {

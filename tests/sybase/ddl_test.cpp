@@ -31,6 +31,16 @@ protected:
         return found[0][0];
     }
 
+    // The names of the columns the server's syscolumns holds for `name`, in column order.
+    std::vector<std::string> catalogColumns(const std::string& name)
+    {
+        std::vector<std::string> names;
+        for (const auto& row : server->query("SELECT c.name FROM syscolumns c, sysobjects o WHERE c.id = o.id AND "
+                                             "o.name = '" + name + "' ORDER BY c.colid"))
+            names.push_back(row[0].value_or(""));
+        return names;
+    }
+
     // A connection of the server, which from now on answers with TDS version `version`; journal
     // cleared.
     JXDBConnection connectionAt(CS_INT version)
@@ -63,6 +73,7 @@ TEST_F(SybaseDdlTest, CreateTableWritesTheServersTypesAndTheTableTakesRows)
               (Texts{"CREATE TABLE goods (id int NOT NULL , name varchar(40) NULL , price decimal(10,2) NULL , "
                      "born datetime NULL , note text NULL , photo image NULL , flag bit NOT NULL )"}));
     EXPECT_EQ(objectType("goods"), "U");
+    EXPECT_EQ(catalogColumns("goods"), (Texts{"id", "name", "price", "born", "note", "photo", "flag"}));
     run("INSERT INTO goods (id, name, price, born, note, photo, flag) VALUES "
         "(1, 'pen', 12.50, '2001/02/03 04:05:06:007', 'x', 0x0102, 1)");
     auto got = rows("SELECT id, name, price FROM goods");
@@ -148,6 +159,7 @@ TEST_F(SybaseDdlTest, ViewsAreCreatedWithTheirColumnsAndDropped)
               (Texts{"CREATE VIEW v1(x, y) AS SELECT a, b FROM base", "CREATE VIEW v2 AS SELECT a FROM base WHERE a > 1",
                      "CREATE VIEW v3 AS SELECT base.b FROM base"}));
     EXPECT_EQ(objectType("v1"), "V");
+    EXPECT_EQ(catalogColumns("v1"), (Texts{"x", "y"}));
     auto got = rows("SELECT x, y FROM v1 ORDER BY x");
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1][1].asString(), "two");
@@ -156,6 +168,7 @@ TEST_F(SybaseDdlTest, ViewsAreCreatedWithTheirColumnsAndDropped)
     ASSERT_TRUE(database.dropView("v1", connection).isValid());
     EXPECT_EQ(server->statements(), (Texts{"DROP VIEW v1"}));
     EXPECT_EQ(objectType("v1"), std::nullopt);
+    EXPECT_EQ(catalogColumns("v1"), Texts{});
     // A view that is not there: the server says so.
     JXDBStatus again = database.dropView("v1", connection);
     EXPECT_EQ(again.errorCode(), JXDBStatus::ServerError);

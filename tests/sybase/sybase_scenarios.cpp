@@ -6,5 +6,7 @@ INSTANTIATE_TEST_SUITE_P(Sybase, ReadScenario, testing::Values(sybaseBackend()),
 INSTANTIATE_TEST_SUITE_P(Sybase, NameScenario, testing::Values(sybaseBackend()), backendName);
 INSTANTIATE_TEST_SUITE_P(Sybase, FactoryScenario, testing::Values(sybaseBackend()), backendName);
 INSTANTIATE_TEST_SUITE_P(Sybase, CursorScenario, testing::Values(sybaseBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Sybase, DdlScenario, testing::Values(sybaseBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Sybase, CatalogScenario, testing::Values(sybaseBackend()), backendName);
 INSTANTIATE_TEST_SUITE_P(Sybase, ChangerScenario, testing::Values(sybaseBackend()), backendName);
 INSTANTIATE_TEST_SUITE_P(Sybase, ProcedureScenario, testing::Values(sybaseBackend()), backendName);

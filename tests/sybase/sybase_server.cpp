@@ -126,16 +126,43 @@ std::string SybaseServer::catalogKind(const std::string& name)
 
 std::vector<std::string> SybaseServer::indexes(const std::string& table)
 {
-    // The server keeps an index as an index of the table's storage, under the name it was given.
+    // The server's catalog names the indexes (status 2: unique); its storage keeps each one under
+    // the name "table.index" with the columns in order.
     std::vector<std::string> out;
-    for (const auto& index : query("SELECT name, \"unique\" FROM pragma_index_list(" + literal(table) +
-                                   ") WHERE origin = 'c' ORDER BY name")) {
-        std::string name = index[0].value_or("");
-        std::string text = name + (index[1].value_or("0") == "1" ? " UNIQUE(" : "(");
-        ServerRows columns = query("SELECT name FROM pragma_index_info(" + literal(name) + ") ORDER BY seqno");
+    for (const auto& index : query("SELECT i.name, i.status FROM sysindexes i, sysobjects o WHERE i.id = o.id AND "
+                                   "o.name = " + literal(table) + " ORDER BY i.name")) {
+        const std::string name = index[0].value_or("");
+        const bool unique = (std::stol(index[1].value_or("0")) & 2) != 0;
+        std::string text = name + (unique ? " UNIQUE(" : "(");
+        ServerRows columns =
+            query("SELECT name FROM pragma_index_info(" + literal(table + "." + name) + ") ORDER BY seqno");
         for (size_t i = 0; i < columns.size(); ++i)
             text += (i ? "," : "") + columns[i][0].value_or("");
         out.push_back(text + ")");
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> SybaseServer::privileges(const std::string& table)
+{
+    // The grants sysprotects records (protecttype 0 and 1; 2 is a column taken out of a grant).
+    std::vector<std::string> out;
+    for (const auto& row : query("SELECT u.name, p.action, p.columns FROM sysprotects p, sysobjects o, sysusers u "
+                                 "WHERE p.id = o.id AND p.uid = u.uid AND p.protecttype IN (0, 1) AND o.name = " +
+                                 literal(table))) {
+        const long action = std::stol(row[1].value_or("0"));
+        const char* name = action == 193   ? "SELECT"
+                           : action == 195 ? "INSERT"
+                           : action == 196 ? "DELETE"
+                           : action == 197 ? "UPDATE"
+                           : action == 151 ? "REFERENCES"
+                           : action == 224 ? "EXECUTE"
+                                           : "?";
+        std::string text = row[0].value_or("") + " " + name;
+        if (row[2])
+            text += "(" + *row[2] + ")";
+        out.push_back(text);
     }
     std::sort(out.begin(), out.end());
     return out;

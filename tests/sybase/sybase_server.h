@@ -43,6 +43,7 @@ public:
     void setRowsPerFetch(const JXDBConnection& connection, unsigned rows) override;
     std::string catalogKind(const std::string& name) override;
     std::vector<std::string> indexes(const std::string& table) override;
+    std::vector<std::string> privileges(const std::string& table) override;
     std::string otherUser() override;
     JXDBDatabase otherDatabase() override;
     std::string otherUsersTable(const std::string& table) override;

@@ -10,6 +10,7 @@
 
 #include "JXDBReader.h"
 #include "JXDBResult.h"
+#include "JXDBSchema.h"
 #include "JXDBShiftableRow.h"
 #include "JXDBTable.h"
 #include "sybase_server.h"
@@ -31,6 +32,15 @@ protected:
         ASSERT_TRUE(result.isValid()) << sql << ": " << result.status().message().data();
         while (result.table().isValid()) {
         }
+    }
+
+    // A schema of columns known only by name (for inserters, indexes and privileges).
+    static JXDBSchema columns(std::initializer_list<const char*> names)
+    {
+        JXDBSchema schema;
+        for (const char* name : names)
+            schema.appendColumn(JXDBColumn(name));
+        return schema;
     }
 
     // Every row the reader of `sql`'s first result hands out, each as its values; the reader's

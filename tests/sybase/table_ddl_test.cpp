@@ -24,21 +24,6 @@ protected:
         server->clearJournal();
     }
 
-    static JXDBSchema columns(std::initializer_list<const char*> names)
-    {
-        JXDBSchema schema;
-        for (const char* name : names)
-            schema.appendColumn(JXDBColumn(name));
-        return schema;
-    }
-
-    // The names of the server's indexes on table t.
-    ServerRows indexes()
-    {
-        return server->query("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 't' "
-                             "AND name NOT LIKE 'sqlite_%' ORDER BY name");
-    }
-
     JXDBTable table;
 };
 
@@ -47,11 +32,14 @@ TEST_F(SybaseTableDdlTest, IndexesAreCreatedWithTheirFlagsAndDropped)
     ASSERT_TRUE(table.createIndex("ix1", columns({"a", "b"}), connection, 1, 1).isValid());
     ASSERT_TRUE(table.createIndex("ix2", columns({"a"}), connection).isValid());
     ASSERT_TRUE(table.createIndex("ix3", columns({"b"}), connection, 1, 0).isValid());
-    ASSERT_TRUE(table.createIndex("ix4", columns({"b"}), connection, 0, 1).isValid());
+    // A table has one clustered index: the server says so.
+    JXDBStatus second = table.createIndex("ix4", columns({"b"}), connection, 0, 1);
+    EXPECT_EQ(second.errorCode(), JXDBStatus::ServerError);
+    EXPECT_EQ(second.vendorError1(), 1902) << second.message().data();
     EXPECT_EQ(server->statements(),
               (Texts{"CREATE UNIQUE CLUSTERED INDEX ix1 ON t(a,b)", "CREATE INDEX ix2 ON t(a)",
                      "CREATE UNIQUE INDEX ix3 ON t(b)", "CREATE CLUSTERED INDEX ix4 ON t(b)"}));
-    EXPECT_EQ(indexes().size(), 4u);
+    EXPECT_EQ(server->indexes("t"), (Texts{"ix1 UNIQUE(a,b)", "ix2(a)", "ix3 UNIQUE(b)"}));
     // The unique index holds.
     run("INSERT INTO t VALUES (1, 'x')");
     JXDBResult duplicate = database.executeSql("INSERT INTO t VALUES (2, 'x')", connection);
@@ -60,7 +48,7 @@ TEST_F(SybaseTableDdlTest, IndexesAreCreatedWithTheirFlagsAndDropped)
     server->clearJournal();
     ASSERT_TRUE(table.dropIndex("ix2", connection).isValid());
     EXPECT_EQ(server->statements(), (Texts{"DROP INDEX t.ix2"}));
-    EXPECT_EQ(indexes().size(), 3u);
+    EXPECT_EQ(server->indexes("t"), (Texts{"ix1 UNIQUE(a,b)", "ix3 UNIQUE(b)"}));
 }
 
 TEST_F(SybaseTableDdlTest, IndexRefusalsSendNothing)
