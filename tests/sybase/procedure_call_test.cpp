@@ -3,6 +3,7 @@
 // failures of a call.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,54 @@ TEST_F(SybaseProcedureTest, ArgumentsOfEveryMappedTypeGoAndComeBack)
         EXPECT_EQ(back.text(), c.back);
         EXPECT_EQ(p.isNull(1), 0);
     }
+}
+
+TEST_F(SybaseProcedureTest, TheCallAsSent)
+{
+    run("create procedure sent_as @n int, @b varbinary(8), @d datetime, @m decimal(10,2), @s varchar(10),\n"
+        "@o int output, @u int as\nreturn 0");
+    JXDBStoredProc p = procedure("sent_as");
+    const unsigned char bytes[] = {0xab, 0xcd};
+    int32_t o = 0;
+    p.addParamValue(V::makeLong(5));
+    p.addParamValue(V(JXDBBlob(bytes, 2)));
+    p.addParamValue(V(JXDBDateTime(2001, 2, 3, 4, 5, 6, 500)));
+    p.addParamValue(V(JXDecimalPortable("0.5")));
+    p.addParamValue(V(V::String));
+    p.addParamValue(V::makeLong(3), &o);
+    ctlibtest::clearJournal();
+    JXDBResult result = p.execute(connection);
+    ASSERT_TRUE(p.fetchReturnParams().isValid());
+    std::vector<ctlibtest::JournalEntry> calls;
+    for (const ctlibtest::JournalEntry& entry : ctlibtest::journal())
+        if (entry.kind == "rpc")
+            calls.push_back(entry);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "sent_as");
+    using P = ctlibtest::JournalEntry::Parameter;
+    const std::optional<std::string> null;
+    // A binary value goes as CS_BINARY, a date-time as the instant it is, a decimal whole with the
+    // parameter's scale; a null of a type and an argument left out as NULL; Out and InOut ask back.
+    const std::vector<P> expected = {
+        {"@n", CS_INT_TYPE, CS_INPUTVALUE, std::string("5")},
+        {"@b", CS_BINARY_TYPE, CS_INPUTVALUE, std::string("abcd")},
+        {"@d", CS_DATETIME_TYPE, CS_INPUTVALUE, std::string("2001/02/03 04:05:06:500")},
+        {"@m", CS_DECIMAL_TYPE, CS_INPUTVALUE, std::string("0.50")},
+        {"@s", CS_CHAR_TYPE, CS_INPUTVALUE, null},
+        {"@o", CS_INT_TYPE, CS_RETURN, std::string("3")},
+        {"@u", CS_INT_TYPE, CS_INPUTVALUE, null},
+    };
+    ASSERT_EQ(calls[0].parameters.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(calls[0].parameters[i].name, expected[i].name);
+        EXPECT_EQ(calls[0].parameters[i].datatype, expected[i].datatype);
+        EXPECT_EQ(calls[0].parameters[i].status, expected[i].status);
+        EXPECT_EQ(calls[0].parameters[i].value, expected[i].value);
+    }
+    EXPECT_EQ(o, 3);
+    EXPECT_EQ(p.isNull(4), 1);
+    EXPECT_EQ(p.isNull(0), 0);
 }
 
 TEST_F(SybaseProcedureTest, NullArgumentsAreSentAsNull)
