@@ -44,6 +44,9 @@ bool addUser(const std::string& server, const std::string& database, const std::
 // default) and the wait for a lock before the lock error 12205 (2000 ms by default).
 void setTdsVersion(const std::string& server, CS_INT version);
 void setLockTimeout(const std::string& server, int milliseconds);
+// Whether char(n) values are sent padded with blanks to n, as a real server sends them (off by
+// default: as stored). The catalog's char columns too: sysobjects.type then reads 'U ', 'V '.
+void setCharPadding(const std::string& server, bool pad);
 // What ct_capability reports.
 void setCapability(CS_INT type, CS_INT capability, CS_BOOL value);
 
@@ -171,8 +174,9 @@ struct HandleCounts {
   long contexts = 0;
   long connections = 0;
   long commands = 0;
+  long cursors = 0;  // declared on a server and not deallocated (nor gone with their connection)
 };
-// Handles allocated and not dropped.
+// Handles allocated and not dropped, and cursors.
 HandleCounts liveHandles();
 // Calls made with a dropped or foreign handle (of the wrong kind, or never allocated here).
 long misuseCount();

@@ -305,7 +305,8 @@ ConvertResult storeDatum(const Datum& d, const CS_DATAFMT& f, void* out) {
     if (d.kind != DatumKind::Bytes && d.kind != DatumKind::Text) return failed("no binary form");
     if (f.maxlength <= 0) return failed("the destination length is not positive");
     size_t copy = d.size <= static_cast<size_t>(f.maxlength) ? d.size : static_cast<size_t>(f.maxlength);
-    std::memcpy(out, d.data, copy);
+    // An empty value may have no bytes at all to copy from.
+    if (copy > 0) std::memcpy(out, d.data, copy);
     ConvertResult r = ok(static_cast<CS_INT>(copy));
     r.fullLength = static_cast<CS_INT>(d.size);
     if (copy < d.size) r.status = ConvertStatus::Truncated;

@@ -10,6 +10,7 @@
 
 #include "api.h"
 #include "capabilities.h"
+#include "server/cursor.h"
 #include "server/journal.h"
 #include "server/native_procedures.h"
 #include "server/procedure.h"
@@ -99,6 +100,11 @@ void setLockTimeout(const std::string& server, int milliseconds) {
 }
 
 void setCapability(CS_INT type, CS_INT capability, CS_BOOL value) { ctlib::setCapabilityValue(type, capability, value); }
+
+void setCharPadding(const std::string& server, bool pad) {
+  std::string reason;
+  if (auto s = findServer(server, reason)) s->setPadChars(pad);
+}
 
 void setStatusBeforeParameters(const std::string& server, bool statusFirst) {
   std::string reason;
@@ -265,7 +271,8 @@ void clearInjections() { ctlib::clearInjections(); }
 
 HandleCounts liveHandles() {
   Registry& r = Registry::instance();
-  return {r.live(HandleKind::Context), r.live(HandleKind::Connection), r.live(HandleKind::Command)};
+  return {r.live(HandleKind::Context), r.live(HandleKind::Connection), r.live(HandleKind::Command),
+          ctlib::declaredCursors()};
 }
 
 long misuseCount() { return Registry::instance().misuse(); }

@@ -14,6 +14,9 @@
 
 namespace ctlib {
 
+// Cursors declared on every server of the process and not deallocated (test interface).
+long declaredCursors();
+
 class Cursor : private RowWatcher {
  public:
   // select: the translated SELECT; forUpdate takes update locks; readOnly refuses changes.

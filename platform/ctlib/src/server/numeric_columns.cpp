@@ -68,7 +68,7 @@ KeptNumber checkInteger(const ValueView& v, const CheckedType& type) {
       if (!(v.real >= static_cast<double>(type.lowest) && v.real <= static_cast<double>(type.highest))) return overflow();
       return keep(SqlValue::ofReal(v.real));
     case SQLITE_TEXT: return notImplicit("VARCHAR", type);
-    default: return keep(SqlValue::ofBlob(std::string(v.data, v.size)));
+    default: return keep(SqlValue::ofBlob(v.size > 0 ? std::string(v.data, v.size) : std::string()));
   }
 }
 

@@ -299,6 +299,16 @@ void Server::setLockTimeoutMs(int milliseconds) {
   lockTimeoutMs_ = milliseconds;
 }
 
+bool Server::padChars() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return padChars_;
+}
+
+void Server::setPadChars(bool pad) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  padChars_ = pad;
+}
+
 bool Server::statusFirst() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return statusFirst_;

@@ -46,6 +46,9 @@ class Server {
   void setTdsVersion(CS_INT version);
   int lockTimeoutMs() const;
   void setLockTimeoutMs(int milliseconds);
+  // Whether char(n) values are sent padded with blanks to n, as a real server sends them.
+  bool padChars() const;
+  void setPadChars(bool pad);
   // Whether an RPC's return status comes before its output parameters.
   bool statusFirst() const;
   void setStatusFirst(bool first);
@@ -61,6 +64,7 @@ class Server {
   CS_INT tdsVersion_ = 7364;
   int lockTimeoutMs_ = 2000;
   bool statusFirst_ = false;
+  bool padChars_ = false;
   long nextProcessId_ = 10;
 };
 

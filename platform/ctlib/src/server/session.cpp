@@ -64,6 +64,7 @@ bool Session::open(const std::string& database, ServerMessage& failure, int line
   if (database != "master") attached_.insert("master");
   ownersLoaded_ = false;
   typeCache_.clear();
+  translations_.clear();
   return true;
 }
 
@@ -160,6 +161,8 @@ bool Session::isDatabase(const std::string& name) { return name == database_ || 
 
 bool Session::translate(const StatementSource& source, Statement& out, CompileError& error,
                         const Variables* variables) {
+  // A procedure's statements name its variables: those are not kept.
+  if (variables == nullptr && translations_.find(source, database_, out)) return true;
   TranslationContext context;
   if (variables != nullptr) {
     context.variables = variables->names;
@@ -174,7 +177,9 @@ bool Session::translate(const StatementSource& source, Statement& out, CompileEr
     bool nullable = true;
     return declaredType(schema.c_str(), table.c_str(), column.c_str(), type, nullable);
   };
-  return ctlib::translate(source, context, out, error);
+  if (!ctlib::translate(source, context, out, error)) return false;
+  if (variables == nullptr) translations_.remember(source, database_, out);
+  return true;
 }
 
 bool Session::syntaxError(const Statement& statement, ServerMessage& m) {
@@ -420,6 +425,7 @@ bool Session::beforeDdl(const Statement& s, ServerMessage& failure) {
 bool Session::afterDdl(const Statement& s, const std::string& verb, ServerMessage& failure) {
   std::string error;
   typeCache_.clear();
+  translations_.clear();
   const std::string schema = s.tableSchema.empty() ? "main" : s.tableSchema;
   auto engineError = [&]() {
     failure = messageForSqliteError(sqlite3_extended_errcode(db_), error, verb);

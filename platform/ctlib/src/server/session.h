@@ -15,6 +15,7 @@
 #include "server/server.h"
 #include "server/sql_value.h"
 #include "server/statement_cache.h"
+#include "server/translation_cache.h"
 #include "server/translator.h"
 
 namespace ctlib {
@@ -150,6 +151,7 @@ class Session {
   };
   std::map<std::string, CachedType> typeCache_;
   StatementCache statements_;
+  TranslationCache translations_;
   // After the statement cache: a cursor gives its statement back when it goes.
   std::map<std::string, std::unique_ptr<Cursor>> cursors_;
 };

@@ -50,6 +50,7 @@ bool Token::is(const char* word) const {
 
 bool tokenize(const std::string& text, std::vector<Token>& tokens, TokenizeError& error) {
   const size_t n = text.size();
+  tokens.reserve(tokens.size() + n / 4 + 4);
   size_t i = 0;
   int line = 1;
   size_t tokenStart = 0;

@@ -209,6 +209,7 @@ struct Translator {
         result.pop_back();
       }
       result.push_back(makeToken(TokenKind::Raw, quoteString(text), tok.line));
+      result.back().begin = tok.begin;  // where the literal was written
     }
     t.swap(result);
   }
@@ -220,7 +221,9 @@ struct Translator {
       switch (tok.kind) {
         case TokenKind::Hex: {
           std::string digits = tok.text.size() % 2 != 0 ? "0" + tok.text : tok.text;
+          const size_t at = tok.begin;
           tok = makeToken(TokenKind::Raw, "X'" + digits + "'", tok.line);
+          tok.begin = at;
           break;
         }
         case TokenKind::GlobalVariable:
@@ -723,6 +726,7 @@ struct Translator {
       SqlValue value;
       if (!literalValue(tok, value)) continue;
       out.values.push_back(std::move(value));
+      out.valueOrigins.push_back(tok.begin);
       tok = makeToken(TokenKind::Raw, "?" + std::to_string(out.values.size()), tok.line);
     }
   }
@@ -1101,7 +1105,7 @@ bool splitBatch(const std::string& text, std::vector<StatementSource>& out, Comp
       i = last;
       continue;
     }
-    current.tokens.push_back(tok);
+    current.tokens.push_back(std::move(tokens[i]));
   }
   finish();
   return true;

@@ -75,6 +75,7 @@ struct Statement {
   // Literals of INSERT, UPDATE and DELETE, sent as the parameters ?1, ?2, ... of `sql`, so that
   // the next statement of the same shape runs the same prepared statement.
   std::vector<SqlValue> values;
+  std::vector<size_t> valueOrigins;  // where in the statement's text each value's literal begins
   // INSERT, UPDATE, DELETE: the table written (its schema: "main" or a database).
   std::string target;
   std::string targetSchema;

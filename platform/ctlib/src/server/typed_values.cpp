@@ -130,8 +130,9 @@ SqlValue fromDatum(const Datum& d) {
     case DatumKind::Null: return SqlValue();
     case DatumKind::Integer: return SqlValue::ofInteger(d.integer);
     case DatumKind::Real: return SqlValue::ofReal(d.real);
-    case DatumKind::Text: return SqlValue::ofText(std::string(d.data, d.size));
-    case DatumKind::Bytes: return SqlValue::ofBlob(std::string(d.data, d.size));
+    // An empty value may have no bytes at all.
+    case DatumKind::Text: return SqlValue::ofText(d.size > 0 ? std::string(d.data, d.size) : std::string());
+    case DatumKind::Bytes: return SqlValue::ofBlob(d.size > 0 ? std::string(d.data, d.size) : std::string());
     case DatumKind::Decimal: {
       char text[Decimal::kMaxDigits + 8];
       return SqlValue::ofText(std::string(text, d.decimal.format(text, sizeof text)));
