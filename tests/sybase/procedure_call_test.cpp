@@ -380,6 +380,20 @@ TEST_F(SybaseProcedureTest, AReturnedValueLongerThanItsBufferIsReportedNotCut)
     EXPECT_STREQ(words.data(), "untouched");
 }
 
+TEST_F(SybaseProcedureTest, AReturnedValueTheVariableCannotTakeIsReported)
+{
+    run("create procedure wordy_count @n varchar(10) output as\nselect @n = 'eleven'");
+    JXDBStoredProc p = procedure("wordy_count");
+    int n = 7;
+    p.addParamValue(V(0), &n);
+    JXDBResult result = p.execute(connection);
+    JXDBStatus fetched = p.fetchReturnParams();
+    EXPECT_EQ(fetched.errorCode(), JXDBStatus::TypeConversion);
+    EXPECT_NE(std::string(fetched.message().data()).find("@n"), std::string::npos) << fetched.message().data();
+    EXPECT_EQ(p.status().errorCode(), JXDBStatus::TypeConversion);
+    EXPECT_EQ(n, 7);
+}
+
 TEST_F(SybaseProcedureTest, AnArgumentThatCannotBeConvertedIsNotSent)
 {
     run("create procedure narrow @d decimal(5,2) as\nreturn 1");
