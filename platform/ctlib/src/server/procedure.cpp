@@ -110,6 +110,10 @@ std::vector<BodyStatement> splitBody(const std::vector<Token>& t, size_t from) {
 
 bool syntax(CompileError& error, const std::vector<Token>& t, size_t k) {
   error = CompileError();
+  if (t.empty()) {
+    error.text = "Incorrect syntax near ''.";
+    return false;
+  }
   const Token& near = t[k < t.size() ? k : t.size() - 1];
   error.text = "Incorrect syntax near '" + boundedName(near.text) + "'.";
   error.line = near.line;
