@@ -149,8 +149,10 @@ CS_RETCODE JXDBSybCtLibCallWrapper::svrMsgHandler(CS_CONTEXT* context, CS_CONNEC
     JXDBStatus* status = message ? boundStatus(context, connection) : nullptr;
     if (!status)
         return CS_SUCCEED;
+    // A message raised inside a stored procedure names it.
     JXCString text = JXMessage(message->severity > 0 ? JXDB_SERVERERROR : JXDB_SERVERMESSAGE,
-                               field(message->text, message->textlen, CS_MAX_MSG));
+                               field(message->text, message->textlen, CS_MAX_MSG),
+                               field(message->proc, message->proclen, CS_MAX_NAME));
     JXDBStatus::ErrorCode code = JXDBStatus::ServerError;
     if (message->severity >= 0 && isInformational(message->msgnumber))
         code = JXDBStatus::Ok;

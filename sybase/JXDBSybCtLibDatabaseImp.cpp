@@ -24,6 +24,7 @@
 #include "JXDBSybCtLibResultImp.h"
 #include "JXDBSybCtLibResultTableImp.h"
 #include "JXDBSybCtLibSelectorImp.h"
+#include "JXDBSybCtLibStoredProcImp.h"
 
 JXDBRecursiveLock jxdbDBCTLIBLock;
 
@@ -166,11 +167,10 @@ JXDBCursorImp* JXDBSybCtLibDatabaseImp::cursorImp(JXDBCursor::CursorType type, J
     return cursorImp(type, access, sql, connection);
 }
 
-// Stored procedures are not built yet.
-JXDBStoredProcImp* JXDBSybCtLibDatabaseImp::storedProcImp(const JXDBDatabase&, const JXCString&, const JXDBStatus&,
-                                                          const JXDBConnection&)
+JXDBStoredProcImp* JXDBSybCtLibDatabaseImp::storedProcImp(const JXDBDatabase& database, const JXCString& name,
+                                                          const JXDBStatus& status, const JXDBConnection& connection)
 {
-    return nullptr;
+    return new JXDBSybCtLibStoredProcImp(database, name, status, connection);
 }
 
 JXDBResultImp* JXDBSybCtLibDatabaseImp::executeSql(const JXCString& sql, const JXDBConnection& connection)

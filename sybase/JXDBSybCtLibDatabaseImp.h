@@ -41,6 +41,7 @@ public:
                              const JXDBConnection& connection) override;
     JXDBCursorImp* cursorImp(JXDBCursor::CursorType type, JXDBCursor::CursorAccess access, const JXCString& sql,
                              const JXDBSchema& columns, const JXDBConnection& connection) override;
+    // The procedure `name`, whose parameters it reads on `connection` as it is made.
     JXDBStoredProcImp* storedProcImp(const JXDBDatabase& database, const JXCString& name, const JXDBStatus& status,
                                      const JXDBConnection& connection) override;
     // Sends `sql` as one language command on the connection and reads up to its first result set.

@@ -16,9 +16,11 @@ JXDBSybCtLibSystemHandle* handleOf(const JXDBConnection& connection)
     return dynamic_cast<JXDBSybCtLibSystemHandle*>(connection.systemHandle());
 }
 
+// The walk has ended; an error reported on the way (by a procedure's body, say) stays its reason.
 void endOfFetch(JXDBStatus* status)
 {
-    status->changeError(JXDBStatus::EndOfFetch, 0, JXMessage(JXDB_ENDOFFETCH), 0, 0);
+    if (status->isValid())
+        status->changeError(JXDBStatus::EndOfFetch, 0, JXMessage(JXDB_ENDOFFETCH), 0, 0);
 }
 
 // A walk that stops without a reason recorded must still leave an invalid status behind.
@@ -80,6 +82,8 @@ int JXDBSybCtLibResultImp::doCtResults(CS_COMMAND* command, JXDBStatus* status)
         if (rc == CS_SUCCEED)
             continue;
         if (rc == CS_END_RESULTS) {
+            // Nothing is pending any more: a later walk (a procedure's returns) asks no further.
+            jxdbClearPendingType(command);
             endOfFetch(status);
             return 0;
         }

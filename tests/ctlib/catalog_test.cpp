@@ -133,6 +133,18 @@ TEST_F(CatalogTest, TheCatalogStaysTrueAfterEveryStatementWithStableIds) {
   EXPECT_TRUE(inbox(conn_).has(229));
 }
 
+TEST_F(CatalogTest, CharValuesArePaddedAsARealServerSendsThemWhenAskedTo) {
+  ASSERT_EQ(run(cmd_, "create view pv as select c from every; insert every (c, b) values ('ab', 0)").lastRc,
+            CS_END_RESULTS);
+  ctlibtest::setCharPadding(kServer, true);
+  EXPECT_EQ(rows("select type from sysobjects where name = 'pv'"), (std::vector<Row>{Row{"V "}}));
+  EXPECT_EQ(rows("select c, vc from every"), (std::vector<Row>{Row{"ab   ", std::nullopt}}));
+  // What is stored, and what compares, stays as it is.
+  EXPECT_EQ(rows("select count(*) from sysobjects where type = 'V'"), (std::vector<Row>{Row{"1"}}));
+  ctlibtest::setCharPadding(kServer, false);
+  EXPECT_EQ(rows("select type from sysobjects where name = 'pv'"), (std::vector<Row>{Row{"V"}}));
+}
+
 TEST_F(CatalogTest, SystypesHoldsEveryBaseTypeForTheOuterJoin) {
   const std::vector<Row> types = rows("select name, usertype, type from systypes order by usertype");
   ASSERT_GE(types.size(), 18u);

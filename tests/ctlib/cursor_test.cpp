@@ -116,6 +116,7 @@ TEST_F(CursorTest, TheLibrarysSequenceDeclaresOpensFetchesAndCloses) {
   const ctlibtest::HandleCounts before = ctlibtest::liveHandles();
   CS_COMMAND* cmd = command(conn_);
   ASSERT_EQ(declareAndOpen(cmd, "c1", "select k, v from t order by k", CS_READ_ONLY, 10), CS_CURSOR_RESULT);
+  EXPECT_EQ(ctlibtest::liveHandles().cursors, before.cursors + 1);
   CS_INT userdata = CS_CURSOR_RESULT;
   EXPECT_EQ(ct_cmd_props(cmd, CS_SET, CS_USERDATA, &userdata, sizeof userdata, nullptr), CS_SUCCEED);
   CS_INT columns = 0;
@@ -148,6 +149,7 @@ TEST_F(CursorTest, TheLibrarysSequenceDeclaresOpensFetchesAndCloses) {
   EXPECT_GT(j[3].send, j[2].send);
   EXPECT_EQ(messageNumbers(conn_), std::vector<CS_INT>{});
   EXPECT_EQ(ctlibtest::liveHandles().commands, before.commands);
+  EXPECT_EQ(ctlibtest::liveHandles().cursors, before.cursors);
   EXPECT_EQ(ctlibtest::misuseCount(), 0);
   EXPECT_EQ(ctlibtest::callCount("ct_cursor(700)"), 1);
   EXPECT_EQ(ctlibtest::callCount("ct_cursor(706)"), 1);
@@ -425,7 +427,9 @@ TEST_F(CursorLockTest, ACursorLeftOpenGoesWithItsConnection) {
   ASSERT_EQ(declareAndOpen(cmd, "c", "select k from t order by k", CS_FOR_UPDATE), CS_CURSOR_RESULT);
   EXPECT_EQ(fetch(cmd), row({"1"}));
   EXPECT_EQ(updateFromOther(1), "FAIL DONE(-1) END msg12205");
+  const long cursors = ctlibtest::liveHandles().cursors;
   EXPECT_EQ(ct_close(conn_, CS_FORCE_CLOSE), CS_SUCCEED);
+  EXPECT_EQ(ctlibtest::liveHandles().cursors, cursors - 1);
   EXPECT_EQ(updateFromOther(1), "SUCCEED(1) DONE(1) END");
   // The handles stay usable: the cursor went with the session, so the command drops.
   EXPECT_EQ(ct_cancel(nullptr, cmd, CS_CANCEL_ALL), CS_SUCCEED);

@@ -31,7 +31,7 @@ TEST_F(MisuseTest, StateMachineMisuseGivesClientMessages) {
   expectMisuse("ct_describe on an idle command", ct_describe(cmd, 1, &format));
   expectMisuse("ct_res_info(CS_NUMDATA) on an idle command",
                ct_res_info(cmd, CS_NUMDATA, &value, sizeof value, nullptr));
-  expectMisuse("ct_command of an RPC", ct_command(cmd, CS_RPC_CMD, sql, CS_NULLTERM, CS_UNUSED));
+  expectMisuse("ct_command of an unknown type", ct_command(cmd, 12345, sql, CS_NULLTERM, CS_UNUSED));
   expectMisuse("ct_con_props of an unknown property", ct_con_props(conn, CS_GET, 12345, &value, CS_UNUSED, nullptr));
   ASSERT_EQ(ct_command(cmd, CS_LANG_CMD, sql, CS_NULLTERM, CS_UNUSED), CS_SUCCEED);
   EXPECT_EQ(ct_command(cmd, CS_LANG_CMD, sql, CS_NULLTERM, CS_UNUSED), CS_FAIL);

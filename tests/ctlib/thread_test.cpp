@@ -1,6 +1,7 @@
 // Connections of one context used from several threads at once: each connection's messages reach
 // its own callback, on the thread that made the call.
 #include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "client_fixture.h"
@@ -117,6 +118,50 @@ TEST_F(ThreadTest, ConnectionsComeAndGoFromSeveralThreads) {
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(ctlibtest::liveHandles().connections, 0);
   EXPECT_EQ(ctlibtest::misuseCount(), 0);
+}
+
+// A change waiting for the row a cursor for update stands on goes through as soon as the cursor
+// moves on, not when its wait runs out.
+TEST_F(ThreadTest, AChangeWaitingForACursorsRowGoesOnWhenTheCursorMoves) {
+  ctlibtest::setLockTimeout(kServer, 10000);
+  CS_CONNECTION* holder = connect();
+  CS_CONNECTION* waiter = connect();
+  ASSERT_NE(holder, nullptr);
+  ASSERT_NE(waiter, nullptr);
+  CS_COMMAND* cmd = command(holder);
+  CS_COMMAND* other = command(waiter);
+  ASSERT_EQ(run(cmd, "use appdb; create table locked (k int, v int null); insert locked values (1, 0); "
+                     "insert locked values (2, 0)")
+                .lastRc,
+            CS_END_RESULTS);
+  ASSERT_EQ(run(other, "use appdb").lastRc, CS_END_RESULTS);
+  char sql[] = "select k from locked order by k";
+  char name[] = "c";
+  ASSERT_EQ(ct_cursor(cmd, CS_CURSOR_DECLARE, name, CS_NULLTERM, sql, CS_NULLTERM, CS_FOR_UPDATE), CS_SUCCEED);
+  ASSERT_EQ(ct_cursor(cmd, CS_CURSOR_OPEN, nullptr, CS_UNUSED, nullptr, CS_UNUSED, CS_UNUSED), CS_SUCCEED);
+  ASSERT_EQ(ct_send(cmd), CS_SUCCEED);
+  CS_INT type = 0;
+  ASSERT_EQ(ct_results(cmd, &type), CS_SUCCEED);
+  ASSERT_EQ(type, CS_CURSOR_RESULT);
+  CS_INT k = 0;
+  CS_DATAFMT f = makeFormat(CS_INT_TYPE, 4);
+  ASSERT_EQ(ct_bind(cmd, 1, &f, &k, nullptr, nullptr), CS_SUCCEED);
+  ASSERT_EQ(ct_fetch(cmd, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_SUCCEED);
+  ASSERT_EQ(k, 1);
+  std::atomic<bool> done{false};
+  std::string sequence;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread change([&] {
+    sequence = run(other, "update locked set v = 1 where k = 1").sequence();
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(done.load());  // still waiting
+  ASSERT_EQ(ct_fetch(cmd, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_SUCCEED);
+  change.join();
+  EXPECT_EQ(sequence, "SUCCEED(1) DONE(1) END");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(scalar(other, "select v from locked where k = 1"), std::string("1"));
 }
 
 }  // namespace

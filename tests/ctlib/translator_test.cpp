@@ -192,11 +192,22 @@ TEST_F(TranslatorTest, LiteralsOfChangesKeepTheirValuesAndColumnNumbersTheirMean
       "insert lit values (3, null, 'x;y', null, null)",
   };
   for (const char* sql : inserts) EXPECT_EQ(run(cmd_, sql).sequence(), "SUCCEED(1) DONE(1) END") << sql;
+  // Statements of one shape run one translation with their own literals, signs of long ones too.
+  const char* sameShape[] = {
+      "insert lit values (4, 4.5, 'four', 0x04, -111111111111111111111111111.25)",
+      "insert lit values (5, 5.5, 'five', 0x0505, -222222222222222222222222222.75)",
+      "insert lit values (6, 6.5, 'six', 0x6, 333333333333333333333333333.5)",
+  };
+  for (const char* sql : sameShape) EXPECT_EQ(run(cmd_, sql).sequence(), "SUCCEED(1) DONE(1) END") << sql;
   ctlibtest::QueryResult stored = ctlibtest::query(kServer, "appdb", "SELECT k, r, s, b, n FROM lit ORDER BY k");
   ASSERT_TRUE(stored.ok) << stored.error;
   EXPECT_EQ(stored.rows, (std::vector<Row>{row({"-2", "-2000.0", "", "", "-0.25"}),
                                            row({"1", "1.5", "a'b", "00ff", "123456789012345678901234567.50"}),
-                                           row({"3", std::nullopt, "x;y", std::nullopt, std::nullopt})}));
+                                           row({"3", std::nullopt, "x;y", std::nullopt, std::nullopt}),
+                                           row({"4", "4.5", "four", "04", "-111111111111111111111111111.25"}),
+                                           row({"5", "5.5", "five", "0505", "-222222222222222222222222222.75"}),
+                                           row({"6", "6.5", "six", "06", "333333333333333333333333333.50"})}));
+  ASSERT_EQ(run(cmd_, "delete lit where k >= 4").sequence(), "SUCCEED(3) DONE(3) END");
   EXPECT_EQ(run(cmd_, "update lit set s = 'z' where k = 3 and s = 'x;y'").sequence(), "SUCCEED(1) DONE(1) END");
   // GROUP BY 1 names the first column, in a change as anywhere.
   EXPECT_EQ(run(cmd_, "delete lit where k in (select k from lit group by 1 having count(*) = 1 and k > 0)").sequence(),

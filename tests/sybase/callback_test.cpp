@@ -175,6 +175,20 @@ TEST_F(SybaseCallbackTest, MessagesWithoutABindingAreDropped)
     EXPECT_TRUE(status.isValid());
 }
 
+TEST_F(SybaseCallbackTest, AMessageRaisedInsideAProcedureNamesIt)
+{
+    JXDBStatus status;
+    JXDBSybCtLibCallWrapper wrapper(context, connection, &status);
+    CS_SERVERMSG m = serverMessage(50001, 16, "order too large");
+    std::strcpy(m.proc, "place_order");
+    m.proclen = 11;
+    serverCallback(connection)(context, connection, &m);
+    EXPECT_EQ(status.errorCode(), JXDBStatus::ServerError);
+    EXPECT_EQ(status.message(), JXMessage(JXDB_SERVERERROR, "order too large", "place_order"));
+    EXPECT_EQ(status.vendorError1(), 50001);
+    EXPECT_EQ(status.vendorError2(), 16);
+}
+
 TEST_F(SybaseCallbackTest, NestedWrappersBindTheInnerStatusAndRestoreTheOuter)
 {
     ct_callback(nullptr, connection, CS_SET, CS_SERVERMSG_CB, reinterpret_cast<CS_VOID*>(&ownServerCallback));

@@ -22,6 +22,8 @@ TEST(SybaseDemo, RoundTripRunsEveryStepOnTheSybaseLibrary)
     // The demo's login owns its database: its tables are dbo's.
     EXPECT_NE(shown.find("table PEOPLE of dbo (type 1)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("1  Ada King"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("result set: 2  Charles Babbage"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("COUNTED = 2"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Flann O'Brien"), std::string::npos) << shown;
     EXPECT_NE(shown.find("1791/12/26"), std::string::npos) << shown;
     EXPECT_NE(shown.find("3 rows"), std::string::npos) << shown;

@@ -1,6 +1,7 @@
 // The result walk, row counts, the send functions and SQL tracing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -168,6 +169,27 @@ TEST_F(SybaseResultTest, ResultsOfAnEarlierStatementNeverReadTheLatest)
         ++rows;
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(laterReader.status().errorCode(), JXDBStatus::EndOfFetch);
+}
+
+TEST_F(SybaseResultTest, AnErrorReportedAtTheEndOfTheWalkStaysItsReason)
+{
+    JXDBResult result = database.executeSql("select a from t", connection);
+    JXDBReader reader = result.table().reader(connection);
+    while (reader()) {
+    }
+    // Reported by the call that reaches the end of the results.
+    CS_CONNECTION* csconn = SybaseServer::handle(connection)->csconn();
+    ctlibtest::injectServerMessage(csconn, 50000, 16, "reported at the end");
+    JXDBTable end = result.table();
+    EXPECT_EQ(end.status().errorCode(), JXDBStatus::ServerError);
+    EXPECT_EQ(end.status().vendorError1(), 50000);
+    EXPECT_EQ(result.status().vendorError1(), 50000);
+    // Once at the end, asking again does not call Client-Library on the idle command.
+    ctlibtest::setCallLog(true);
+    EXPECT_FALSE(result.table().isValid());
+    std::vector<std::string> calls = ctlibtest::callLog();
+    ctlibtest::setCallLog(false);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ct_results"), 0);
 }
 
 TEST_F(SybaseResultTest, SendAndExecute)

@@ -1,4 +1,5 @@
 // The shared scenarios on the Sybase library.
+#include "procedure_kit.h"
 #include "sybase_server.h"
 
 INSTANTIATE_TEST_SUITE_P(Sybase, ReadScenario, testing::Values(sybaseBackend()), backendName);
@@ -8,3 +9,4 @@ INSTANTIATE_TEST_SUITE_P(Sybase, CursorScenario, testing::Values(sybaseBackend()
 INSTANTIATE_TEST_SUITE_P(Sybase, DdlScenario, testing::Values(sybaseBackend()), backendName);
 INSTANTIATE_TEST_SUITE_P(Sybase, CatalogScenario, testing::Values(sybaseBackend()), backendName);
 INSTANTIATE_TEST_SUITE_P(Sybase, ChangerScenario, testing::Values(sybaseBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Sybase, ProcedureScenario, testing::Values(sybaseBackend()), backendName);

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "JXDBBlob.h"
+#include "JXDBDateTime.h"
 #include "JXDBLoader.h"
 #include "JXDBSybCtLibSystemHandle.h"
+#include "JXDecimalPortable.h"
+#include "procedure_kit.h"
 
 const char* const SybaseServer::Server = "SYBTEST";
 const char* const SybaseServer::User = "alice";
@@ -13,6 +17,7 @@ const char* const SybaseServer::Password = "alice-Secret-42";
 const char* const SybaseServer::Database = "appdb";
 const char* const SybaseServer::OtherUser = "bob";
 const char* const SybaseServer::OtherPassword = "bob-Secret-77";
+const char* const SybaseServer::SaPassword = "sa-Secret-91";
 
 std::string SybaseServer::libraryPath()
 {
@@ -26,7 +31,7 @@ SybaseServer::SybaseServer()
         throw std::runtime_error("no temporary directory for the server");
     setenv("SYBASE", root_.c_str(), 1);
     std::string error;
-    if (!ctlibtest::createServer(Server, "sa-Secret-91", &error) ||
+    if (!ctlibtest::createServer(Server, SaPassword, &error) ||
         !ctlibtest::createLogin(Server, User, Password, Database, &error) ||
         !ctlibtest::createDatabase(Server, Database, User, &error))
         throw std::runtime_error("cannot make the embedded server: " + error);
@@ -185,6 +190,49 @@ std::string SybaseServer::otherUsersTable(const std::string& table)
     return otherUser() + "." + table;
 }
 
+namespace {
+
+// The scenarios' procedures in Transact-SQL: a body's statements on lines of their own, the
+// return value the return status.
+std::shared_ptr<const ProcedureKit> sybaseProcedures()
+{
+    auto kit = std::make_shared<ProcedureKit>();
+    const unsigned char bytes[] = {0x00, 0x7f, 0xff};
+    kit->kinds = {
+        {"int", JXDBValue(7), JXDBValue(-12)},
+        {"float", JXDBValue(2.5), JXDBValue(-0.125)},
+        {"numeric(12,3)", JXDBValue(JXDecimalPortable("12.345")), JXDBValue(JXDecimalPortable("-0.500"))},
+        {"varchar(40)", JXDBValue("alpha"), JXDBValue("O'Brien")},
+        {"datetime", JXDBValue(JXDBDateTime(2001, 2, 3, 4, 5, 6)), JXDBValue(JXDBDateTime(1999, 12, 31, 23, 59, 58))},
+        {"varbinary(16)", JXDBValue(JXDBBlob(bytes, sizeof bytes)), JXDBValue(JXDBBlob("A", 1))},
+    };
+    // Output parameters are OUTPUT to the server: every one is also an input.
+    kit->swapProcedure = [](const std::string& name, const std::string& type) {
+        return "create procedure " + name + " @A " + type + ", @B " + type + " output, @C " + type +
+               " output as\nselect @B = @C\nselect @C = @A";
+    };
+    kit->twice = "create procedure TWICE @X int as\nreturn @X * 2";
+    kit->twoSets = "create procedure TWO_SETS @N int as\n"
+                   "select ID, NAME from T where ID <= @N order by ID\n"
+                   "select ID, BORN from T where ID > @N order by ID";
+    kit->defaults = "create procedure DEFAULTS @A int = 1, @B int = 2, @C int output as\nselect @C = @A * 10 + @B";
+    // Every argument slot is sent: one left out goes as NULL.
+    kit->leftOutTakesDefault = false;
+    kit->logged = "create procedure LOGGED @A int as\ninsert into CALLS (ID) values (@A)";
+    // A procedure whose table has gone since it was made.
+    kit->broken = {"create table GONE (ID int not null)", "create procedure BROKEN as\nselect ID from GONE",
+                   "drop table GONE"};
+    kit->brokenError = 208;
+    kit->unknownError = 2812;
+    kit->parameterName = [](const std::string& name) { return "@" + name; };
+    kit->describesDirections = false;
+    // syscomments keeps the whole statement.
+    kit->sourceText = [](const std::string& create) { return create; };
+    return kit;
+}
+
+}  // namespace
+
 AccessBackend sybaseBackend()
 {
     // 4002: login failed; 208: object not found.
@@ -195,7 +243,6 @@ AccessBackend sybaseBackend()
                           {"appdb..", "appdb.dbo.", "dbo."},
                           SybaseServer::libraryPath(),
                           JXDBLoader::NamesAndConnectStringEntry};
-    backend.notBuiltYet = {"storedProc"};
     // The cursor reads the next row whatever position is asked for, and reads on after a commit.
     backend.refusesPositionsOtherThanNext = false;
     backend.fetchAfterCommitError = 0;
@@ -206,5 +253,6 @@ AccessBackend sybaseBackend()
     // Names are compared as they are; 3701: cannot drop a table that is not in the catalog.
     backend.upperCasesPatterns = false;
     backend.dropOfUnknownTableError = 3701;
+    backend.procedures = sybaseProcedures();
     return backend;
 }

@@ -25,6 +25,8 @@ public:
     // The second login, made on first use: a user of the database under its own name.
     static const char* const OtherUser;
     static const char* const OtherPassword;
+    // The system administrator's password.
+    static const char* const SaPassword;
 
     SybaseServer();
     ~SybaseServer() override;

@@ -258,8 +258,8 @@ CS_RETCODE cs_config(CS_CONTEXT *context, CS_INT action, CS_INT property, CS_VOI
  * Character forms written: integers and decimals in plain digits ("-12.3400", exactly `scale`
  * fraction digits), floats in the shortest form that reads back exactly, money with 4 places,
  * date-times as "YYYY/MM/DD HH:MM:SS:mmm" (read back by the server), binary as lower-case hex.
- * Character forms read for date-times: that form, "YYYY/MM/DD", "YYYY-MM-DD[ HH:MM[:SS[.mmm]]]"
- * and "YYYYMMDD". */
+ * Character forms read for date-times: that form, "YYYY/MM/DD", "YYYY-MM-DD[ HH:MM[:SS[.mmm]]]",
+ * "MM/DD/YYYY[ HH:MM:SS[:mmm]]" and "YYYYMMDD". */
 CS_RETCODE cs_convert(CS_CONTEXT *context, CS_DATAFMT *srcfmt, CS_VOID *srcdata,
                       CS_DATAFMT *destfmt, CS_VOID *destdata, CS_INT *resultlen);
 

@@ -6,6 +6,8 @@
 #ifndef CTLIB_TEST_H
 #define CTLIB_TEST_H
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +44,9 @@ bool addUser(const std::string& server, const std::string& database, const std::
 // default) and the wait for a lock before the lock error 12205 (2000 ms by default).
 void setTdsVersion(const std::string& server, CS_INT version);
 void setLockTimeout(const std::string& server, int milliseconds);
+// Whether char(n) values are sent padded with blanks to n, as a real server sends them (off by
+// default: as stored). The catalog's char columns too: sysobjects.type then reads 'U ', 'V '.
+void setCharPadding(const std::string& server, bool pad);
 // What ct_capability reports.
 void setCapability(CS_INT type, CS_INT capability, CS_BOOL value);
 
@@ -55,6 +60,47 @@ struct QueryResult {
   std::vector<std::vector<std::optional<std::string>>> rows;
 };
 QueryResult query(const std::string& server, const std::string& database, const std::string& sql);
+
+// ---- Procedures ------------------------------------------------------------------------------
+
+// The order of an RPC's last results: its output parameters (CS_PARAM_RESULT) before its return
+// status (CS_STATUS_RESULT), the default, or after it.
+void setStatusBeforeParameters(const std::string& server, bool statusFirst);
+
+// A procedure written in C++, for what the procedures' SQL subset (server/procedure.h) cannot
+// express. It is a procedure of the database like any other: in sysobjects, its parameters in
+// syscolumns, a text in syscomments; an RPC or a look-up finds it as it finds the others.
+struct NativeParameter {
+  std::string name;  // with its '@'
+  std::string type;  // as SQL writes it: "int", "varchar(20)", "numeric(10,2)", "datetime", ...
+  bool output = false;
+  std::optional<std::string> defaultValue;  // an SQL literal ("5", "'x'", "NULL"); none: required
+};
+// What one call sees and does. Values are texts: numbers as digits ("12.30" for numeric(10,2)),
+// date-times "YYYY-MM-DD HH:MM:SS.mmm", char and binary values as their bytes; nullopt is NULL.
+struct NativeCall {
+  std::map<std::string, std::optional<std::string>> arguments;  // every parameter, by its name
+  // Output parameters set by the procedure (the others keep their values).
+  std::map<std::string, std::optional<std::string>> outputs;
+  struct Result {
+    std::vector<std::pair<std::string, std::string>> columns;  // name and type, as for parameters
+    std::vector<std::vector<std::optional<std::string>>> rows;
+  };
+  std::vector<Result> results;  // result sets, in order
+  struct Message {
+    CS_INT number = 0;
+    CS_INT severity = 16;
+    std::string text;
+  };
+  std::vector<Message> messages;  // delivered before the result sets
+  CS_INT status = 0;              // the return status
+};
+using NativeProcedure = std::function<void(NativeCall&)>;
+// Makes the procedure `name` (owned by dbo) in a database of a server; false (with the reason)
+// when the name is taken or a type is unknown.
+bool registerNativeProcedure(const std::string& server, const std::string& database, const std::string& name,
+                             const std::vector<NativeParameter>& parameters, NativeProcedure body,
+                             std::string* error = nullptr);
 
 // ---- Connections -----------------------------------------------------------------------------
 
@@ -81,6 +127,7 @@ void markDead(CS_CONNECTION* connection);
 //   kind "cursor delete":  name is the table
 //   kind "cursor close":   option is CS_DEALLOC or CS_UNUSED
 //   kind "send data":      name is the descriptor's "table.column", option the value's length
+//   kind "rpc":            name is the procedure as named, parameters what ct_param gave
 // The requests of one ct_send share its number `send` (numbers rise with every ct_send).
 struct JournalEntry {
   long connection = 0;
@@ -91,6 +138,16 @@ struct JournalEntry {
   std::string kind = "language";
   std::string name;
   CS_INT option = CS_UNUSED;
+  // An RPC's parameters, in order: name (may be empty), datatype, status (CS_RETURN, ...), and
+  // the value as text (numbers plainly, date-times "YYYY/MM/DD HH:MM:SS:mmm", binary in hex),
+  // nullopt for NULL.
+  struct Parameter {
+    std::string name;
+    CS_INT datatype = 0;
+    CS_INT status = 0;
+    std::optional<std::string> value;
+  };
+  std::vector<Parameter> parameters;
 };
 std::vector<JournalEntry> journal();
 void clearJournal();
@@ -117,8 +174,9 @@ struct HandleCounts {
   long contexts = 0;
   long connections = 0;
   long commands = 0;
+  long cursors = 0;  // declared on a server and not deallocated (nor gone with their connection)
 };
-// Handles allocated and not dropped.
+// Handles allocated and not dropped, and cursors.
 HandleCounts liveHandles();
 // Calls made with a dropped or foreign handle (of the wrong kind, or never allocated here).
 long misuseCount();

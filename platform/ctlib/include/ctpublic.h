@@ -69,6 +69,13 @@ extern "C" {
 #define CS_RPC_CMD ((CS_INT)149)
 #define CS_SEND_DATA_CMD ((CS_INT)151)
 #define CS_COLUMN_DATA ((CS_INT)193)
+#define CS_RECOMPILE ((CS_INT)188)
+#define CS_NO_RECOMPILE ((CS_INT)189)
+
+/* The status of an RPC parameter (ct_param, CS_DATAFMT.status): an input value, or an output
+ * parameter whose value comes back (CS_RETURN). */
+#define CS_INPUTVALUE ((CS_INT)256)
+#define CS_RETURN ((CS_INT)1024)
 
 /* The I/O descriptor of a text or image value (ct_data_info): where it lies (name "table.column"
  * and the text pointer), its time stamp, and for a send the length of the new value. */
@@ -151,8 +158,7 @@ CS_RETCODE ct_callback(CS_CONTEXT *context, CS_CONNECTION *connection, CS_INT ac
                        CS_VOID *func);
 
 /* ct_capability: CS_GET of a CS_CAP_REQUEST capability writes CS_TRUE or CS_FALSE (a CS_BOOL) at
- * value: CS_REQ_LANG and CS_REQ_CURSOR are true; CS_REQ_RPC is false until RPCs exist (the test
- * interface can change each). */
+ * value: CS_REQ_LANG, CS_REQ_RPC and CS_REQ_CURSOR are true (the test interface can change each). */
 CS_RETCODE ct_capability(CS_CONNECTION *connection, CS_INT action, CS_INT type, CS_INT capability,
                          CS_VOID *value);
 
@@ -196,9 +202,20 @@ CS_RETCODE ct_cmd_props(CS_COMMAND *command, CS_INT action, CS_INT property, CS_
                         CS_INT buflen, CS_INT *outlen);
 
 /* ct_command: initiates, on an idle command, a CS_LANG_CMD with the text at buffer (buflen bytes
- * or CS_NULLTERM), or a CS_SEND_DATA_CMD (buffer NULL, buflen CS_UNUSED, option CS_COLUMN_DATA):
- * the new value of one text or image column, described by ct_data_info(CS_SET) and given with
- * ct_send_data. Other types: CS_FAIL and a client message. */
+ * or CS_NULLTERM); a CS_RPC_CMD, the call of the procedure named at buffer ("[db.][owner.]p[;n]";
+ * option CS_NO_RECOMPILE, CS_RECOMPILE or CS_UNUSED), whose parameters ct_param gives; or a
+ * CS_SEND_DATA_CMD (buffer NULL, buflen CS_UNUSED, option CS_COLUMN_DATA): the new value of one
+ * text or image column, described by ct_data_info(CS_SET) and given with ct_send_data. Other
+ * types: CS_FAIL and a client message.
+ * An RPC's results (server/procedure_call.h): for each SELECT of the procedure CS_ROW_RESULT, its
+ * rows and CS_CMD_DONE, nothing for its other statements (no CS_CMD_SUCCEED), then
+ * CS_PARAM_RESULT (one row: the output parameters given with CS_RETURN, by their "@" names, when
+ * there are any) and CS_STATUS_RESULT (one row, one CS_INT: the return status) in the order the
+ * test interface sets (parameters first by default), CS_CMD_DONE and CS_END_RESULTS. A
+ * procedure that is not there (2812), a parameter it does not have (8145), one it needs and was
+ * not given (201), or a value that does not convert give the message, CS_CMD_FAIL, CS_CMD_DONE
+ * and CS_END_RESULTS; nothing runs. Messages of the body (RAISERROR, PRINT, errors) name the
+ * procedure in CS_SERVERMSG.proc. */
 CS_RETCODE ct_command(CS_COMMAND *command, CS_INT type, CS_CHAR *buffer, CS_INT buflen,
                       CS_INT option);
 
@@ -249,6 +266,15 @@ CS_RETCODE ct_bind(CS_COMMAND *command, CS_INT item, CS_DATAFMT *datafmt, CS_VOI
  * it first, then CS_FAIL. */
 CS_RETCODE ct_fetch(CS_COMMAND *command, CS_INT type, CS_INT offset, CS_INT option,
                     CS_INT *rows_read);
+
+/* ct_param: adds a parameter to an initiated CS_RPC_CMD: datafmt gives name and namelen ("@x";
+ * namelen 0 or CS_NULLTERM with an empty name: by position), datatype, maxlength and status
+ * (CS_RETURN for an output parameter whose value is to come back, else CS_INPUTVALUE); data and
+ * datalen the value (datalen for character and binary types, CS_NULLTERM for a terminated text;
+ * fixed-length types take their own size); indicator -1 (or data NULL) sends NULL. The server
+ * matches parameters by name and converts each to the declared type, as it does a stored value
+ * (character and binary values longer than the declared length are cut). */
+CS_RETCODE ct_param(CS_COMMAND *command, CS_DATAFMT *datafmt, CS_VOID *data, CS_INT datalen, CS_SMALLINT indicator);
 
 /* ct_get_data: reads column item (from 1) of the row ct_fetch read last, in pieces: up to buflen
  * bytes at buffer (*outlen, optional, the bytes copied), going on where the last call for the

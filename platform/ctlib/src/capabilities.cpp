@@ -10,8 +10,8 @@ namespace {
 
 struct Table {
   std::mutex mutex;
-  // Language commands and cursors are carried out; RPCs not yet.
   std::map<std::pair<CS_INT, CS_INT>, CS_BOOL> values{{{CS_CAP_REQUEST, CS_REQ_LANG}, CS_TRUE},
+                                                      {{CS_CAP_REQUEST, CS_REQ_RPC}, CS_TRUE},
                                                       {{CS_CAP_REQUEST, CS_REQ_CURSOR}, CS_TRUE}};
 };
 

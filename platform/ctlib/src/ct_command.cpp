@@ -8,6 +8,7 @@
 #include "server/batch.h"
 #include "server/cursor_command.h"
 #include "server/journal.h"
+#include "server/procedure_call.h"
 #include "server/result_set.h"
 #include "server/secrets.h"
 #include "server/session.h"
@@ -90,6 +91,26 @@ bool sendText(CS_COMMAND* command, Session& session) {
   command->batch = std::make_unique<OutcomeResults>(session, writeText(session, d, command->sendBytes));
   std::string().swap(command->sendBytes);
   return true;
+}
+
+// Sends an initiated RPC: the procedure's call becomes the command's results.
+void sendRpc(CS_COMMAND* command, Session& session) {
+  JournalRecord record;
+  record.connection = command->connection->id;
+  record.server = session.serverName();
+  record.database = session.currentDatabase();
+  record.send = nextSend();
+  record.kind = "rpc";
+  record.name = command->text;
+  std::vector<RpcArgument> arguments;
+  for (const RpcParameter& p : command->rpcParameters) {
+    record.parameters.push_back({p.name, p.datatype, p.status, p.shown});
+    arguments.push_back(RpcArgument{p.name, p.value, (p.status & CS_RETURN) != 0});
+  }
+  logCall("  sent rpc " + command->text);
+  journalAppend(std::move(record));
+  command->rpcParameters.clear();
+  command->batch = std::make_unique<ProcedureCall>(session, command->text, arguments);
 }
 
 void cancel(CS_COMMAND* command, CS_INT type) {
@@ -178,10 +199,14 @@ extern "C" CS_RETCODE ct_command(CS_COMMAND* command, CS_INT type, CS_CHAR* buff
     command->rowCount = -1;
     return CS_SUCCEED;
   }
-  if (type != CS_LANG_CMD) return bad("only language commands and CS_SEND_DATA_CMD are carried out");
+  if (type != CS_LANG_CMD && type != CS_RPC_CMD) return bad("unknown command type");
   if (buffer == nullptr || (buflen < 0 && buflen != CS_NULLTERM)) return bad("bad command text or length");
+  if (type == CS_RPC_CMD && option != CS_NO_RECOMPILE && option != CS_RECOMPILE && option != CS_UNUSED) {
+    return bad("an RPC takes CS_NO_RECOMPILE, CS_RECOMPILE or CS_UNUSED");
+  }
   command->text.assign(buffer, buflen == CS_NULLTERM ? std::strlen(buffer) : static_cast<size_t>(buflen));
-  command->kind = CommandKind::Language;
+  command->kind = type == CS_RPC_CMD ? CommandKind::Rpc : CommandKind::Language;
+  command->rpcParameters.clear();
   command->state = CommandState::Initiated;
   command->rowCount = -1;
   return CS_SUCCEED;
@@ -217,6 +242,8 @@ extern "C" CS_RETCODE ct_send(CS_COMMAND* command) {
   command->fetchFailure.reset();
   if (command->kind == CommandKind::SendData) {
     if (!sendText(command, session)) return CS_FAIL;
+  } else if (command->kind == CommandKind::Rpc) {
+    sendRpc(command, session);
   } else {
     journal(connection, session, nextSend(), "language", "", maskPasswords(command->text), CS_UNUSED);
     command->batch = std::make_unique<Batch>(session, command->text);

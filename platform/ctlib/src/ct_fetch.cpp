@@ -51,7 +51,8 @@ FetchPlan planFor(const ColumnInfo& column, const CS_DATAFMT& format) {
   const bool rawKept = column.valueClass != ValueClass::DateTime;
   if (isIntegralFormat(format.datatype) && column.valueClass != ValueClass::Decimal) return FetchPlan::Integer;
   // Text and image columns are cut at the text size on the general path.
-  if (isCharFormat(format.datatype) && rawKept && column.datatype != CS_TEXT_TYPE && column.datatype != CS_IMAGE_TYPE) {
+  if (isCharFormat(format.datatype) && rawKept && column.datatype != CS_TEXT_TYPE && column.datatype != CS_IMAGE_TYPE &&
+      column.padTo == 0) {
     return FetchPlan::Text;
   }
   if (format.datatype == CS_DATETIME_TYPE && column.valueClass == ValueClass::DateTime) return FetchPlan::StoredDate;

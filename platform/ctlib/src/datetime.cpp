@@ -1,5 +1,7 @@
 #include "datetime.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <ctime>
 
@@ -97,9 +99,43 @@ bool parseStoredForm(const char* t, size_t size, int& year, int& month, int& day
 }
 
 // The text forms the server reads, into fields; false for a text of no form.
+// " HH:MM[:SS[(.|:)fff]]" (or "THH..." after a date written with '-') up to the end.
+bool parseTime(Scanner& s, char separator, int& hour, int& minute, int& second, int& ms) {
+  if (!s.accept(' ') && !(separator == '-' && s.accept('T'))) return false;
+  if (!s.digits(2, hour) || !s.accept(':') || !s.digits(2, minute)) return false;
+  if (s.accept(':')) {
+    if (!s.digits(2, second)) return false;
+    if (s.accept('.') || (separator == '/' && s.accept(':'))) {
+      // One to three fraction digits are milliseconds; further ones round.
+      int count = 0;
+      int value = 0;
+      bool roundUp = false;
+      while (!s.atEnd() && *s.p >= '0' && *s.p <= '9') {
+        if (count < 3) {
+          value = value * 10 + (*s.p - '0');
+        } else if (count == 3) {
+          roundUp = *s.p >= '5';
+        }
+        ++count;
+        ++s.p;
+      }
+      if (count == 0) return false;
+      for (int k = count; k < 3; ++k) value *= 10;
+      ms = value + (roundUp ? 1 : 0);
+    }
+  }
+  return s.atEnd();
+}
+
 bool parseFields(const char* text, size_t size, int& year, int& month, int& day, int& hour, int& minute,
                  int& second, int& ms) {
   Scanner s{text, text + size};
+  // "MM/DD/YYYY ...", the client's form of a date with its month first.
+  Scanner monthFirst = s;
+  if (monthFirst.digits(2, month) && monthFirst.accept('/') && monthFirst.digits(2, day) && monthFirst.accept('/') &&
+      monthFirst.digits(4, year)) {
+    return monthFirst.atEnd() || parseTime(monthFirst, '/', hour, minute, second, ms);
+  }
   if (!s.digits(4, year)) return false;
   char separator = 0;
   if (s.accept('-')) {
@@ -110,34 +146,8 @@ bool parseFields(const char* text, size_t size, int& year, int& month, int& day,
   if (!s.digits(2, month)) return false;
   if (separator != 0 && !s.accept(separator)) return false;
   if (!s.digits(2, day)) return false;
-  if (!s.atEnd()) {
-    if (separator == 0) return false;
-    if (!s.accept(' ') && !(separator == '-' && s.accept('T'))) return false;
-    if (!s.digits(2, hour) || !s.accept(':') || !s.digits(2, minute)) return false;
-    if (s.accept(':')) {
-      if (!s.digits(2, second)) return false;
-      if (s.accept('.') || (separator == '/' && s.accept(':'))) {
-        // One to three fraction digits are milliseconds; further ones round.
-        int count = 0;
-        int value = 0;
-        bool roundUp = false;
-        while (!s.atEnd() && *s.p >= '0' && *s.p <= '9') {
-          if (count < 3) {
-            value = value * 10 + (*s.p - '0');
-          } else if (count == 3) {
-            roundUp = *s.p >= '5';
-          }
-          ++count;
-          ++s.p;
-        }
-        if (count == 0) return false;
-        for (int k = count; k < 3; ++k) value *= 10;
-        ms = value + (roundUp ? 1 : 0);
-      }
-    }
-    if (!s.atEnd()) return false;
-  }
-  return true;
+  if (s.atEnd()) return true;
+  return separator != 0 && parseTime(s, separator, hour, minute, second, ms);
 }
 
 }  // namespace
@@ -209,25 +219,54 @@ DateTime DateTime::now() {
 
 namespace {
 
-size_t formatWith(const DateTime& dt, const char* pattern, char* out, size_t capacity) {
+// "YYYY?MM?DD HH:MM:SS?mmm" with the given separators, written digit by digit: the stored form is
+// written for every date-time a statement stores.
+size_t formatWith(const DateTime& dt, char dateSeparator, char fractionSeparator, char* out, size_t capacity) {
+  const size_t kLength = 23;
+  if (capacity < kLength + 1) {
+    if (capacity > 0) out[0] = '\0';
+    return 0;
+  }
   int year, month, day;
   dt.toCivil(year, month, day);
-  int64_t ms = dt.milliseconds;
-  int n = std::snprintf(out, capacity, pattern, year, month, day, static_cast<int>(ms / 3600000),
-                        static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
-                        static_cast<int>(ms % 1000));
-  return n < 0 ? 0 : static_cast<size_t>(n);
+  const int64_t ms = dt.milliseconds;
+  if (year < 0 || year > 9999 || ms < 0 || ms >= 86400000) {
+    const char pattern[] = {'%', '0', '4', 'd', dateSeparator, '%', '0', '2', 'd', dateSeparator, '%', '0', '2', 'd',
+                            ' ', '%', '0', '2', 'l', 'd', ':', '%', '0', '2', 'l', 'd', ':', '%', '0', '2', 'l', 'd',
+                            fractionSeparator, '%', '0', '3', 'l', 'd', '\0'};
+    const int n = std::snprintf(out, capacity, pattern, year, month, day, static_cast<long>(ms / 3600000),
+                                static_cast<long>(ms / 60000 % 60), static_cast<long>(ms / 1000 % 60),
+                                static_cast<long>(ms % 1000));
+    return n < 0 ? 0 : std::min(static_cast<size_t>(n), capacity - 1);
+  }
+  auto put = [&](size_t at, int value, int width) {
+    for (int k = width - 1; k >= 0; --k) {
+      out[at + static_cast<size_t>(k)] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+  };
+  put(0, year, 4);
+  out[4] = dateSeparator;
+  put(5, month, 2);
+  out[7] = dateSeparator;
+  put(8, day, 2);
+  out[10] = ' ';
+  put(11, static_cast<int>(ms / 3600000), 2);
+  out[13] = ':';
+  put(14, static_cast<int>(ms / 60000 % 60), 2);
+  out[16] = ':';
+  put(17, static_cast<int>(ms / 1000 % 60), 2);
+  out[19] = fractionSeparator;
+  put(20, static_cast<int>(ms % 1000), 3);
+  out[kLength] = '\0';
+  return kLength;
 }
 
 }  // namespace
 
-size_t DateTime::formatStored(char* out, size_t capacity) const {
-  return formatWith(*this, "%04d-%02d-%02d %02d:%02d:%02d.%03d", out, capacity);
-}
+size_t DateTime::formatStored(char* out, size_t capacity) const { return formatWith(*this, '-', '.', out, capacity); }
 
-size_t DateTime::formatClient(char* out, size_t capacity) const {
-  return formatWith(*this, "%04d/%02d/%02d %02d:%02d:%02d:%03d", out, capacity);
-}
+size_t DateTime::formatClient(char* out, size_t capacity) const { return formatWith(*this, '/', ':', out, capacity); }
 
 bool DateTime::toCsDateTime(CS_DATETIME& out) const {
   int64_t ticks = (milliseconds * 300 + 500) / 1000;

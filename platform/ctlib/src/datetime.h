@@ -16,8 +16,8 @@ struct DateTime {
 
   static DateTime fromCivil(int year, int month, int day, int hour, int minute, int second, int ms);
   void toCivil(int& year, int& month, int& day) const;
-  // Accepts "YYYY-MM-DD[( |T)HH:MM[:SS[.fff]]]", "YYYY/MM/DD[ HH:MM:SS[(:|.)fff]]" and
-  // "YYYYMMDD", with blanks around; years 1753 to 9999.
+  // Accepts "YYYY-MM-DD[( |T)HH:MM[:SS[.fff]]]", "YYYY/MM/DD[ HH:MM:SS[(:|.)fff]]",
+  // "MM/DD/YYYY[ HH:MM:SS[(:|.)fff]]" and "YYYYMMDD", with blanks around; years 1753 to 9999.
   static bool parse(const char* text, size_t size, DateTime& out);
   static DateTime now();  // local time
   // The stored form "YYYY-MM-DD HH:MM:SS.mmm" exactly (no blanks, a valid date from 1753) straight

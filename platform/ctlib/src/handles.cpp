@@ -153,6 +153,7 @@ void dropResults(CS_COMMAND* command) {
   command->dataDescribed.clear();
   command->sendDescribed = false;
   std::string().swap(command->sendBytes);
+  command->rpcParameters.clear();
   // A declare that was initiated and never sent declared nothing.
   if (!command->cursorDeclared) command->cursorName.clear();
 }

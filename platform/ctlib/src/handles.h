@@ -5,12 +5,14 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "ctpublic.h"
 #include "messages.h"
+#include "server/sql_value.h"
 
 namespace ctlib {
 
@@ -46,6 +48,16 @@ struct Binding {
 };
 
 enum class CommandState { Idle, Initiated, Sent };
+
+// A parameter of an initiated RPC (ct_param): its value as the server reads it, and as the journal
+// shows it.
+struct RpcParameter {
+  std::string name;
+  CS_INT datatype = 0;
+  CS_INT status = 0;
+  SqlValue value;
+  std::optional<std::string> shown;
+};
 
 // What an initiated command is.
 enum class CommandKind { Language, Cursor, Rpc, SendData };
@@ -99,6 +111,8 @@ struct _cs_command {
   CS_INT dataItem = 0;
   size_t dataOffset = 0;
   std::vector<bool> dataDescribed;
+  // An initiated CS_RPC_CMD: the procedure's name (in text) and its parameters.
+  std::vector<ctlib::RpcParameter> rpcParameters;
   // An initiated CS_SEND_DATA_CMD: its descriptor (ct_data_info CS_SET) and bytes (ct_send_data).
   bool sendDescribed = false;
   CS_IODESC sendDescriptor{};

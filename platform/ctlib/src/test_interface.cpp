@@ -10,7 +10,10 @@
 
 #include "api.h"
 #include "capabilities.h"
+#include "server/cursor.h"
 #include "server/journal.h"
+#include "server/native_procedures.h"
+#include "server/procedure.h"
 #include "server/numeric_columns.h"
 #include "server/server.h"
 #include "server/session.h"
@@ -98,6 +101,44 @@ void setLockTimeout(const std::string& server, int milliseconds) {
 
 void setCapability(CS_INT type, CS_INT capability, CS_BOOL value) { ctlib::setCapabilityValue(type, capability, value); }
 
+void setCharPadding(const std::string& server, bool pad) {
+  std::string reason;
+  if (auto s = findServer(server, reason)) s->setPadChars(pad);
+}
+
+void setStatusBeforeParameters(const std::string& server, bool statusFirst) {
+  std::string reason;
+  if (auto s = findServer(server, reason)) s->setStatusFirst(statusFirst);
+}
+
+bool registerNativeProcedure(const std::string& server, const std::string& database, const std::string& name,
+                             const std::vector<NativeParameter>& parameters, NativeProcedure body, std::string* error) {
+  std::string reason;
+  auto s = findServer(server, reason);
+  if (!s) return report(false, reason, error);
+  // The procedure as its CREATE would read: the server keeps it so, and finds it so.
+  std::string text = "create procedure " + name;
+  for (size_t k = 0; k < parameters.size(); ++k) {
+    const NativeParameter& p = parameters[k];
+    text += (k == 0 ? " " : ", ") + p.name + " " + p.type;
+    if (p.defaultValue) text += " = " + *p.defaultValue;
+    if (p.output) text += " output";
+  }
+  text += " as /* native procedure */";
+  ctlib::Procedure procedure;
+  ctlib::CompileError compile;
+  if (!ctlib::parseProcedure(text, procedure, compile)) return report(false, compile.text, error);
+  const std::string path = s->databasePath(database);
+  sqlite3* db = s->databaseExists(database) ? ctlib::openDatabase(path, false, s->lockTimeoutMs(), reason) : nullptr;
+  if (db == nullptr) return report(false, reason.empty() ? "no database " + database : reason, error);
+  CS_INT number = 0;
+  const bool recorded = ctlib::recordProcedure(db, "main", procedure, 1, text, number, reason);
+  sqlite3_close(db);
+  if (!recorded) return report(false, reason, error);
+  ctlib::registerNative(path, procedure.name, std::move(body));
+  return true;
+}
+
 QueryResult query(const std::string& server, const std::string& database, const std::string& sql) {
   QueryResult result;
   auto s = findServer(server, result.error);
@@ -184,6 +225,7 @@ std::vector<JournalEntry> journal() {
     e.kind = r.kind;
     e.name = r.name;
     e.option = r.option;
+    for (const ctlib::JournalRecord::Parameter& p : r.parameters) e.parameters.push_back({p.name, p.datatype, p.status, p.value});
     out.push_back(std::move(e));
   }
   return out;
@@ -229,7 +271,8 @@ void clearInjections() { ctlib::clearInjections(); }
 
 HandleCounts liveHandles() {
   Registry& r = Registry::instance();
-  return {r.live(HandleKind::Context), r.live(HandleKind::Connection), r.live(HandleKind::Command)};
+  return {r.live(HandleKind::Context), r.live(HandleKind::Connection), r.live(HandleKind::Command),
+          ctlib::declaredCursors()};
 }
 
 long misuseCount() { return Registry::instance().misuse(); }

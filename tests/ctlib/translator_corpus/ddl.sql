@@ -1,3 +1,4 @@
-create table t (a int not null, b varchar(10) null, c numeric(10,2), d double precision, e float(8), #x money)
-go
-alter table t add f datetime null
+GRANT SELECT, UPDATE (a, b) ON appdb.dbo.t TO bob, public; REVOKE ALL ON t FROM public;
+CREATE UNIQUE CLUSTERED INDEX ix ON t(a,b); DROP INDEX t.ix; exec p;2 @a = -1, 0x0a, 'x'
+update t set v = 'x', n = -123456789012345678901.5 where current of c;
+select max(n) + 1, sum(n) * 2, count(*) from t for update of n

@@ -1,6 +1,7 @@
 #include "server/batch.h"
 
 #include "ctpublic.h"
+#include "server/procedure_call.h"
 #include "server/result_set.h"
 #include "server/session.h"
 
@@ -37,7 +38,7 @@ void Batch::compileFailure(const ServerMessage& message) {
 }
 
 void Batch::runAhead() {
-  while (!holdsRows() && next_ < sources_.size()) {
+  while (!holdsRows() && !holdsQueue() && next_ < sources_.size()) {
     Statement statement;
     CompileError error;
     // Translated again now: an earlier statement may have changed the database.
@@ -48,6 +49,13 @@ void Batch::runAhead() {
       pushMessage(session_.message(error.number, error.severity, error.text, error.line));
       pushResult(CS_CMD_FAIL, -1);
       pushResult(CS_CMD_DONE, -1);
+      continue;
+    }
+    if (statement.kind == Statement::Kind::Exec) {
+      // The procedure's results come next, as an RPC's do.
+      std::vector<RpcArgument> arguments;
+      for (const Statement::Argument& a : statement.arguments) arguments.push_back(RpcArgument{a.name, a.value, false});
+      pushQueue(std::make_unique<ProcedureCall>(session_, statement.argument, arguments));
       continue;
     }
     Outcome outcome = session_.execute(statement);

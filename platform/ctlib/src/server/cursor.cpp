@@ -1,5 +1,7 @@
 #include "server/cursor.h"
 
+#include <atomic>
+
 #include "ctpublic.h"
 #include "server/row_locks.h"
 #include "server/server_errors.h"
@@ -7,11 +9,24 @@
 
 namespace ctlib {
 
+namespace {
+
+std::atomic<long> declared{0};
+
+}  // namespace
+
+long declaredCursors() { return declared.load(); }
+
 Cursor::Cursor(Session& session, std::string name, Statement select, bool forUpdate, bool readOnly)
     : session_(session), name_(std::move(name)), select_(std::move(select)), forUpdate_(forUpdate),
-      readOnly_(readOnly), database_(session.currentDatabase()) {}
+      readOnly_(readOnly), database_(session.currentDatabase()) {
+  ++declared;
+}
 
-Cursor::~Cursor() { close(); }
+Cursor::~Cursor() {
+  close();
+  --declared;
+}
 
 Outcome Cursor::refuse(CS_INT number, const std::string& text, int line) const {
   Outcome o;

@@ -14,7 +14,10 @@
 
 namespace ctlib {
 
-class Cursor : private RowWatcher {
+// Cursors declared on every server of the process and not deallocated (test interface).
+long declaredCursors();
+
+class Cursor final : private RowWatcher {
  public:
   // select: the translated SELECT; forUpdate takes update locks; readOnly refuses changes.
   Cursor(Session& session, std::string name, Statement select, bool forUpdate, bool readOnly);

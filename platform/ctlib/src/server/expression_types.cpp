@@ -116,6 +116,7 @@ struct Parser {
   size_t end;
   const std::vector<FromTable>& from;
   const ColumnTypeLookup& lookup;
+  const std::map<std::string, TypeDecl>* variables;
 
   bool column(const Token& x, Typed& out) {
     std::string schema, table, name;
@@ -182,7 +183,7 @@ struct Parser {
     at = close + 1;
     auto argument = [&](size_t n, Typed& type) {
       if (n >= args.size()) return false;
-      Parser inner{t, args[n].first, args[n].second, from, lookup};
+      Parser inner{t, args[n].first, args[n].second, from, lookup, variables};
       return inner.expression(type) && inner.at == args[n].second;
     };
     if (f.is("count")) {
@@ -240,6 +241,13 @@ struct Parser {
     if (x.is("null")) {
       ++at;
       out.null = true;
+      return true;
+    }
+    if (x.kind == TokenKind::Raw && !x.text.empty() && x.text[0] == '@' && variables != nullptr) {
+      ++at;
+      auto found = variables->find(lower(x.text));
+      if (found == variables->end()) return false;
+      out.type = found->second;
       return true;
     }
     if (x.kind == TokenKind::String) {
@@ -316,8 +324,8 @@ std::vector<FromTable> fromTables(const std::vector<Token>& t, size_t from) {
 }
 
 bool expressionType(const std::vector<Token>& t, size_t begin, size_t end, const std::vector<FromTable>& from,
-                    const ColumnTypeLookup& lookup, TypeDecl& type) {
-  Parser parser{t, begin, end, from, lookup};
+                    const ColumnTypeLookup& lookup, TypeDecl& type, const std::map<std::string, TypeDecl>* variables) {
+  Parser parser{t, begin, end, from, lookup, variables};
   Typed typed;
   if (!parser.expression(typed) || parser.at != end || typed.null) return false;
   type = typed.type;

@@ -7,6 +7,7 @@
 #define CTLIB_SERVER_EXPRESSION_TYPES_H
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ using ColumnTypeLookup =
 std::vector<FromTable> fromTables(const std::vector<Token>& t, size_t from);
 
 // The type of the expression t[begin, end); false when it cannot be told (the values then tell).
+// variables: the types of a procedure's variables (Raw "@name" tokens), by lower-case name.
 bool expressionType(const std::vector<Token>& t, size_t begin, size_t end, const std::vector<FromTable>& from,
-                    const ColumnTypeLookup& lookup, TypeDecl& type);
+                    const ColumnTypeLookup& lookup, TypeDecl& type,
+                    const std::map<std::string, TypeDecl>* variables = nullptr);
 
 }  // namespace ctlib
 

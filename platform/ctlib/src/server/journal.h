@@ -2,6 +2,7 @@
 #ifndef CTLIB_SERVER_JOURNAL_H
 #define CTLIB_SERVER_JOURNAL_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ struct JournalRecord {
   std::string kind = "language";
   std::string name;
   int option = -99999;
+  struct Parameter {
+    std::string name;
+    int datatype = 0;
+    int status = 0;
+    std::optional<std::string> value;
+  };
+  std::vector<Parameter> parameters;
 };
 
 void journalAppend(JournalRecord record);

@@ -44,71 +44,59 @@ const CheckedType* checkedType(const char* name) {
   return nullptr;
 }
 
-void raise(sqlite3_context* context, int number, const std::string& text) {
-  std::string message = functionError(number, text);
-  sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
-}
+// The server's refusals of a value: overflow, and a type it does not convert implicitly.
+KeptNumber overflow() { return KeptNumber{false, 3606, "Arithmetic overflow occurred.", {}}; }
 
-void overflow(sqlite3_context* context) { raise(context, 3606, "Arithmetic overflow occurred."); }
-
-void notImplicit(sqlite3_context* context, const char* from, const CheckedType& to) {
+KeptNumber notImplicit(const char* from, const CheckedType& to) {
   std::string target = to.name;
   for (char& c : target) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  raise(context, 257, std::string("Implicit conversion from datatype '") + from + "' to '" + target +
-                          "' is not allowed.  Use the CONVERT function to run this query.");
+  return KeptNumber{false, 257,
+                    std::string("Implicit conversion from datatype '") + from + "' to '" + target +
+                        "' is not allowed.  Use the CONVERT function to run this query.",
+                    {}};
 }
 
+KeptNumber keep(SqlValue v) { return KeptNumber{true, 0, std::string(), std::move(v)}; }
+
 // Integers are only checked: the value stays as it is (binary values are read as numbers).
-void checkInteger(sqlite3_context* context, sqlite3_value* v, const CheckedType& type) {
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: {
-      int64_t n = sqlite3_value_int64(v);
-      if (n < type.lowest || n > type.highest) return overflow(context);
-      break;
-    }
-    case SQLITE_FLOAT: {
-      double d = sqlite3_value_double(v);
-      if (!(d >= static_cast<double>(type.lowest) && d <= static_cast<double>(type.highest))) return overflow(context);
-      break;
-    }
-    case SQLITE_TEXT: return notImplicit(context, "VARCHAR", type);
-    default: break;
+KeptNumber checkInteger(const ValueView& v, const CheckedType& type) {
+  switch (v.kind) {
+    case SQLITE_INTEGER:
+      if (v.integer < type.lowest || v.integer > type.highest) return overflow();
+      return keep(SqlValue::ofInteger(v.integer));
+    case SQLITE_FLOAT:
+      if (!(v.real >= static_cast<double>(type.lowest) && v.real <= static_cast<double>(type.highest))) return overflow();
+      return keep(SqlValue::ofReal(v.real));
+    case SQLITE_TEXT: return notImplicit("VARCHAR", type);
+    default: return keep(SqlValue::ofBlob(v.size > 0 ? std::string(v.data, v.size) : std::string()));
   }
-  sqlite3_result_value(context, v);
 }
 
 // ctlib_exact(value, type, precision, scale): what a column of the type keeps of the value.
 void exact(sqlite3_context* context, int, sqlite3_value** argv) {
   sqlite3_value* v = argv[0];
-  const CheckedType* type = checkedType(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
-  if (sqlite3_value_type(v) == SQLITE_NULL || type == nullptr) return sqlite3_result_value(context, v);
-  if (!type->exact) return checkInteger(context, v, *type);
-  decimaltext::Number n;
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: n = decimaltext::fromInteger(sqlite3_value_int64(v)); break;
-    case SQLITE_FLOAT:
-      if (!decimaltext::fromDouble(sqlite3_value_double(v), n)) return overflow(context);
-      break;
-    case SQLITE_TEXT:
-      if (!decimaltext::parse(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                              static_cast<size_t>(sqlite3_value_bytes(v)), n)) {
-        return notImplicit(context, "VARCHAR", *type);
-      }
-      break;
-    default: return notImplicit(context, "VARBINARY", *type);
+  const char* type = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+  if (sqlite3_value_type(v) == SQLITE_NULL || checkedType(type) == nullptr) return sqlite3_result_value(context, v);
+  ValueView view;
+  view.kind = sqlite3_value_type(v);
+  if (view.kind == SQLITE_INTEGER) view.integer = sqlite3_value_int64(v);
+  if (view.kind == SQLITE_FLOAT) view.real = sqlite3_value_double(v);
+  if (view.kind == SQLITE_TEXT) view.data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  if (view.kind == SQLITE_BLOB) view.data = static_cast<const char*>(sqlite3_value_blob(v));
+  view.size = static_cast<size_t>(sqlite3_value_bytes(v));
+  // Integers keep the very value: no copy.
+  if (!checkedType(type)->exact && view.kind != SQLITE_TEXT) {
+    const KeptNumber checked = keepNumber(view, type, 0, 0);
+    if (checked.kept) return sqlite3_result_value(context, v);
+    const std::string message = functionError(checked.number, checked.text);
+    return sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
   }
-  const int scale = type->money ? kMoneyScale : sqlite3_value_int(argv[3]);
-  decimaltext::roundToScale(n, scale);
-  if (type->money) {
-    decimaltext::Number units = n;
-    units.exponent += kMoneyScale;
-    int64_t count = 0;
-    if (!decimaltext::toInt64(units, count) || count < type->lowest || count > type->highest) return overflow(context);
-  } else if (!n.below(sqlite3_value_int(argv[2]) - scale)) {
-    return overflow(context);
+  const KeptNumber kept = keepNumber(view, type, sqlite3_value_int(argv[2]), sqlite3_value_int(argv[3]));
+  if (!kept.kept) {
+    const std::string message = functionError(kept.number, kept.text);
+    return sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
   }
-  std::string text = decimaltext::format(n, scale, true);
-  sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  resultValue(context, kept.value);
 }
 
 int compareNumerics(void*, int aSize, const void* a, int bSize, const void* b) {
@@ -122,6 +110,34 @@ std::string exactCall(const ColumnDecl& c, const std::string& value) {
 }
 
 }  // namespace
+
+KeptNumber keepNumber(const ValueView& v, const char* typeName, int precision, int scale) {
+  const CheckedType* type = checkedType(typeName);
+  if (type == nullptr || v.kind == SQLITE_NULL) return keep(SqlValue());
+  if (!type->exact) return checkInteger(v, *type);
+  decimaltext::Number n;
+  switch (v.kind) {
+    case SQLITE_INTEGER: n = decimaltext::fromInteger(v.integer); break;
+    case SQLITE_FLOAT:
+      if (!decimaltext::fromDouble(v.real, n)) return overflow();
+      break;
+    case SQLITE_TEXT:
+      if (!decimaltext::parse(v.data, v.size, n)) return notImplicit("VARCHAR", *type);
+      break;
+    default: return notImplicit("VARBINARY", *type);
+  }
+  if (type->money) scale = kMoneyScale;
+  decimaltext::roundToScale(n, scale);
+  if (type->money) {
+    decimaltext::Number units = n;
+    units.exponent += kMoneyScale;
+    int64_t count = 0;
+    if (!decimaltext::toInt64(units, count) || count < type->lowest || count > type->highest) return overflow();
+  } else if (!n.below(precision - scale)) {
+    return overflow();
+  }
+  return keep(SqlValue::ofText(decimaltext::format(n, scale, true)));
+}
 
 void registerNumericFunctions(sqlite3* db) {
   sqlite3_create_collation_v2(db, kNumericCollation, SQLITE_UTF8, nullptr, compareNumerics, nullptr);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "server/sql_value.h"
 #include "server/translator.h"
 
 namespace ctlib {
@@ -22,6 +23,24 @@ extern const char* const kNumericCollation;
 // Installs the collation and ctlib_exact(value, type, precision, scale), the stored form the
 // triggers write back, on a connection. Every connection that writes a database needs them.
 void registerNumericFunctions(sqlite3* db);
+
+// A value as SQLite holds it (kind SQLITE_INTEGER, ...; data and size for text and blobs).
+struct ValueView {
+  int kind = SQLITE_NULL;
+  int64_t integer = 0;
+  double real = 0;
+  const char* data = nullptr;
+  size_t size = 0;
+};
+// What a column of an exact numeric or integer type (typeName "numeric", "money", "int", ...)
+// keeps of a value: kept, or the server's refusal (3606 overflow, 257 no implicit conversion).
+struct KeptNumber {
+  bool kept = false;
+  int number = 0;
+  std::string text;
+  SqlValue value;
+};
+KeptNumber keepNumber(const ValueView& value, const char* typeName, int precision, int scale);
 
 // What a column of an exact numeric or integer type keeps of `operand` (an SQL expression), as an
 // SQL expression (storage_rules.h writes it back); false for the other types.

@@ -80,13 +80,7 @@ std::string itemKey(const std::vector<Token>& t, Range item) {
   return lower(first.text);
 }
 
-Token word(const char* text, int line) {
-  Token t;
-  t.kind = TokenKind::Word;
-  t.text = text;
-  t.line = line;
-  return t;
-}
+Token word(const char* text, int line) { return makeToken(TokenKind::Word, text, line); }
 
 Token punct(char c, int line) {
   Token t;

@@ -40,6 +40,8 @@ void ResultQueue::pushBorrowedRows(CS_INT type, ResultSet* rows) {
   pushResult(type, -1);
 }
 
+void ResultQueue::pushQueue(std::unique_ptr<ResultQueue> inner) { inner_ = std::move(inner); }
+
 CS_RETCODE ResultQueue::next(CS_INT& type, CS_INT& count, std::vector<ServerMessage>& messages) {
   for (;;) {
     while (!events_.empty() && events_.front().isMessage) {
@@ -53,6 +55,13 @@ CS_RETCODE ResultQueue::next(CS_INT& type, CS_INT& count, std::vector<ServerMess
       if (rows_ != nullptr && type == rowsType_ && rowsQueued_) rowsQueued_ = false;
       return CS_SUCCEED;
     }
+    // What came before an inner queue has gone out: now its results, to its end.
+    if (inner_) {
+      const CS_RETCODE rc = inner_->next(type, count, messages);
+      if (rc != CS_END_RESULTS) return rc;
+      inner_.reset();
+      continue;
+    }
     if (rows_ != nullptr || !moreToRun()) return CS_END_RESULTS;
     runAhead();
   }
@@ -64,6 +73,10 @@ void ResultQueue::rowsFinished(CS_INT, CS_INT count, bool failed) {
 }
 
 void ResultQueue::finishRows(bool failed) {
+  if (inner_) {
+    inner_->finishRows(failed);
+    return;
+  }
   if (rows_ == nullptr) return;
   const CS_INT count = rows_->rowsReturned();
   const CS_INT type = rowsType_;
@@ -76,6 +89,8 @@ void ResultQueue::finishRows(bool failed) {
 }
 
 void ResultQueue::cancelAll() {
+  if (inner_) inner_->cancelAll();
+  inner_.reset();
   events_.clear();
   rows_ = nullptr;
   ownedRows_.reset();

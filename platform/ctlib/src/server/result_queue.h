@@ -27,11 +27,11 @@ class ResultQueue {
   // CS_END_RESULTS when nothing is left.
   CS_RETCODE next(CS_INT& type, CS_INT& count, std::vector<ServerMessage>& messages);
   // The current row result, or null.
-  ResultSet* rows() const { return rows_; }
+  ResultSet* rows() const { return inner_ ? inner_->rows() : rows_; }
   // The type of the current row result (CS_ROW_RESULT, CS_CURSOR_RESULT, CS_PARAM_RESULT, ...).
-  CS_INT rowsType() const { return rowsType_; }
+  CS_INT rowsType() const { return inner_ ? inner_->rowsType() : rowsType_; }
   // Whether a row result has been handed out and is still being read.
-  bool rowsPending() const { return rows_ != nullptr && !rowsQueued_; }
+  bool rowsPending() const { return inner_ ? inner_->rowsPending() : rows_ != nullptr && !rowsQueued_; }
   // Ends the current row result (all rows read, cancelled, or failed with a message that was
   // already delivered); its CS_CMD_DONE is queued and the work goes on.
   void finishRows(bool failed);
@@ -45,6 +45,9 @@ class ResultQueue {
   // A row result this queue owns, or one that stays another's (a cursor's rows).
   void pushRows(CS_INT type, std::unique_ptr<ResultSet> rows);
   void pushBorrowedRows(CS_INT type, ResultSet* rows);
+  // The results of another queue (a procedure a batch executes) come next, until its end.
+  void pushQueue(std::unique_ptr<ResultQueue> inner);
+  bool holdsQueue() const { return inner_ != nullptr; }
   // The type a finished row result ends with (CS_CMD_DONE by default).
   virtual void rowsFinished(CS_INT rowsType, CS_INT count, bool failed);
   // Runs what comes next until a row result is queued or nothing is left to run.
@@ -69,6 +72,7 @@ class ResultQueue {
   std::unique_ptr<ResultSet> ownedRows_;
   CS_INT rowsType_ = 0;
   bool rowsQueued_ = false;  // rows_ is waiting for ct_results to hand out its result type
+  std::unique_ptr<ResultQueue> inner_;
 };
 
 // The results of one statement the server carried out whole: its messages, then CS_CMD_SUCCEED

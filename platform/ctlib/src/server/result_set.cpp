@@ -27,6 +27,13 @@ void applyType(ColumnInfo& column, const TypeDecl& type) {
 
 }  // namespace
 
+ColumnInfo describeColumn(const std::string& name, const TypeDecl& type) {
+  ColumnInfo column;
+  column.name = name;
+  applyType(column, type);
+  return column;
+}
+
 std::unique_ptr<ResultSet> ResultSet::start(Session& session, StatementHandle statement, const Statement& source,
                                             ServerMessage& failure, const Options& options) {
   std::unique_ptr<ResultSet> rs(new ResultSet);
@@ -52,6 +59,7 @@ std::unique_ptr<ResultSet> ResultSet::start(Session& session, StatementHandle st
                              nullable)) {
       applyType(column, type);
       column.nullable = nullable;
+      if (type.name == "char" && session.server().padChars()) column.padTo = type.length;
       column.originSchema = sqlite3_column_database_name(st, i);
       column.originTable = sqlite3_column_table_name(st, i);
       column.originColumn = origin;
@@ -313,6 +321,15 @@ Datum ResultSet::value(int index) const {
   Datum d = storedValue(index);
   cutToTextSize(d, index);
   classify(d, index);
+  const int padTo = columns_[static_cast<size_t>(index)].padTo;
+  if (padTo > 0 && d.kind == DatumKind::Text && d.size < static_cast<size_t>(padTo)) {
+    if (padded_.size() < columns_.size()) padded_.resize(columns_.size());
+    std::string& padded = padded_[static_cast<size_t>(index)];
+    padded.assign(d.data, d.size);
+    padded.resize(static_cast<size_t>(padTo), ' ');
+    d.data = padded.data();
+    d.size = padded.size();
+  }
   return d;
 }
 

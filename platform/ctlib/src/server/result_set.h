@@ -36,6 +36,8 @@ struct ColumnInfo {
   std::string originSchema;
   std::string originTable;
   std::string originColumn;
+  // A char(n) column whose values are sent padded with blanks to n (0: as stored).
+  int padTo = 0;
 };
 
 // Told whenever a result set moves to another row or past its last.
@@ -46,6 +48,9 @@ class RowWatcher {
  protected:
   ~RowWatcher() = default;
 };
+
+// How a column of a declared type is described.
+ColumnInfo describeColumn(const std::string& name, const TypeDecl& type);
 
 class ResultSet {
  public:
@@ -102,6 +107,7 @@ class ResultSet {
   Session* session_ = nullptr;
   CS_INT textSize_ = 0;  // the session's text size when the statement ran
   StatementHandle statement_;
+  mutable std::vector<std::string> padded_;  // the current row's padded values, by column
   std::vector<ColumnInfo> columns_;
   int width_ = 0;  // columns of the statement: the result's and the hidden ones
   bool onRow_ = false;

@@ -9,6 +9,7 @@
 #include "datetime.h"
 #include "server/catalog.h"
 #include "server/password_hash.h"
+#include "server/procedure.h"
 #include "server/server_errors.h"
 #include "server/sqlite_util.h"
 
@@ -42,6 +43,29 @@ struct Closer {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
 using Handle = std::unique_ptr<sqlite3, Closer>;
+
+// The server's own procedures, in sybsystemprocs: found from every database, they run in the
+// caller's.
+bool createSystemProcedures(sqlite3* db, std::string& error) {
+  static const char* const procedures[] = {
+      "create procedure sp_help @objname varchar(255) = NULL as\n"
+      "select name, type from sysobjects where name like isnull(@objname, '%') order by name",
+      "create procedure sp_helptext @objname varchar(255) as\n"
+      "select text from syscomments, sysobjects where syscomments.id = sysobjects.id and sysobjects.name = @objname\n"
+      "order by syscomments.number, syscomments.colid",
+  };
+  for (const char* text : procedures) {
+    Procedure procedure;
+    CompileError compile;
+    CS_INT number = 0;
+    if (!parseProcedure(text, procedure, compile)) {
+      error = compile.text;
+      return false;
+    }
+    if (!recordProcedure(db, "main", procedure, 1, text, number, error)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -125,7 +149,7 @@ bool Server::create(const std::string& name, const std::string& saPassword, std:
     }
   }
   Handle procs(openDatabase(directory + "/sybsystemprocs.db", true, 2000, error));
-  return procs && createCatalog(procs.get(), false, 1, error);
+  return procs && createCatalog(procs.get(), false, 1, error) && createSystemProcedures(procs.get(), error);
 }
 
 std::string Server::databasePath(const std::string& database) const { return directory_ + "/" + database + ".db"; }
@@ -273,6 +297,26 @@ int Server::lockTimeoutMs() const {
 void Server::setLockTimeoutMs(int milliseconds) {
   std::lock_guard<std::mutex> lock(mutex_);
   lockTimeoutMs_ = milliseconds;
+}
+
+bool Server::padChars() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return padChars_;
+}
+
+void Server::setPadChars(bool pad) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  padChars_ = pad;
+}
+
+bool Server::statusFirst() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return statusFirst_;
+}
+
+void Server::setStatusFirst(bool first) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  statusFirst_ = first;
 }
 
 long Server::nextProcessId() {

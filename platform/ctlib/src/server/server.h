@@ -46,6 +46,12 @@ class Server {
   void setTdsVersion(CS_INT version);
   int lockTimeoutMs() const;
   void setLockTimeoutMs(int milliseconds);
+  // Whether char(n) values are sent padded with blanks to n, as a real server sends them.
+  bool padChars() const;
+  void setPadChars(bool pad);
+  // Whether an RPC's return status comes before its output parameters.
+  bool statusFirst() const;
+  void setStatusFirst(bool first);
   long nextProcessId();
 
  private:
@@ -57,6 +63,8 @@ class Server {
   mutable std::mutex mutex_;
   CS_INT tdsVersion_ = 7364;
   int lockTimeoutMs_ = 2000;
+  bool statusFirst_ = false;
+  bool padChars_ = false;
   long nextProcessId_ = 10;
 };
 

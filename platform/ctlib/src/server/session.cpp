@@ -3,6 +3,8 @@
 #include "server/catalog.h"
 #include "server/cursor.h"
 #include "server/privileges.h"
+#include "server/procedure.h"
+#include "server/procedure_call.h"
 #include "server/result_set.h"
 #include "server/row_locks.h"
 #include "server/server_errors.h"
@@ -62,6 +64,7 @@ bool Session::open(const std::string& database, ServerMessage& failure, int line
   if (database != "master") attached_.insert("master");
   ownersLoaded_ = false;
   typeCache_.clear();
+  translations_.clear();
   return true;
 }
 
@@ -156,8 +159,15 @@ bool Session::isOwner(const std::string& name) {
 
 bool Session::isDatabase(const std::string& name) { return name == database_ || server_->databaseExists(name); }
 
-bool Session::translate(const StatementSource& source, Statement& out, CompileError& error) {
+bool Session::translate(const StatementSource& source, Statement& out, CompileError& error,
+                        const Variables* variables) {
+  // A procedure's statements name its variables: those are not kept.
+  if (variables == nullptr && translations_.find(source, database_, out)) return true;
   TranslationContext context;
+  if (variables != nullptr) {
+    context.variables = variables->names;
+    context.variableTypes = variables->types;
+  }
   context.currentDatabase = database_;
   context.serverName = server_->name();
   context.isDatabase = [this](const std::string& n) { return isDatabase(n); };
@@ -167,7 +177,9 @@ bool Session::translate(const StatementSource& source, Statement& out, CompileEr
     bool nullable = true;
     return declaredType(schema.c_str(), table.c_str(), column.c_str(), type, nullable);
   };
-  return ctlib::translate(source, context, out, error);
+  if (!ctlib::translate(source, context, out, error)) return false;
+  if (variables == nullptr) translations_.remember(source, database_, out);
+  return true;
 }
 
 bool Session::syntaxError(const Statement& statement, ServerMessage& m) {
@@ -260,6 +272,8 @@ Outcome Session::execute(const Statement& s) {
       if (granted.kind == Outcome::Kind::Failed && !granted.messages.empty()) lastError_ = granted.messages[0].number;
       return granted;
     }
+    case Statement::Kind::CreateProcedure: return createProcedure(s);
+    case Statement::Kind::DropProcedure: return dropProcedure(s);
     case Statement::Kind::Sql: return s.currentOf.empty() ? runSql(s) : runPositioned(s);
   }
   return o;
@@ -411,6 +425,7 @@ bool Session::beforeDdl(const Statement& s, ServerMessage& failure) {
 bool Session::afterDdl(const Statement& s, const std::string& verb, ServerMessage& failure) {
   std::string error;
   typeCache_.clear();
+  translations_.clear();
   const std::string schema = s.tableSchema.empty() ? "main" : s.tableSchema;
   auto engineError = [&]() {
     failure = messageForSqliteError(sqlite3_extended_errcode(db_), error, verb);
@@ -638,6 +653,65 @@ Outcome Session::runPositioned(const Statement& s) {
   Outcome o = c->changeCurrentRow(s.target, s, lower(s.sql.substr(0, 6)) == "delete");
   if (o.kind == Outcome::Kind::Failed && !o.messages.empty()) lastError_ = o.messages.front().number;
   return o;
+}
+
+}  // namespace ctlib
+
+namespace ctlib {
+
+Outcome Session::createProcedure(const Statement& s) {
+  Procedure procedure;
+  CompileError error;
+  if (!parseProcedure(s.text, procedure, error) || !checkProcedureBody(*this, procedure, error)) {
+    return failed(message(error.number, error.severity, error.text, error.line));
+  }
+  long uid = userIdIn("main");
+  if (!procedure.owner.empty()) {
+    uid = userId(db_, "main", procedure.owner);
+    if (uid < 0) return failed(message(2760, 16, "Specified schema name '" + boundedName(procedure.owner) + "' does not exist.", s.line));
+  }
+  CS_INT number = 0;
+  std::string text;
+  if (!recordProcedure(db_, "main", procedure, uid, s.text, number, text)) return failed(message(number, 16, text, s.line));
+  lastError_ = 0;
+  Outcome o;
+  o.kind = Outcome::Kind::Succeeded;
+  return o;
+}
+
+Outcome Session::dropProcedure(const Statement& s) {
+  ProcedureName name;
+  std::string schema = "main";
+  ServerMessage failure;
+  auto missing = [&]() {
+    return failed(message(3701, 11, "Cannot drop the procedure '" + boundedName(s.argument) +
+                                        "', because it doesn't exist in the system catalogs.",
+                          s.line));
+  };
+  if (!parseProcedureName(s.argument, name)) return missing();
+  if (!name.database.empty() && !schemaFor(name.database, schema, failure)) return failed(failure);
+  // A group number drops the procedure whole: its groups go together, as on the server.
+  std::vector<long> owners;
+  if (!name.owner.empty()) {
+    owners.push_back(userId(db_, schema, name.owner));
+  } else {
+    owners.push_back(userIdIn(schema));
+    owners.push_back(1);
+  }
+  for (long uid : owners) {
+    Prepared remove(db_, "DELETE FROM " + quoteIdentifier(schema) + ".sysobjects WHERE name = ? AND type = 'P' AND uid = ?");
+    if (uid < 0 || !remove.ok() || remove.bind(1, name.name).bind(2, static_cast<long long>(uid)).step() != SQLITE_DONE ||
+        sqlite3_changes(db_) == 0) {
+      continue;
+    }
+    std::string error;
+    refreshCatalog(db_, schema, userIdIn(schema), error);
+    lastError_ = 0;
+    Outcome o;
+    o.kind = Outcome::Kind::Succeeded;
+    return o;
+  }
+  return missing();
 }
 
 }  // namespace ctlib

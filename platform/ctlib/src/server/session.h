@@ -15,6 +15,7 @@
 #include "server/server.h"
 #include "server/sql_value.h"
 #include "server/statement_cache.h"
+#include "server/translation_cache.h"
 #include "server/translator.h"
 
 namespace ctlib {
@@ -64,8 +65,14 @@ class Session {
   long userIdIn(const std::string& schema);
   // The database a schema of the handle is.
   std::string databaseOf(const std::string& schema) const { return schema == "main" ? database_ : schema; }
-  // Translation with this session's names (current database, owners, databases).
-  bool translate(const StatementSource& source, Statement& out, CompileError& error);
+  // Translation with this session's names (current database, owners, databases), and a
+  // procedure's variables when given (names by their lower case; declared names and types).
+  struct Variables {
+    std::map<std::string, std::string> names;
+    std::map<std::string, TypeDecl> types;
+  };
+  bool translate(const StatementSource& source, Statement& out, CompileError& error,
+                 const Variables* variables = nullptr);
   // Whether SQLite would reject the statement's text as a syntax error (compile check).
   bool syntaxError(const Statement& statement, ServerMessage& message);
 
@@ -88,6 +95,10 @@ class Session {
   CS_INT lastRowCount() const { return lastRowCount_; }
   CS_INT lastError() const { return lastError_; }
   void setLastRowCount(CS_INT count) { lastRowCount_ = count; }
+  void setLastError(CS_INT number) { lastError_ = number; }
+  // Makes another database the current one without a message (a procedure of it runs there);
+  // false with the server's message.
+  bool switchDatabase(const std::string& database, ServerMessage& failure) { return open(database, failure, 1); }
   // Answers @@name with this value instead of the real one (test interface).
   void overrideGlobal(const std::string& name, long long value) { globalOverrides_[name] = value; }
   bool globalOverride(const std::string& name, long long& value) const;
@@ -107,6 +118,8 @@ class Session {
   Outcome runSql(const Statement& s);
   Outcome runStatement(const Statement& s, const NamedValues& named);
   Outcome runPositioned(const Statement& s);
+  Outcome createProcedure(const Statement& s);
+  Outcome dropProcedure(const Statement& s);
   bool selectsTextOrImage(sqlite3_stmt* statement);
   Outcome failed(ServerMessage m);
   bool beforeDdl(const Statement& s, ServerMessage& failure);
@@ -138,6 +151,7 @@ class Session {
   };
   std::map<std::string, CachedType> typeCache_;
   StatementCache statements_;
+  TranslationCache translations_;
   // After the statement cache: a cursor gives its statement back when it goes.
   std::map<std::string, std::unique_ptr<Cursor>> cursors_;
 };

@@ -50,6 +50,9 @@ sqlite3* openDatabase(const std::string& path, bool create, int lockTimeoutMs, s
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   execute(db, "PRAGMA case_sensitive_like = ON");
+  // WAL keeps every commit against a crash of the process; syncing each one to the disk would make
+  // the embedded server, not its callers, what a benchmark measures.
+  execute(db, "PRAGMA synchronous = NORMAL");
   // The files' own rules (their triggers and collations) need these on every handle.
   registerStorageRules(db);
   registerRowLockFunctions(db, nullptr, 0);

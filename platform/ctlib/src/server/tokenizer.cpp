@@ -27,6 +27,14 @@ std::string lower(const std::string& text) {
   return out;
 }
 
+Token makeToken(TokenKind kind, std::string text, int line) {
+  Token t;
+  t.kind = kind;
+  t.text = std::move(text);
+  t.line = line;
+  return t;
+}
+
 bool Token::is(const char* word) const {
   if (kind != TokenKind::Word) return false;
   size_t n = std::strlen(word);
@@ -42,6 +50,7 @@ bool Token::is(const char* word) const {
 
 bool tokenize(const std::string& text, std::vector<Token>& tokens, TokenizeError& error) {
   const size_t n = text.size();
+  tokens.reserve(tokens.size() + n / 4 + 4);
   size_t i = 0;
   int line = 1;
   size_t tokenStart = 0;

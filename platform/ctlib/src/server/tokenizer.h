@@ -38,6 +38,9 @@ struct Token {
   bool isOperator(const char* op) const { return kind == TokenKind::Operator && text == op; }
 };
 
+// A token made rather than read (no place in a text).
+Token makeToken(TokenKind kind, std::string text, int line);
+
 struct TokenizeError {
   std::string near;
   int line = 1;

@@ -18,14 +18,6 @@ namespace ctlib {
 
 namespace {
 
-Token makeToken(TokenKind kind, std::string text, int line) {
-  Token t;
-  t.kind = kind;
-  t.text = std::move(text);
-  t.line = line;
-  return t;
-}
-
 bool isPlainIdentifier(const std::string& s) {
   if (s.empty()) return false;
   unsigned char c0 = static_cast<unsigned char>(s[0]);
@@ -217,6 +209,7 @@ struct Translator {
         result.pop_back();
       }
       result.push_back(makeToken(TokenKind::Raw, quoteString(text), tok.line));
+      result.back().begin = tok.begin;  // where the literal was written
     }
     t.swap(result);
   }
@@ -228,14 +221,23 @@ struct Translator {
       switch (tok.kind) {
         case TokenKind::Hex: {
           std::string digits = tok.text.size() % 2 != 0 ? "0" + tok.text : tok.text;
+          const size_t at = tok.begin;
           tok = makeToken(TokenKind::Raw, "X'" + digits + "'", tok.line);
+          tok.begin = at;
           break;
         }
         case TokenKind::GlobalVariable:
           tok = makeToken(TokenKind::Raw, "ctlib_global(" + quoteString(lower(tok.text)) + ")", tok.line);
           break;
-        case TokenKind::Variable:
-          return fail(137, 15, "Must declare variable '" + boundedName(tok.text) + "'.", tok.line);
+        case TokenKind::Variable: {
+          // A procedure's parameter becomes the SQLite parameter of that name.
+          auto known = context.variables.find(lower(tok.text));
+          if (known == context.variables.end()) {
+            return fail(137, 15, "Must declare variable '" + boundedName(tok.text) + "'.", tok.line);
+          }
+          tok = makeToken(TokenKind::Raw, known->second, tok.line);
+          break;
+        }
         case TokenKind::Operator:
           if (tok.text == "!<") tok.text = ">=";
           if (tok.text == "!>") tok.text = "<=";
@@ -258,40 +260,7 @@ struct Translator {
     return true;
   }
 
-  // Parses a type at t[i..]: name [precision] [(n[,m])]; sets `next` past it.
-  bool parseType(size_t i, TypeDecl& type, size_t& next) {
-    if (i >= t.size() || t[i].kind != TokenKind::Word) return false;
-    std::string name = t[i].text;
-    size_t j = i + 1;
-    if (lower(name) == "double" && j < t.size() && t[j].is("precision")) ++j;
-    int first = -1, second = -1;
-    if (j < t.size() && t[j].isPunct('(')) {
-      if (j + 2 < t.size() && t[j + 1].kind == TokenKind::Number && t[j + 2].isPunct(')')) {
-        first = std::atoi(t[j + 1].text.c_str());
-        j += 3;
-      } else if (j + 4 < t.size() && t[j + 1].kind == TokenKind::Number && t[j + 2].isPunct(',') &&
-                 t[j + 3].kind == TokenKind::Number && t[j + 4].isPunct(')')) {
-        first = std::atoi(t[j + 1].text.c_str());
-        second = std::atoi(t[j + 3].text.c_str());
-        j += 5;
-      } else {
-        return false;
-      }
-    }
-    if (!canonicalType(name, first, second, type)) return false;
-    next = j;
-    return true;
-  }
-
-  static std::string typeText(const TypeDecl& type) {
-    if (type.name == "numeric" || type.name == "decimal") {
-      return type.name + "(" + std::to_string(type.precision) + "," + std::to_string(type.scale) + ")";
-    }
-    if (type.name == "char" || type.name == "varchar" || type.name == "binary" || type.name == "varbinary") {
-      return type.name + "(" + std::to_string(type.length) + ")";
-    }
-    return type.name;
-  }
+  bool parseType(size_t i, TypeDecl& type, size_t& next) { return parseTypeAt(t, i, type, next); }
 
   // convert(type, expr[, style]) -> ctlib_convert('type', expr[, style]);
   // charindex(a, b) -> instr(b, a). A date-time made by convert() or getdate() compares with the
@@ -449,7 +418,7 @@ struct Translator {
           } else if (e - a >= 2 && hint.aliased && (t[e - 1].kind == TokenKind::Word || t[e - 1].kind == TokenKind::QuotedName)) {
             e -= 1;
           }
-          hint.typed = expressionType(t, a, e, from, context.columnType, hint.type);
+          hint.typed = expressionType(t, a, e, from, context.columnType, hint.type, &context.variableTypes);
         }
         hints.push_back(hint);
       }
@@ -757,6 +726,7 @@ struct Translator {
       SqlValue value;
       if (!literalValue(tok, value)) continue;
       out.values.push_back(std::move(value));
+      out.valueOrigins.push_back(tok.begin);
       tok = makeToken(TokenKind::Raw, "?" + std::to_string(out.values.size()), tok.line);
     }
   }
@@ -926,6 +896,50 @@ struct Translator {
     return true;
   }
 
+  // EXEC[UTE] [db.][owner.]name[;n] [[@p =] literal [, ...]]
+  bool translateExec() {
+    size_t k = 1;
+    while (k < t.size() && (t[k].kind == TokenKind::Word || t[k].kind == TokenKind::QuotedName || t[k].isPunct('.') ||
+                            (t[k].isPunct(';') && k + 1 < t.size() && t[k + 1].kind == TokenKind::Number) ||
+                            (k > 1 && t[k - 1].isPunct(';') && t[k].kind == TokenKind::Number))) {
+      out.argument += tokenText(t[k++]);
+    }
+    if (out.argument.empty()) return syntax(t[std::min<size_t>(1, t.size() - 1)]);
+    while (k < t.size()) {
+      Statement::Argument argument;
+      if (k + 1 < t.size() && t[k].kind == TokenKind::Variable && t[k + 1].isOperator("=")) {
+        argument.name = t[k].text;
+        k += 2;
+      }
+      bool negative = false;
+      if (k < t.size() && t[k].isOperator("-")) {
+        negative = true;
+        ++k;
+      }
+      if (k >= t.size()) return syntax(t.back());
+      if (t[k].is("null")) {
+        ++k;
+      } else if (t[k].kind == TokenKind::Hex) {
+        Token hex = makeToken(TokenKind::Raw, "X'" + std::string(t[k].text.size() % 2 != 0 ? "0" : "") + t[k].text + "'",
+                              t[k].line);
+        if (!literalValue(hex, argument.value)) return syntax(t[k]);
+        ++k;
+      } else if (!literalValue(t[k], argument.value)) {
+        return syntax(t[k]);
+      } else {
+        if (negative && t[k].kind != TokenKind::Number) return syntax(t[k]);
+        if (negative && argument.value.kind == SqlValue::Kind::Integer) argument.value.integer = -argument.value.integer;
+        if (negative && argument.value.kind == SqlValue::Kind::Real) argument.value.real = -argument.value.real;
+        ++k;
+      }
+      out.arguments.push_back(std::move(argument));
+      if (k < t.size() && !t[k].isPunct(',')) return syntax(t[k]);
+      ++k;
+    }
+    out.kind = Statement::Kind::Exec;
+    return true;
+  }
+
   bool translateSet() {
     // set transaction isolation level N | read uncommitted | read committed | repeatable read | serializable
     if (t.size() >= 5 && t[1].is("transaction") && t[2].is("isolation") && t[3].is("level")) {
@@ -992,10 +1006,13 @@ struct Translator {
     }
     if (first.is("set")) return translateSet();
     if (first.is("grant") || first.is("revoke")) return resolveNames() && translatePrivilege();
-    if (first.is("exec") || first.is("execute")) {
-      if (t.size() < 2) return syntax(first);
-      out.kind = Statement::Kind::Exec;
-      out.argument = t[1].text;
+    if (first.is("exec") || first.is("execute")) return translateExec();
+    if (t.size() >= 3 && (first.is("create") || first.is("drop")) && (t[1].is("proc") || t[1].is("procedure"))) {
+      // The server reads the procedure itself (procedure.h).
+      out.kind = first.is("create") ? Statement::Kind::CreateProcedure : Statement::Kind::DropProcedure;
+      out.text = sourceText;
+      out.ddl = true;
+      for (size_t k = 2; k < t.size() && first.is("drop"); ++k) out.argument += tokenText(t[k]);
       return true;
     }
     return translateSql();
@@ -1003,6 +1020,40 @@ struct Translator {
 };
 
 }  // namespace
+
+bool parseTypeAt(const std::vector<Token>& t, size_t i, TypeDecl& type, size_t& next) {
+  if (i >= t.size() || t[i].kind != TokenKind::Word) return false;
+  std::string name = t[i].text;
+  size_t j = i + 1;
+  if (lower(name) == "double" && j < t.size() && t[j].is("precision")) ++j;
+  int first = -1, second = -1;
+  if (j < t.size() && t[j].isPunct('(')) {
+    if (j + 2 < t.size() && t[j + 1].kind == TokenKind::Number && t[j + 2].isPunct(')')) {
+      first = std::atoi(t[j + 1].text.c_str());
+      j += 3;
+    } else if (j + 4 < t.size() && t[j + 1].kind == TokenKind::Number && t[j + 2].isPunct(',') &&
+               t[j + 3].kind == TokenKind::Number && t[j + 4].isPunct(')')) {
+      first = std::atoi(t[j + 1].text.c_str());
+      second = std::atoi(t[j + 3].text.c_str());
+      j += 5;
+    } else {
+      return false;
+    }
+  }
+  if (!canonicalType(name, first, second, type)) return false;
+  next = j;
+  return true;
+}
+
+std::string tokenText(const Token& t) {
+  switch (t.kind) {
+    case TokenKind::QuotedName: return quoteIdentifier(t.text);
+    case TokenKind::String: return quoteString(t.text);
+    case TokenKind::Hex: return "0x" + t.text;
+    case TokenKind::GlobalVariable: return "@@" + t.text;
+    default: return t.text;
+  }
+}
 
 bool splitBatch(const std::string& text, std::vector<StatementSource>& out, CompileError& error) {
   std::vector<Token> tokens;
@@ -1031,7 +1082,15 @@ bool splitBatch(const std::string& text, std::vector<StatementSource>& out, Comp
   };
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& tok = tokens[i];
-    if (tok.isPunct(';') && !inProcedure()) {
+    // "p;2" names a group of a procedure, in EXEC and DROP PROCEDURE.
+    const bool group = tok.isPunct(';') && i > 0 && i + 1 < tokens.size() && tokens[i + 1].kind == TokenKind::Number &&
+                       tokens[i + 1].line == tok.line &&
+                       (tokens[i - 1].kind == TokenKind::Word || tokens[i - 1].kind == TokenKind::QuotedName) &&
+                       !current.tokens.empty() &&
+                       (current.tokens[0].is("exec") || current.tokens[0].is("execute") ||
+                        (current.tokens[0].is("drop") && current.tokens.size() >= 2 &&
+                         (current.tokens[1].is("proc") || current.tokens[1].is("procedure"))));
+    if (tok.isPunct(';') && !inProcedure() && !group) {
       finish();
       continue;
     }
@@ -1046,7 +1105,7 @@ bool splitBatch(const std::string& text, std::vector<StatementSource>& out, Comp
       i = last;
       continue;
     }
-    current.tokens.push_back(tok);
+    current.tokens.push_back(std::move(tokens[i]));
   }
   finish();
   return true;

@@ -5,6 +5,7 @@
 #define CTLIB_SERVER_TRANSLATOR_H
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,13 @@ struct ItemHint {
 };
 
 struct Statement {
-  enum class Kind { Empty, Sql, Use, Begin, Commit, Rollback, SetIsolation, SetOption, Exec, Grant };
+  enum class Kind {
+    Empty, Sql, Use, Begin, Commit, Rollback, SetIsolation, SetOption, Exec, Grant, CreateProcedure, DropProcedure
+  };
   Kind kind = Kind::Empty;
   int line = 1;
   std::string sql;       // Sql: the SQLite text
-  std::string argument;  // Use: database; SetOption: option; Exec: procedure
+  std::string argument;  // Use: database; SetOption: option; Exec, DropProcedure: procedure
   int number = 0;        // SetIsolation: level
   bool dml = false;      // counts rows affected
   bool ddl = false;      // changes the catalog
@@ -43,7 +46,8 @@ struct Statement {
   std::string tableSchema;  // "main" or a database name
   std::vector<ColumnDecl> columns;
   std::string droppedColumn;  // ALTER TABLE ... DROP: the column (table and tableSchema are set)
-  // CREATE TABLE, VIEW, PROCEDURE: the owner the name gave; the statement as written.
+  // CREATE TABLE, VIEW, PROCEDURE: the owner the name gave; the statement as written (for a
+  // procedure all of it).
   std::string owner;
   std::string text;
   // CREATE INDEX (table and tableSchema are set).
@@ -60,11 +64,18 @@ struct Statement {
   std::vector<std::string> privileges;  // lower case; "all" for ALL
   std::vector<std::string> privilegeColumns;
   std::vector<std::string> grantees;
+  // EXEC[UTE] procedure [@name =] value, ...: the arguments (literals).
+  struct Argument {
+    std::string name;
+    SqlValue value;
+  };
+  std::vector<Argument> arguments;
   std::vector<ItemHint> hints;
   bool hintsValid = false;
   // Literals of INSERT, UPDATE and DELETE, sent as the parameters ?1, ?2, ... of `sql`, so that
   // the next statement of the same shape runs the same prepared statement.
   std::vector<SqlValue> values;
+  std::vector<size_t> valueOrigins;  // where in the statement's text each value's literal begins
   // INSERT, UPDATE, DELETE: the table written (its schema: "main" or a database).
   std::string target;
   std::string targetSchema;
@@ -89,6 +100,9 @@ struct TranslationContext {
   std::string serverName;
   // The declared type of a column (schema "main" or a database): for typing expressions.
   std::function<bool(const std::string&, const std::string&, const std::string&, TypeDecl&)> columnType;
+  // A procedure's variables, by their lower-case names: the name as declared ("@a"), and types.
+  std::map<std::string, std::string> variables;
+  std::map<std::string, TypeDecl> variableTypes;
   std::function<bool(const std::string&)> isDatabase;
   std::function<bool(const std::string&)> isOwner;
 };
@@ -107,7 +121,13 @@ struct StatementSource {
   std::string text;  // as written, from its first token to its last
 };
 
-// Statements end at ';' or at a line holding only "go".
+// A type named at t[i]: name [precision] [(n[,m])]; `next` is set past it.
+bool parseTypeAt(const std::vector<Token>& t, size_t i, TypeDecl& type, size_t& next);
+// A token as it is written in SQL.
+std::string tokenText(const Token& t);
+
+// Statements end at ';' or at a line holding only "go"; a CREATE PROCEDURE runs to the end of
+// its batch.
 bool splitBatch(const std::string& text, std::vector<StatementSource>& out, CompileError& error);
 bool translate(const StatementSource& source, const TranslationContext& context, Statement& out,
                CompileError& error);

@@ -93,6 +93,16 @@ bool canonicalType(const std::string& name, int first, int second, TypeDecl& out
   return false;
 }
 
+std::string typeText(const TypeDecl& type) {
+  if (type.name == "numeric" || type.name == "decimal") {
+    return type.name + "(" + std::to_string(type.precision) + "," + std::to_string(type.scale) + ")";
+  }
+  if (type.name == "char" || type.name == "varchar" || type.name == "binary" || type.name == "varbinary") {
+    return type.name + "(" + std::to_string(type.length) + ")";
+  }
+  return type.name;
+}
+
 TypeInfo typeInfo(const TypeDecl& t) {
   const std::string& n = t.name;
   if (n == "char" || n == "varchar") return {CS_CHAR_TYPE, "TEXT", ValueClass::Text};

@@ -29,6 +29,8 @@ struct TypeInfo {
 // Canonicalises a type named in SQL ("int", "varchar", "double precision", ...) with its size
 // arguments (-1 when absent); false for a type the server does not know.
 bool canonicalType(const std::string& name, int first, int second, TypeDecl& out);
+// A type written as SQL names it: "numeric(10,2)", "varchar(30)", "int".
+std::string typeText(const TypeDecl& type);
 // What a canonical type is (for a name canonicalType produced).
 TypeInfo typeInfo(const TypeDecl& type);
 // maxlength that ct_describe reports for a column of this type; textSize for text and image.
