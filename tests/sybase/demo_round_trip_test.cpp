@@ -14,11 +14,7 @@ TEST(SybaseDemo, RoundTripRunsEveryStepOnTheSybaseLibrary)
     std::ostringstream out;
     EXPECT_TRUE(sybaseRoundTrip(SYBASE_BUILD_DIR, out)) << out.str();
     const std::string shown = out.str();
-    const std::string procedures = "storedProc: not offered";
-    size_t notOffered = shown.find("not offered");
-    if (notOffered != std::string::npos && shown.compare(notOffered - procedures.size() + 11, procedures.size(), procedures) == 0)
-        notOffered = shown.find("not offered", notOffered + 1);
-    EXPECT_EQ(notOffered, std::string::npos) << shown;
+    EXPECT_EQ(shown.find("not offered"), std::string::npos) << shown;
     // The demo's login owns its database: its tables are dbo's.
     EXPECT_NE(shown.find("table PEOPLE of dbo (type 1)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("1  Ada King"), std::string::npos) << shown;
