@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include <decimal_text.h>
 
 namespace oci7 {
 
@@ -31,6 +35,69 @@ bool cacheKey(const std::vector<Token>& tokens, std::string& key, std::vector<Bo
     return true;
 }
 
+namespace {
+
+// Marks a literal taken out of a shape; a text holding this byte has no shape.
+const char kShapeMark = '\x01';
+
+}  // namespace
+
+bool literalShape(const std::string& sql, std::string& shape, std::vector<BoundLiteral>& literals) {
+    shape.clear();
+    size_t count = 0;
+    auto done = [&](bool shaped) {
+        literals.resize(count);
+        return shaped;
+    };
+    if (std::memchr(sql.data(), kShapeMark, sql.size())) return done(false);
+    // Only where the tokenizer starts a literal does one start here. Between literals the text is
+    // copied as it stands; of the two-character symbols only ".." could be misread one by one.
+    const size_t n = sql.size();
+    size_t copied = 0;
+    auto take = [&](size_t start, size_t end, bool isText) -> BoundLiteral& {
+        shape.append(sql, copied, start - copied);
+        shape += kShapeMark;
+        shape += isText ? 'S' : 'N';
+        copied = end;
+        if (count == literals.size()) literals.emplace_back();
+        BoundLiteral& literal = literals[count++];
+        literal.isText = isText;
+        return literal;
+    };
+    std::string value;
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(sql[i]);
+        const size_t start = i;
+        if (isNameStart(c)) {
+            ++i;
+            while (i < n && isNameChar(static_cast<unsigned char>(sql[i]))) ++i;
+        } else if (c == '\'') {
+            bool closed = false;
+            i = stringLiteralEnd(sql, i, value, closed);
+            if (!closed) return done(false);
+            if (!value.empty()) take(start, i, true).value.swap(value);
+        } else if (c == '"') {
+            size_t end = sql.find('"', i + 1);
+            if (end == std::string::npos) return done(false);
+            i = end + 1;
+        } else if (startsNumber(sql, i)) {
+            i = numberEnd(sql, i);
+            if (decimaltext::heldByDouble(sql.data() + start, i - start))
+                take(start, i, false).value.assign(sql, start, i - start);
+        } else if (c == ':' && i + 1 < n && isNameChar(static_cast<unsigned char>(sql[i + 1]))) {
+            i += 2;
+            while (i < n && isNameChar(static_cast<unsigned char>(sql[i]))) ++i;
+        } else if (i + 1 < n && ((c == '-' && sql[i + 1] == '-') || (c == '/' && sql[i + 1] == '*'))) {
+            return done(false);  // comments are the tokenizer's
+        } else {
+            i += c == '.' && i + 1 < n && sql[i + 1] == '.' ? 2 : 1;
+        }
+    }
+    shape.append(sql, copied, n - copied);
+    return done(true);
+}
+
 void bindLiteral(sqlite3_stmt* stmt, int index, const BoundLiteral& literal) {
     const std::string& v = literal.value;
     if (literal.isText) {
@@ -53,6 +120,16 @@ void bindLiteral(sqlite3_stmt* stmt, int index, const BoundLiteral& literal) {
 std::shared_ptr<CompiledStatement> StatementCache::find(const std::string& key) const {
     auto it = entries_.find(key);
     return it == entries_.end() ? nullptr : it->second;
+}
+
+const StatementShape* StatementCache::findShape(const std::string& shape) const {
+    auto it = shapes_.find(shape);
+    return it == shapes_.end() ? nullptr : &it->second;
+}
+
+void StatementCache::addShape(const std::string& shape, StatementShape known) {
+    if (shapes_.size() >= kMaxStatements) shapes_.clear();
+    shapes_[shape] = std::move(known);
 }
 
 void StatementCache::add(const std::string& key, std::shared_ptr<CompiledStatement> statement) {
