@@ -68,7 +68,9 @@ void Cursor::clear() {
     hasLongColumns_ = false;
     rowFetched_ = false;
     state_ = QueryState::NotExecuted;
-    ownTranslation_ = Translation();
+    // A statement of the session's cache left the cursor's own translation as it was.
+    if (ownTranslationWritten_) ownTranslation_ = Translation();
+    ownTranslationWritten_ = false;
     translation_ = &ownTranslation_;
     rpc_ = 0;
 }
@@ -154,6 +156,7 @@ Failure Cursor::prepare() {
         }
         context.bindLiterals = true;
     }
+    ownTranslationWritten_ = true;
     if (Failure f = translate(sql_, context, ownTranslation_)) return f;
     functionCode_ = translation_->functionCode;
     switch (translation_->kind) {
@@ -579,6 +582,9 @@ Failure Cursor::executeDml() {
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) f = lastFailure(db);
     }
     sqlite3_reset(stmt_);
+    // The literals were bound in place: a statement of the session's cache keeps no pointer to
+    // this cursor's text beyond the execution.
+    if (!cacheKey_.empty()) sqlite3_clear_bindings(stmt_);
     rpc_ = f ? 0 : static_cast<unsigned long>(sqlite3_changes(db));
     if (!f && functionCode_ == OCI7_FT_INSERT && rpc_ > 0) f = renumberReusedRows();
     if (f) {

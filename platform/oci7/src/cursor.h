@@ -118,6 +118,7 @@ private:
     bool pending_ = false;  // deferred: translate and prepare at the first execute or describe
     // The statement's translation: the cursor's own, or that of the compiled statement it uses.
     Translation ownTranslation_;
+    bool ownTranslationWritten_ = false;
     const Translation* translation_ = &ownTranslation_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColumnInfo> columns_;

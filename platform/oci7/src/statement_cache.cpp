@@ -101,10 +101,17 @@ bool literalShape(const std::string& sql, std::string& shape, std::vector<BoundL
 void bindLiteral(sqlite3_stmt* stmt, int index, const BoundLiteral& literal) {
     const std::string& v = literal.value;
     if (literal.isText) {
-        sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
         return;
     }
     // As SQLite reads the literal: an integer when it is written as one and fits, else a double.
+    // Up to 18 digits always fit.
+    if (v.size() <= 18 && v.find_first_not_of("0123456789") == std::string::npos) {
+        long long n = 0;
+        for (char digit : v) n = n * 10 + (digit - '0');
+        sqlite3_bind_int64(stmt, index, n);
+        return;
+    }
     if (v.find_first_of(".eE") == std::string::npos) {
         errno = 0;
         char* end = nullptr;

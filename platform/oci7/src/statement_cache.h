@@ -33,7 +33,8 @@ bool cacheKey(const std::vector<Token>& tokens, std::string& key, std::vector<Bo
 // an unterminated literal or quoted name, the mark's byte): it takes the tokenizer's way.
 bool literalShape(const std::string& sql, std::string& shape, std::vector<BoundLiteral>& literals);
 
-// Binds a literal to parameter `index` of a statement as the server reads that literal.
+// Binds a literal to parameter `index` of a statement as the server reads that literal; a text is
+// bound in place, so it must stay until the statement is reset and its bindings cleared.
 void bindLiteral(sqlite3_stmt* stmt, int index, const BoundLiteral& literal);
 
 // What a statement of an INSERT needs to keep its row numbers new (cursor.cpp).
