@@ -194,6 +194,10 @@ bool JXDBValue::literal(JXCString& sql, const JXDBPhraseBook& book, JXCString& r
         return false;
     }
 
+    // Room for the whole literal at once (a quote or two doubled may still grow it).
+    const size_t formatLength = std::strlen(format);
+    const size_t valueLength = type_ == String ? v_.str.length() : type_ == Blob ? 2 * v_.blob.length() : 0;
+    sql.reserve(sql.length() + formatLength + valueLength + 32);
     appendPlain(sql, format, 0, c.start);
     switch (type_) {
     case Decimal: sql.append(v_.dec.asString()); break;
@@ -228,7 +232,7 @@ bool JXDBValue::literal(JXCString& sql, const JXDBPhraseBook& book, JXCString& r
             appendFormatted(sql, c.spec + "ll" + c.letter, ownWidthBits(type_, v_.i));
         }
     }
-    appendPlain(sql, format, c.end, std::strlen(format));
+    appendPlain(sql, format, c.end, formatLength);
     return true;
 }
 

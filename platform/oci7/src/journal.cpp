@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -79,11 +80,17 @@ size_t hideValue(const std::vector<Token>& t, size_t i, std::vector<Replacement>
 bool mayHoldPassword(const std::string& sql) {
     static const char kWord[] = "IDENTIFIED";
     const size_t n = sizeof kWord - 1;
-    for (size_t i = 0; i + n <= sql.size(); ++i) {
-        if ((sql[i] | 0x20) != 'i') continue;
-        size_t k = 1;
-        while (k < n && std::toupper(static_cast<unsigned char>(sql[i + k])) == kWord[k]) ++k;
-        if (k == n) return true;
+    if (sql.size() < n) return false;
+    const char* const last = sql.data() + sql.size() - n;
+    // Only 'i' and 'I' upper-case to 'I': the text is searched for them, not read byte by byte.
+    for (char first : {'I', 'i'}) {
+        for (const char* p = sql.data(); p <= last; ++p) {
+            p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(last - p) + 1));
+            if (!p) break;
+            size_t k = 1;
+            while (k < n && std::toupper(static_cast<unsigned char>(p[k])) == kWord[k]) ++k;
+            if (k == n) return true;
+        }
     }
     return false;
 }

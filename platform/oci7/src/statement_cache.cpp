@@ -40,6 +40,41 @@ namespace {
 // Marks a literal taken out of a shape; a text holding this byte has no shape.
 const char kShapeMark = '\x01';
 
+// What a byte may start, as the tokenizer reads it.
+struct ShapeClasses {
+    enum Class : unsigned char { Other, Name, Digit, Quote, DoubleQuote, Colon, Dash, Slash, Dot };
+    Class of[256];
+    bool nameChar[256];
+    ShapeClasses() {
+        for (int c = 0; c < 256; ++c) {
+            const unsigned char b = static_cast<unsigned char>(c);
+            nameChar[c] = isNameChar(b);
+            of[c] = isNameStart(b) ? Name : b >= '0' && b <= '9' ? Digit : Other;
+        }
+        of[static_cast<unsigned char>('\'')] = Quote;
+        of[static_cast<unsigned char>('"')] = DoubleQuote;
+        of[static_cast<unsigned char>(':')] = Colon;
+        of[static_cast<unsigned char>('-')] = Dash;
+        of[static_cast<unsigned char>('/')] = Slash;
+        of[static_cast<unsigned char>('.')] = Dot;
+    }
+};
+
+const ShapeClasses& shapeClasses() {
+    static const ShapeClasses classes;
+    return classes;
+}
+
+// decimaltext::heldByDouble, without reading the digits of a short integer: it always is.
+bool heldByDouble(const std::string& sql, size_t start, size_t end) {
+    if (end - start <= 15) {
+        size_t i = start;
+        while (i < end && sql[i] >= '0' && sql[i] <= '9') ++i;
+        if (i == end) return true;
+    }
+    return decimaltext::heldByDouble(sql.data() + start, end - start);
+}
+
 }  // namespace
 
 bool literalShape(const std::string& sql, std::string& shape, std::vector<BoundLiteral>& literals) {
@@ -64,34 +99,56 @@ bool literalShape(const std::string& sql, std::string& shape, std::vector<BoundL
         literal.isText = isText;
         return literal;
     };
+    const ShapeClasses& classes = shapeClasses();
     std::string value;
     size_t i = 0;
     while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(sql[i]);
         const size_t start = i;
-        if (isNameStart(c)) {
-            ++i;
-            while (i < n && isNameChar(static_cast<unsigned char>(sql[i]))) ++i;
-        } else if (c == '\'') {
-            bool closed = false;
-            i = stringLiteralEnd(sql, i, value, closed);
-            if (!closed) return done(false);
-            if (!value.empty()) take(start, i, true).value.swap(value);
-        } else if (c == '"') {
-            size_t end = sql.find('"', i + 1);
-            if (end == std::string::npos) return done(false);
-            i = end + 1;
-        } else if (startsNumber(sql, i)) {
-            i = numberEnd(sql, i);
-            if (decimaltext::heldByDouble(sql.data() + start, i - start))
-                take(start, i, false).value.assign(sql, start, i - start);
-        } else if (c == ':' && i + 1 < n && isNameChar(static_cast<unsigned char>(sql[i + 1]))) {
-            i += 2;
-            while (i < n && isNameChar(static_cast<unsigned char>(sql[i]))) ++i;
-        } else if (i + 1 < n && ((c == '-' && sql[i + 1] == '-') || (c == '/' && sql[i + 1] == '*'))) {
-            return done(false);  // comments are the tokenizer's
-        } else {
-            i += c == '.' && i + 1 < n && sql[i + 1] == '.' ? 2 : 1;
+        const bool twoLeft = i + 1 < n;
+        switch (classes.of[static_cast<unsigned char>(sql[i])]) {
+            case ShapeClasses::Name:
+                ++i;
+                while (i < n && classes.nameChar[static_cast<unsigned char>(sql[i])]) ++i;
+                break;
+            case ShapeClasses::Quote: {
+                bool closed = false;
+                i = stringLiteralEnd(sql, i, value, closed);
+                if (!closed) return done(false);
+                if (!value.empty()) take(start, i, true).value.swap(value);
+                break;
+            }
+            case ShapeClasses::DoubleQuote: {
+                size_t end = sql.find('"', i + 1);
+                if (end == std::string::npos) return done(false);
+                i = end + 1;
+                break;
+            }
+            case ShapeClasses::Colon:
+                ++i;
+                while (i < n && classes.nameChar[static_cast<unsigned char>(sql[i])]) ++i;
+                break;
+            case ShapeClasses::Dash:
+            case ShapeClasses::Slash:
+                // Comments are the tokenizer's.
+                if (twoLeft && sql[i + 1] == (sql[i] == '-' ? '-' : '*')) return done(false);
+                ++i;
+                break;
+            case ShapeClasses::Dot:
+                if (twoLeft && sql[i + 1] == '.') {
+                    i += 2;
+                    break;
+                }
+                if (!startsNumber(sql, i)) {
+                    ++i;
+                    break;
+                }
+                [[fallthrough]];
+            case ShapeClasses::Digit:
+                i = numberEnd(sql, i);
+                if (heldByDouble(sql, start, i)) take(start, i, false).value.assign(sql, start, i - start);
+                break;
+            default:
+                ++i;
         }
     }
     shape.append(sql, copied, n - copied);
@@ -101,7 +158,9 @@ bool literalShape(const std::string& sql, std::string& shape, std::vector<BoundL
 void bindLiteral(sqlite3_stmt* stmt, int index, const BoundLiteral& literal) {
     const std::string& v = literal.value;
     if (literal.isText) {
-        sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+        // Bound with its terminator, SQLite reads the text in place (TO_DATE does).
+        const bool terminated = std::strlen(v.c_str()) == v.size();
+        sqlite3_bind_text(stmt, index, v.c_str(), terminated ? -1 : static_cast<int>(v.size()), SQLITE_STATIC);
         return;
     }
     // As SQLite reads the literal: an integer when it is written as one and fits, else a double.
