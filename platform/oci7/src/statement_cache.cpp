@@ -1,5 +1,6 @@
 #include "statement_cache.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,22 @@ const ShapeClasses& shapeClasses() {
     return classes;
 }
 
+// Whether the text begins with INSERT, UPDATE or DELETE (in any case): queries and the rest are
+// never kept, so they are not scanned for a shape.
+bool startsCachedKind(const std::string& sql) {
+    size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    size_t end = i;
+    while (end < sql.size() && isNameChar(static_cast<unsigned char>(sql[end]))) ++end;
+    if (end - i != 6) return false;
+    char word[7] = {};
+    for (size_t k = 0; k < 6; ++k) {
+        const char c = sql[i + k];
+        word[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;  // as the tokenizer reads words
+    }
+    return std::strcmp(word, "INSERT") == 0 || std::strcmp(word, "UPDATE") == 0 || std::strcmp(word, "DELETE") == 0;
+}
+
 // decimaltext::heldByDouble, without reading the digits of a short integer: it always is.
 bool heldByDouble(const std::string& sql, size_t start, size_t end) {
     if (end - start <= 15) {
@@ -84,7 +101,7 @@ bool literalShape(const std::string& sql, std::string& shape, std::vector<BoundL
         literals.resize(count);
         return shaped;
     };
-    if (std::memchr(sql.data(), kShapeMark, sql.size())) return done(false);
+    if (!startsCachedKind(sql) || std::memchr(sql.data(), kShapeMark, sql.size())) return done(false);
     // Only where the tokenizer starts a literal does one start here. Between literals the text is
     // copied as it stands; of the two-character symbols only ".." could be misread one by one.
     const size_t n = sql.size();
