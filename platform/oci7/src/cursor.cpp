@@ -582,8 +582,8 @@ Failure Cursor::executeDml() {
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) f = lastFailure(db);
     }
     sqlite3_reset(stmt_);
-    // The literals were bound in place: a statement of the session's cache keeps no pointer to
-    // this cursor's text beyond the execution.
+    // The literals were bound in place: after a run, a statement of the session's cache keeps no
+    // pointer to this cursor's text (every run binds all of them anew before it steps).
     if (!cacheKey_.empty()) sqlite3_clear_bindings(stmt_);
     rpc_ = f ? 0 : static_cast<unsigned long>(sqlite3_changes(db));
     if (!f && functionCode_ == OCI7_FT_INSERT && rpc_ > 0) f = renumberReusedRows();
