@@ -2,7 +2,8 @@
 // inserter and the Oracle library (on the stand-in's embedded server), beside a prepared
 // sqlite3_step insert loop and SOCI's bulk insert on the same SQLite engine. After the runs, the
 // ratios to the sqlite3_step loop are printed, with the stand-in's own share: the same statements
-// sent straight to it, and one statement parsed once with its values bound.
+// sent straight to it, and one statement parsed once with its values bound; then the share of each
+// layer in the library's time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -183,9 +184,19 @@ void BM_Oci7BoundInserts(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    const char* const kWhole = "BM_CoreAndOracleInserter";
     return writebench::runWriteBenchmarks(
         argc, argv,
-        {"oracle", "BM_CoreAndOracleInserter", BM_CoreAndOracleInserter,
+        {"oracle",
+         "BM_CoreAndOracleInserter",
+         BM_CoreAndOracleInserter,
          {{"BM_Oci7LiteralInserts", BM_Oci7LiteralInserts, "the stand-in alone, literals"},
-          {"BM_Oci7BoundInserts", BM_Oci7BoundInserts, "the stand-in alone, parsed once and bound"}}});
+          {"BM_Oci7BoundInserts", BM_Oci7BoundInserts, "the stand-in alone, parsed once and bound"}},
+         // The stand-in's calls on the library's statements, split into what one statement parsed once
+         // and bound costs (SQLite's work and the calls around it) and what a statement of literals
+         // adds to that (its text read, its literals bound, its parse journalled); the rest is the core
+         // writing the statement and the library calling the stand-in.
+         {{"the core and the library", "BM_CoreAndOracleInserter", "BM_Oci7LiteralInserts", kWhole},
+          {"the stand-in's literal statements", "BM_Oci7LiteralInserts", "BM_Oci7BoundInserts", kWhole},
+          {"the stand-in's bound statement", "BM_Oci7BoundInserts", "", kWhole}}});
 }

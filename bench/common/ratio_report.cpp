@@ -1,12 +1,18 @@
 #include "ratio_report.h"
 
+#include <cmath>
 #include <iostream>
 #include <utility>
 
 namespace benchreport {
 
-RatioReporter::RatioReporter(std::string heading, std::vector<Ratio> ratios)
-    : ConsoleReporter(OO_Tabular), heading_(std::move(heading)), ratios_(std::move(ratios))
+RatioReporter::RatioReporter(std::string heading, std::vector<Ratio> ratios, std::string sharesHeading,
+                             std::vector<Share> shares)
+    : ConsoleReporter(OO_Tabular),
+      heading_(std::move(heading)),
+      ratios_(std::move(ratios)),
+      sharesHeading_(std::move(sharesHeading)),
+      shares_(std::move(shares))
 {
 }
 
@@ -36,6 +42,24 @@ void RatioReporter::Finalize()
             if (numerator == byName.end() || denominator == byName.end() || denominator->second <= 0)
                 continue;
             std::cout << separator << ratio.label << " " << numerator->second / denominator->second << "x";
+            separator = ", ";
+        }
+        std::cout << "\n";
+    }
+    if (shares_.empty())
+        return;
+    std::cout << "\n" << sharesHeading_ << "\n";
+    for (auto& [rows, byName] : times_) {
+        std::cout << "  " << rows << ":";
+        const char* separator = " ";
+        for (const Share& share : shares_) {
+            auto part = byName.find(share.part), whole = byName.find(share.whole);
+            auto less = share.less.empty() ? byName.end() : byName.find(share.less);
+            if (part == byName.end() || whole == byName.end() || whole->second <= 0 ||
+                (!share.less.empty() && less == byName.end()))
+                continue;
+            double time = part->second - (less == byName.end() ? 0 : less->second);
+            std::cout << separator << share.label << " " << std::lround(100 * time / whole->second) << "%";
             separator = ", ";
         }
         std::cout << "\n";

@@ -24,11 +24,22 @@ struct Ratio {
     std::string denominator;
 };
 
+// "label: (part's time - less's time) / whole's time" in percent, less "" for nothing: what share
+// of a benchmark's time a layer takes, from benchmarks that run without the layers above it.
+struct Share {
+    std::string label;
+    std::string part;
+    std::string less;
+    std::string whole;
+};
+
 // The console output, then a heading and one line of ratios per row count (benchmarks registered
-// as "<name>/<rows>"). A ratio whose benchmarks did not run is left out.
+// as "<name>/<rows>"), and a line of shares per row count when some are given. A ratio or share
+// whose benchmarks did not run is left out.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter(std::string heading, std::vector<Ratio> ratios);
+    RatioReporter(std::string heading, std::vector<Ratio> ratios, std::string sharesHeading = "",
+                  std::vector<Share> shares = {});
 
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
@@ -36,6 +47,8 @@ public:
 private:
     std::string heading_;
     std::vector<Ratio> ratios_;
+    std::string sharesHeading_;
+    std::vector<Share> shares_;
     std::map<long, std::map<std::string, double>> times_;
 };
 

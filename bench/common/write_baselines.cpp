@@ -194,7 +194,8 @@ int runWriteBenchmarks(int argc, char** argv, const WriteBenchmarks& benchmarks)
     for (const benchreport::LabelledBenchmark& more : benchmarks.more)
         ratios.push_back({more.label, more.name, "BM_Sqlite3StepInsert"});
     ratios.push_back({library + " / SOCI", benchmarks.coreName, "BM_SociBulkInsert"});
-    benchreport::RatioReporter reporter("ratio of real time to the prepared sqlite3_step insert loop", ratios);
+    benchreport::RatioReporter reporter("ratio of real time to the prepared sqlite3_step insert loop", ratios,
+                                        "share of the " + library + " time", benchmarks.shares);
     return benchreport::runReported(argc, argv, reporter);
 }
 

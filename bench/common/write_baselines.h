@@ -22,6 +22,8 @@ struct WriteBenchmarks {
     void (*core)(benchmark::State&);
     // Other ways of writing the rows (such as the stand-in's own calls), each beside the loop.
     std::vector<benchreport::LabelledBenchmark> more{};
+    // What share of the library's time each layer takes, from those other ways.
+    std::vector<benchreport::Share> shares{};
 };
 
 // Registers, for 10^4 and 10^5 rows, the baselines and the library's benchmark, runs those the

@@ -13,6 +13,10 @@ namespace {
 
 typedef JXDBPhraseBook Book;
 
+// Room reserved for a statement: its words and names, and each value.
+const size_t kStatementRoom = 128;
+const size_t kValueRoom = 48;
+
 bool appendNames(JXCString& sql, const std::vector<const JXDBInserterEntry*>& entries, const Book& book,
                  JXDBStatus& status)
 {
@@ -95,8 +99,11 @@ JXCString JXDBInserterImp::asString() const
 
 JXCString JXDBInserterImp::asString(const JXDBPhraseBook& book, JXDBStatus* status) const
 {
+    // Rows are written one by one: one allocation for the entries, one for the statement.
     std::vector<const JXDBInserterEntry*> all;
+    all.reserve(entries_.entries());
     std::vector<const JXDBInserterEntry*> given;
+    given.reserve(entries_.entries());
     for (JXCollectable* item : entries_) {
         const JXDBInserterEntry* entry = static_cast<const JXDBInserterEntry*>(item);
         all.push_back(entry);
@@ -111,8 +118,9 @@ JXCString JXDBInserterImp::asString(const JXDBPhraseBook& book, JXDBStatus* stat
             jxdbRecordError(*status, names);
         return JXCString();
     };
-    JXCString sql(book[Book::Insert]);
-    sql.append(book[Book::Space]);
+    JXCString sql;
+    sql.reserve(kStatementRoom + given.size() * kValueRoom);
+    sql.append(book[Book::Insert]).append(book[Book::Space]);
     if (!jxdbAppendSqlName(sql, table_.name(), JXDBQualifiedName, names))
         return refused();
 

@@ -1,6 +1,6 @@
 #include "JXDBSqlName.h"
 
-#include <vector>
+#include <utility>
 
 #include "JXDBSchema.h"
 #include "JXMessage.h"
@@ -46,30 +46,30 @@ bool isPart(const char* begin, const char* end)
     return true;
 }
 
-// Splits at dots outside double quotes; false when a quote is not closed.
-bool splitParts(const char* begin, const char* end, std::vector<std::pair<const char*, const char*>>& parts)
-{
-    const char* start = begin;
-    bool quoted = false;
-    for (const char* p = begin; p < end; ++p) {
-        if (*p == '"')
-            quoted = !quoted;
-        else if (*p == '.' && !quoted) {
-            parts.emplace_back(start, p);
-            start = p + 1;
-        }
-    }
-    parts.emplace_back(start, end);
-    return !quoted;
-}
+// A qualified name has at most this many parts.
+const size_t maxParts = 4;
 
 bool isQualified(const char* begin, const char* end)
 {
-    std::vector<std::pair<const char*, const char*>> parts;
-    if (!splitParts(begin, end, parts) || parts.size() > 4)
+    // Split at dots outside double quotes; a quote left open refuses the name.
+    std::pair<const char*, const char*> parts[maxParts];
+    size_t count = 0;
+    const char* start = begin;
+    bool quoted = false;
+    for (const char* p = begin; p <= end; ++p) {
+        if (p < end && *p == '"') {
+            quoted = !quoted;
+        } else if (p == end || (*p == '.' && !quoted)) {
+            if (count == maxParts)
+                return false;
+            parts[count++] = {start, p};
+            start = p + 1;
+        }
+    }
+    if (quoted)
         return false;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        bool inner = i > 0 && i + 1 < parts.size();
+    for (size_t i = 0; i < count; ++i) {
+        bool inner = i > 0 && i + 1 < count;
         if (inner && parts[i].first == parts[i].second)
             continue;
         if (!isPart(parts[i].first, parts[i].second))

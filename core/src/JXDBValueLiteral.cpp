@@ -84,9 +84,12 @@ bool findConversion(const char* format, Conversion& out) {
 
 // The format's text outside its conversion, with "%%" read as "%".
 void appendPlain(JXCString& sql, const char* format, size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-        sql.append(format[i]);
-        if (format[i] == '%' && format[i + 1] == '%') ++i;
+    while (from < to) {
+        const void* percent = std::memchr(format + from, '%', to - from);
+        size_t end = percent ? static_cast<size_t>(static_cast<const char*>(percent) - format) + 1 : to;
+        sql.append(format + from, end - from);
+        from = end;
+        if (percent && from < to && format[from] == '%') ++from;
     }
 }
 
@@ -182,7 +185,7 @@ bool JXDBValue::literal(JXCString& sql, const JXDBPhraseBook& book, JXCString& r
         reason = JXCString("literal format of ") + JXDBPhraseBook::keyName(key) + " does not fit a " + typeName(type_);
         return false;
     }
-    if (type_ == String && v_.str.index(JXCString(1, '\0')) != JXCString::npos) {
+    if (type_ == String && std::memchr(v_.str.data(), '\0', v_.str.length())) {
         reason = "a string with a NUL byte has no literal";
         return false;
     }
@@ -191,6 +194,10 @@ bool JXDBValue::literal(JXCString& sql, const JXDBPhraseBook& book, JXCString& r
         return false;
     }
 
+    // Room for the whole literal at once (a quote or two doubled may still grow it).
+    const size_t formatLength = std::strlen(format);
+    const size_t valueLength = type_ == String ? v_.str.length() : type_ == Blob ? 2 * v_.blob.length() : 0;
+    sql.reserve(sql.length() + formatLength + valueLength + 32);
     appendPlain(sql, format, 0, c.start);
     switch (type_) {
     case Decimal: sql.append(v_.dec.asString()); break;
@@ -225,18 +232,21 @@ bool JXDBValue::literal(JXCString& sql, const JXDBPhraseBook& book, JXCString& r
             appendFormatted(sql, c.spec + "ll" + c.letter, ownWidthBits(type_, v_.i));
         }
     }
-    appendPlain(sql, format, c.end, std::strlen(format));
+    appendPlain(sql, format, c.end, formatLength);
     return true;
 }
 
+// The literal is moved out, not copied.
 JXCString JXDBValue::asString(const JXDBPhraseBook& book) const {
     JXCString sql, reason;
-    return literal(sql, book, reason) ? sql : JXCString();
+    if (!literal(sql, book, reason)) return JXCString();
+    return sql;
 }
 
 JXCString JXDBValue::asString(const JXDBPhraseBook& book, JXDBStatus& status) const {
     JXCString sql;
-    return appendLiteral(sql, book, status) ? sql : JXCString();
+    if (!appendLiteral(sql, book, status)) return JXCString();
+    return sql;
 }
 
 bool JXDBValue::appendLiteral(JXCString& sql, const JXDBPhraseBook& book, JXDBStatus& status) const {

@@ -5,7 +5,8 @@
 
 namespace {
 
-void appendDigits(JXCString& out, long long value, int width) {
+// Writes value with at least `width` digits at out (room for 24 bytes); returns the length.
+size_t writeDigits(char* out, long long value, int width) {
     char buffer[24];
     bool negative = value < 0;
     unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
@@ -15,8 +16,10 @@ void appendDigits(JXCString& out, long long value, int width) {
         v /= 10;
     } while (v);
     while (n < width) buffer[n++] = '0';
-    if (negative) out.append('-');
-    while (n) out.append(buffer[--n]);
+    size_t length = 0;
+    if (negative) out[length++] = '-';
+    while (n) out[length++] = buffer[--n];
+    return length;
 }
 
 // Reads between `minDigits` and `maxDigits` digits at text[pos]; advances pos.
@@ -44,18 +47,26 @@ JXCString JXLocale::format(const char* format, const JXCivilTime& c) const {
     JXCString out;
     if (!format) return out;
     out.reserve(std::strlen(format) + 8);
+    // Written into a buffer and appended in pieces: dates are written by the thousand.
+    char buffer[128];
+    size_t n = 0;
     for (const char* p = format; *p; ++p) {
+        if (n + 25 > sizeof buffer) {
+            out.append(buffer, n);
+            n = 0;
+        }
         switch (*p) {
-        case 'Y': appendDigits(out, c.year, 4); break;
-        case 'm': appendDigits(out, c.month, 2); break;
-        case 'd': appendDigits(out, c.day, 2); break;
-        case 'H': appendDigits(out, c.hour, 2); break;
-        case 'M': appendDigits(out, c.minute, 2); break;
-        case 'S': appendDigits(out, c.second, 2); break;
-        case 'u': appendDigits(out, c.millisecond, 3); break;
-        default: out.append(*p);
+        case 'Y': n += writeDigits(buffer + n, c.year, 4); break;
+        case 'm': n += writeDigits(buffer + n, c.month, 2); break;
+        case 'd': n += writeDigits(buffer + n, c.day, 2); break;
+        case 'H': n += writeDigits(buffer + n, c.hour, 2); break;
+        case 'M': n += writeDigits(buffer + n, c.minute, 2); break;
+        case 'S': n += writeDigits(buffer + n, c.second, 2); break;
+        case 'u': n += writeDigits(buffer + n, c.millisecond, 3); break;
+        default: buffer[n++] = *p;
         }
     }
+    out.append(buffer, n);
     return out;
 }
 

@@ -69,3 +69,42 @@ TEST_F(StatementCacheTest, TwoCursorsAndDdlBetween) {
     EXPECT_EQ(all(), (Rows{{"3", "x", std::nullopt}}));
     oclose(&other);
 }
+
+// Texts of one shape after the first are read without tokens: each must still give its own
+// literals, and texts that only look alike must not share a statement.
+TEST_F(StatementCacheTest, TextsOfOneShapeKeepTheirOwnLiterals) {
+    const char* const statements[] = {
+        "INSERT INTO N VALUES (1, 10, 'it''s')",
+        "INSERT INTO N VALUES (2, 20, '''q''')",
+        "INSERT INTO N VALUES (3, 30, '')",
+        "INSERT INTO N VALUES (4, 40, 'x')",
+        "INSERT INTO N VALUES (5, 123456789012345678901234567890, 'big')",
+        "INSERT INTO N VALUES (6, 1.5E1, 'exp')",
+        "insert into n values (7, .7E2, 'low')",
+        "INSERT INTO \"N\" (\"A\", \"B\", \"C\") VALUES (8, 80, 'qn')",
+        "INSERT INTO N VALUES (9, 90, 'c') -- 'comment'",
+        "INSERT INTO N VALUES (10, 100, 'c') /* 'block' */",
+        "INSERT INTO N (A, B, C) VALUES (11, :1, '--')",
+        "INSERT INTO N (A, B, C) VALUES (12, :1, '/*')",
+    };
+    for (const char* sql : statements) {
+        ASSERT_EQ(oparse(&c->cda, T(sql), -1, 1, 2), 0) << sql;
+        int b = 7;
+        if (std::string(sql).find(":1") != std::string::npos) {
+            ASSERT_EQ(obndrn(&c->cda, 1, reinterpret_cast<ub1*>(&b), 4, SQLT_INT, -1, nullptr, nullptr, -1, -1), 0);
+        }
+        ASSERT_EQ(oexec(&c->cda), 0) << sql << ": " << message(c->cda.rc);
+    }
+    EXPECT_EQ(all(), (Rows{{"1", "10", "it's"},
+                           {"2", "20", "'q'"},
+                           {"3", "30", std::nullopt},
+                           {"4", "40", "x"},
+                           {"5", "123456789012345678901234567890", "big"},
+                           {"6", "15", "exp"},
+                           {"7", "70", "low"},
+                           {"8", "80", "qn"},
+                           {"9", "90", "c"},
+                           {"10", "100", "c"},
+                           {"11", "7", "--"},
+                           {"12", "7", "/*"}}));
+}

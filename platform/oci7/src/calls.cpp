@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cursor.h"
@@ -32,7 +33,7 @@ std::string textArgument(const text* s, sb4 length) {
 // A detail is journalled up to this many bytes: it may quote a name of any length.
 const size_t kMaxDetail = 1000;
 
-sword finish(cda_def* area, const Session* session, const char* call, const std::string& text, const Failure& f,
+sword finish(cda_def* area, const Session* session, const char* call, std::string text, const Failure& f,
              unsigned long rpc = 0) {
     // An error about a file names the file in the message that oerhms gives for it.
     const Lda_Def* lda = session ? session->logonArea() : area;
@@ -42,11 +43,11 @@ sword finish(cda_def* area, const Session* session, const char* call, const std:
     } else if (f && !f.message.empty()) {
         rememberMessage(lda, f.code, f.message);
     }
-    std::string entry = text;
     // A detail may quote the statement.
     if (f && !f.detail.empty())
-        entry += (entry.empty() ? "[" : " [") + boundedText(journalStatement(f.detail), kMaxDetail) + "]";
-    journalAdd(session ? session->id() : 0, session ? session->user() : std::string(), call, entry, f.code, rpc);
+        text += (text.empty() ? "[" : " [") + boundedText(journalStatement(f.detail), kMaxDetail) + "]";
+    journalAdd(session ? session->id() : 0, session ? session->user() : std::string(), call, std::move(text), f.code,
+               rpc);
     return setResult(area, f.code);
 }
 

@@ -50,8 +50,7 @@ void Cursor::clear() {
     if (!compiled_) sqlite3_finalize(stmt_);
     stmt_ = nullptr;
     compiled_.reset();
-    cacheKey_.clear();
-    literals_.clear();
+    cacheKey_.clear();  // the literals stay for the next parse to write over
     sqlite3_finalize(ownMark_.query);
     ownMark_.query = nullptr;
     ownMark_.schema.clear();
@@ -69,7 +68,10 @@ void Cursor::clear() {
     hasLongColumns_ = false;
     rowFetched_ = false;
     state_ = QueryState::NotExecuted;
-    translation_ = Translation();
+    // A statement of the session's cache left the cursor's own translation as it was.
+    if (ownTranslationWritten_) ownTranslation_ = Translation();
+    ownTranslationWritten_ = false;
+    translation_ = &ownTranslation_;
     rpc_ = 0;
 }
 
@@ -78,10 +80,24 @@ Failure Cursor::parse(const std::string& sql, bool deferred) {
     sql_ = sql;
     parsed_ = true;
     pending_ = true;
-    std::vector<Token> tokens;
-    bool readable = !tokenize(sql, tokens);
-    functionCode_ = readable ? functionCodeOf(tokens) : 0;
-    if (readable && !cacheKey(tokens, cacheKey_, literals_)) cacheKey_.clear();
+    StatementCache& cache = session_->statementCache();
+    // A text of a shape met before needs no tokens: programs write rows one by one.
+    bool shaped = literalShape(sql, shape_, literals_);
+    if (const StatementShape* known = shaped ? cache.findShape(shape_) : nullptr) {
+        cacheKey_ = known->key;
+        functionCode_ = known->functionCode;
+    } else {
+        std::vector<Token> tokens;
+        bool readable = !tokenize(sql, tokens);
+        functionCode_ = readable ? functionCodeOf(tokens) : 0;
+        if (readable && cacheKey(tokens, cacheKey_, tokenLiterals_)) {
+            if (shaped && tokenLiterals_ == literals_) cache.addShape(shape_, StatementShape{cacheKey_, functionCode_});
+            literals_.swap(tokenLiterals_);
+        } else {
+            cacheKey_.clear();
+            literals_.clear();
+        }
+    }
     if (deferred) return {};
     return prepare();
 }
@@ -107,8 +123,8 @@ Failure Cursor::compile(TranslationContext& context) {
     sqlite3* db = session_->db();
     for (int synonyms = 0;; ++synonyms) {
         if (synonyms > 0)
-            if (Failure f = translate(sql_, context, translation_)) return f;
-        const std::string& sql = translation_.sql;
+            if (Failure f = translate(sql_, context, ownTranslation_)) return f;
+        const std::string& sql = translation_->sql;
         if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) == SQLITE_OK) return {};
         Failure f = lastFailure(db);
         sqlite3_finalize(stmt_);
@@ -133,46 +149,48 @@ Failure Cursor::prepare() {
     TranslationContext context = session_->context();
     if (!cacheKey_.empty()) {
         if ((compiled_ = session_->statementCache().find(cacheKey_))) {
-            translation_ = compiled_->translation;
+            translation_ = &compiled_->translation;
             stmt_ = compiled_->stmt;
-            functionCode_ = translation_.functionCode;
+            functionCode_ = translation_->functionCode;
             return {};
         }
         context.bindLiterals = true;
     }
-    if (Failure f = translate(sql_, context, translation_)) return f;
-    functionCode_ = translation_.functionCode;
-    switch (translation_.kind) {
+    ownTranslationWritten_ = true;
+    if (Failure f = translate(sql_, context, ownTranslation_)) return f;
+    functionCode_ = translation_->functionCode;
+    switch (translation_->kind) {
         case StatementKind::Query:
         case StatementKind::Dml: {
             if (Failure f = compile(context)) return f;
-            if (!cacheKey_.empty() && translation_.kind == StatementKind::Dml) {
+            if (!cacheKey_.empty() && translation_->kind == StatementKind::Dml) {
                 compiled_ = std::make_shared<CompiledStatement>();
-                compiled_->translation = translation_;
+                compiled_->translation = ownTranslation_;
                 compiled_->stmt = stmt_;
+                translation_ = &compiled_->translation;
                 session_->statementCache().add(cacheKey_, compiled_);
             }
-            if (translation_.kind == StatementKind::Query) {
+            if (translation_->kind == StatementKind::Query) {
                 if (Failure f = checkForUpdateColumns()) return f;
                 return describeColumns();
             }
             return {};
         }
         case StatementKind::Ddl:
-            return session_->runDdl(translation_);
+            return session_->runDdl(*translation_);
         default:
             return {};
     }
 }
 
 OracleType Cursor::typeOfUnnamedColumn(size_t index) const {
-    const std::vector<SelectItemHint>& items = translation_.items;
+    const std::vector<SelectItemHint>& items = translation_->items;
     if (index < items.size()) {
         const SelectItemHint& h = items[index];
         if (h.kind == SelectItemHint::Typed) return h.type;
         OracleType type;
         if (h.kind == SelectItemHint::ColumnRef &&
-            columnRefType(session_->db(), session_->schemas(), translation_.fromTables, h, type))
+            columnRefType(session_->db(), session_->schemas(), translation_->fromTables, h, type))
             return type;
     }
     return varchar2Type(kExpressionTextSize);
@@ -180,11 +198,11 @@ OracleType Cursor::typeOfUnnamedColumn(size_t index) const {
 
 Failure Cursor::describeColumns() {
     int count = sqlite3_column_count(stmt_);
-    if (translation_.hiddenRowid && count > 0) rowNumberColumn_ = --count;
+    if (translation_->hiddenRowid && count > 0) rowNumberColumn_ = --count;
     columns_.assign(static_cast<size_t>(count), ColumnInfo());
     defines_.assign(static_cast<size_t>(count), Define());
     longValues_.assign(static_cast<size_t>(count), std::string());
-    bool hintsUsable = translation_.items.size() == static_cast<size_t>(count);
+    bool hintsUsable = translation_->items.size() == static_cast<size_t>(count);
     for (int i = 0; i < count; ++i) {
         ColumnInfo& c = columns_[static_cast<size_t>(i)];
         const char* name = sqlite3_column_name(stmt_, i);
@@ -195,7 +213,7 @@ Failure Cursor::describeColumns() {
             byName.kind = SelectItemHint::ColumnRef;
             byName.column = c.name;
             if (hintsUsable) c.type = typeOfUnnamedColumn(static_cast<size_t>(i));
-            else if (!columnRefType(session_->db(), session_->schemas(), translation_.fromTables, byName, c.type))
+            else if (!columnRefType(session_->db(), session_->schemas(), translation_->fromTables, byName, c.type))
                 c.type = varchar2Type(kExpressionTextSize);
             c.type.nullable = true;
         }
@@ -208,7 +226,7 @@ Failure Cursor::describe(int position, const ColumnInfo*& out) {
     if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
     if (pending_)
         if (Failure f = prepare()) return f;
-    if (translation_.kind != StatementKind::Query || position < 1 || static_cast<size_t>(position) > columns_.size())
+    if (translation_->kind != StatementKind::Query || position < 1 || static_cast<size_t>(position) > columns_.size())
         return {OCI7_NOT_IN_SELECT_LIST, "no select-list item " + std::to_string(position)};
     out = &columns_[static_cast<size_t>(position) - 1];
     return {};
@@ -242,7 +260,7 @@ bool Cursor::hasPlaceholder(const Bind& b) const {
 }
 
 bool Cursor::blockHasPlaceholder(const Bind& b) const {
-    for (const std::string& p : translation_.placeholders) {
+    for (const std::string& p : translation_->placeholders) {
         if (b.number >= 0 && isDigits(p.c_str() + 1) && std::atoi(p.c_str() + 1) == b.number) return true;
         if (b.number < 0 && b.name == p) return true;
     }
@@ -272,9 +290,9 @@ Failure Cursor::bind(int number, const std::string& name, ub1* progv, sword prog
     b.indp = indp;
     b.alen = alen;
     if (!pending_ && stmt_ && !hasPlaceholder(b)) return {OCI7_ILLEGAL_VARIABLE, "no placeholder " + name};
-    if (!pending_ && translation_.kind == StatementKind::Block && !blockHasPlaceholder(b))
+    if (!pending_ && translation_->kind == StatementKind::Block && !blockHasPlaceholder(b))
         return {OCI7_ILLEGAL_VARIABLE, "no placeholder " + name};
-    if (!pending_ && !stmt_ && translation_.kind != StatementKind::Block)
+    if (!pending_ && !stmt_ && translation_->kind != StatementKind::Block)
         return {OCI7_ILLEGAL_VARIABLE, "statement has no placeholders"};
     binds_.push_back(b);
     return {};
@@ -384,19 +402,19 @@ Failure Cursor::bindAll() {
 Failure Cursor::runBlock() {
     for (const Bind& b : binds_)
         if (!blockHasPlaceholder(b)) return {OCI7_ILLEGAL_VARIABLE, "no placeholder " + b.name};
-    for (const BlockStatement& statement : translation_.block) {
+    for (const BlockStatement& statement : translation_->block) {
         if (statement.isCall) {
             if (Failure f = runProcedureCall(*session_, *this, statement.call)) return f;
             continue;
         }
         Cursor inner(session_);
         if (Failure f = inner.parse(statement.sql, false)) return f;
-        if (inner.translation_.kind == StatementKind::Block) return {OCI7_PLSQL_ERROR, "nested blocks are not supported"};
-        if (inner.translation_.kind == StatementKind::Query) return {OCI7_PLSQL_ERROR, "a query in a block needs INTO"};
+        if (inner.translation_->kind == StatementKind::Block) return {OCI7_PLSQL_ERROR, "nested blocks are not supported"};
+        if (inner.translation_->kind == StatementKind::Query) return {OCI7_PLSQL_ERROR, "a query in a block needs INTO"};
         // The block's variables bound to placeholders of the statement.
         for (const Bind& b : binds_)
             if (inner.hasPlaceholder(b)) inner.binds_.push_back(b);
-        if (inner.translation_.kind != StatementKind::Ddl)
+        if (inner.translation_->kind != StatementKind::Ddl)
             if (Failure f = inner.execute()) return f;
     }
     rpc_ = 1;
@@ -406,7 +424,7 @@ Failure Cursor::runBlock() {
 Failure Cursor::fetchValues(std::vector<ValuePtr>& row, bool& got) {
     got = false;
     row.clear();
-    if (translation_.kind != StatementKind::Query || state_ != QueryState::Open)
+    if (translation_->kind != StatementKind::Query || state_ != QueryState::Open)
         return {OCI7_FETCH_OUT_OF_SEQUENCE, "no open query to fetch from"};
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_DONE) {
@@ -475,7 +493,7 @@ Failure Cursor::execute() {
     if (pending_)
         if (Failure f = prepare()) return f;
     sqlite3* db = session_->db();
-    switch (translation_.kind) {
+    switch (translation_->kind) {
         case StatementKind::Query:
             return executeQuery();
         case StatementKind::Dml:
@@ -483,17 +501,17 @@ Failure Cursor::execute() {
         case StatementKind::Commit:
             return session_->commit();
         case StatementKind::Rollback:
-            if (translation_.sql.empty()) return session_->rollback();
-            return oci7::execute(db, translation_.sql);
+            if (translation_->sql.empty()) return session_->rollback();
+            return oci7::execute(db, translation_->sql);
         case StatementKind::Savepoint:
             if (Failure f = session_->beginWork()) return f;
-            return oci7::execute(db, translation_.sql);
+            return oci7::execute(db, translation_->sql);
         case StatementKind::LockTable: {
             // NOWAIT: a lock that another session holds is refused at once.
-            if (translation_.nowait) session_->waitForLocks(false);
+            if (translation_->nowait) session_->waitForLocks(false);
             Failure f = session_->beginWork();
-            if (!f) f = oci7::execute(db, "DELETE FROM " + translation_.lockTable + " WHERE 0");
-            if (translation_.nowait) session_->waitForLocks(true);
+            if (!f) f = oci7::execute(db, "DELETE FROM " + translation_->lockTable + " WHERE 0");
+            if (translation_->nowait) session_->waitForLocks(true);
             return f ? f : session_->endStatement();
         }
         case StatementKind::Block:
@@ -506,9 +524,9 @@ Failure Cursor::execute() {
 }
 
 Failure Cursor::checkForUpdateColumns() const {
-    for (const auto& [qualifier, column] : translation_.forUpdateColumns) {
+    for (const auto& [qualifier, column] : translation_->forUpdateColumns) {
         bool found = false;
-        for (const FromTable& t : translation_.fromTables) {
+        for (const FromTable& t : translation_->fromTables) {
             if (!qualifier.empty() && qualifier != t.alias && qualifier != t.name) continue;
             std::string schema = session_->tableSchema(t);
             if (!schema.empty() && sqlite3_table_column_metadata(session_->db(), schema.c_str(), t.name.c_str(),
@@ -524,12 +542,12 @@ Failure Cursor::checkForUpdateColumns() const {
 Failure Cursor::executeQuery() {
     sqlite3_reset(stmt_);
     state_ = QueryState::NotExecuted;
-    if (Failure f = session_->refreshCatalog(translation_)) return f;
-    if (translation_.forUpdate) {
-        if (Failure f = session_->lockTables(translation_.fromTables, translation_.nowait)) return f;
+    if (Failure f = session_->refreshCatalog(*translation_)) return f;
+    if (translation_->forUpdate) {
+        if (Failure f = session_->lockTables(translation_->fromTables, translation_->nowait)) return f;
         lockTransaction_ = session_->transactionNumber();
     }
-    statementObject_ = translation_.usesRowidObject ? session_->tableObjectId(translation_.rowidTable) : 0;
+    statementObject_ = translation_->usesRowidObject ? session_->tableObjectId(translation_->rowidTable) : 0;
     if (rowNumberColumn_ >= 0 && rowObject_ < 0) {
         const char* database = sqlite3_column_database_name(stmt_, rowNumberColumn_);
         const char* table = sqlite3_column_table_name(stmt_, rowNumberColumn_);
@@ -548,22 +566,25 @@ Failure Cursor::executeQuery() {
 Failure Cursor::executeDml() {
     sqlite3* db = session_->db();
     sqlite3_reset(stmt_);
-    statementObject_ = translation_.usesRowidObject ? session_->tableObjectId(translation_.rowidTable) : 0;
+    statementObject_ = translation_->usesRowidObject ? session_->tableObjectId(translation_->rowidTable) : 0;
     if (Failure f = bindAll()) return f;
-    if (Failure f = session_->refreshCatalog(translation_)) return f;
+    if (Failure f = session_->refreshCatalog(*translation_)) return f;
     if (Failure f = session_->beginWork()) return f;
     Failure f;
     if (functionCode_ == OCI7_FT_DELETE) {
         session_->countDelete();
-        std::string schema = session_->tableSchema(translation_.dmlTable);
+        std::string schema = session_->tableSchema(translation_->dmlTable);
         if (!schema.empty() && schema != "temp")
-            f = oci7::execute(db, markDeletedRowsStatement(schema, translation_.dmlTable.name));
+            f = oci7::execute(db, markDeletedRowsStatement(schema, translation_->dmlTable.name));
     }
     if (!f) {
         int rc = sqlite3_step(stmt_);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) f = lastFailure(db);
     }
     sqlite3_reset(stmt_);
+    // The literals were bound in place: after a run, a statement of the session's cache keeps no
+    // pointer to this cursor's text (every run binds all of them anew before it steps).
+    if (!cacheKey_.empty()) sqlite3_clear_bindings(stmt_);
     rpc_ = f ? 0 : static_cast<unsigned long>(sqlite3_changes(db));
     if (!f && functionCode_ == OCI7_FT_INSERT && rpc_ > 0) f = renumberReusedRows();
     if (f) {
@@ -583,7 +604,7 @@ Failure Cursor::renumberReusedRows() {
     if (prepares != mark.prepares) {
         sqlite3_finalize(mark.query);
         mark.query = nullptr;
-        mark.schema = session_->tableSchema(translation_.dmlTable);
+        mark.schema = session_->tableSchema(translation_->dmlTable);
         mark.prepares = prepares;
         mark.known = false;
         if (!mark.schema.empty() && mark.schema != "temp") {
@@ -595,7 +616,7 @@ Failure Cursor::renumberReusedRows() {
         }
     }
     if (!mark.query) return {};
-    const std::string& name = translation_.dmlTable.name;
+    const std::string& name = translation_->dmlTable.name;
     if (!mark.known || mark.transaction != session_->transactionNumber() || mark.deletes != session_->deletes() ||
         sqlite3_get_autocommit(db)) {
         sqlite3_bind_text(mark.query, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
@@ -793,10 +814,10 @@ Failure Cursor::fillRow(unsigned row, bool& truncated) {
 Failure Cursor::fetch(unsigned n, unsigned& delivered) {
     delivered = 0;
     if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
-    if (pending_ || translation_.kind != StatementKind::Query || state_ != QueryState::Open)
+    if (pending_ || translation_->kind != StatementKind::Query || state_ != QueryState::Open)
         return {OCI7_FETCH_OUT_OF_SEQUENCE, "no open query to fetch from"};
     // The locks of FOR UPDATE end with their transaction, and so does the query.
-    if (translation_.forUpdate && session_->transactionNumber() != lockTransaction_) {
+    if (translation_->forUpdate && session_->transactionNumber() != lockTransaction_) {
         state_ = QueryState::Ended;
         return {OCI7_FETCH_OUT_OF_SEQUENCE, "FOR UPDATE query after the end of its transaction"};
     }
@@ -828,7 +849,7 @@ Failure Cursor::executeAndFetch(unsigned n, bool cancel, bool exact, unsigned& d
     if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
     if (pending_)
         if (Failure f = prepare()) return f;
-    if (translation_.kind != StatementKind::Query) return {OCI7_FETCH_OUT_OF_SEQUENCE, "not a query"};
+    if (translation_->kind != StatementKind::Query) return {OCI7_FETCH_OUT_OF_SEQUENCE, "not a query"};
     if (Failure f = execute()) return f;
     Failure f = fetch(n, delivered);
     if (!f && exact && sqlite3_step(stmt_) == SQLITE_ROW) f = {OCI7_EXACT_FETCH_TOO_MANY, "more rows than asked"};
@@ -839,7 +860,7 @@ Failure Cursor::executeAndFetch(unsigned n, bool cancel, bool exact, unsigned& d
 Failure Cursor::readLong(int position, ub1* buf, sb4 bufl, ub4* retl, sb4 offset) {
     if (retl) *retl = 0;
     if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
-    if (translation_.kind != StatementKind::Query || position < 1 || static_cast<size_t>(position) > columns_.size())
+    if (translation_->kind != StatementKind::Query || position < 1 || static_cast<size_t>(position) > columns_.size())
         return {OCI7_NOT_IN_SELECT_LIST, "no select-list item " + std::to_string(position)};
     if (!rowFetched_) return {OCI7_FETCH_OUT_OF_SEQUENCE, "no row fetched"};
     if (!isLongType(columns_[static_cast<size_t>(position) - 1].type.code))

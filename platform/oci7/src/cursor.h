@@ -116,7 +116,10 @@ private:
     std::string sql_;
     bool parsed_ = false;
     bool pending_ = false;  // deferred: translate and prepare at the first execute or describe
-    Translation translation_;
+    // The statement's translation: the cursor's own, or that of the compiled statement it uses.
+    Translation ownTranslation_;
+    bool ownTranslationWritten_ = false;
+    const Translation* translation_ = &ownTranslation_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColumnInfo> columns_;
     std::vector<Define> defines_;
@@ -145,6 +148,9 @@ private:
     // A statement kept by the session's cache, and the literals bound to its parameters.
     std::string cacheKey_;
     std::vector<BoundLiteral> literals_;
+    // The text's shape, and the literals its tokens gave when the shape was not known yet.
+    std::string shape_;
+    std::vector<BoundLiteral> tokenLiterals_;
     std::shared_ptr<CompiledStatement> compiled_;
 };
 

@@ -22,7 +22,7 @@ int daysInMonth(int y, int m) {
 
 // Reads exactly `digits` decimal digits (fewer when the text ends or a non-digit follows,
 // but at least one).
-bool readNumber(const std::string& s, size_t& pos, int maxDigits, int& value) {
+bool readNumber(std::string_view s, size_t& pos, int maxDigits, int& value) {
     size_t start = pos;
     value = 0;
     while (pos < s.size() && pos - start < static_cast<size_t>(maxDigits) &&
@@ -33,7 +33,7 @@ bool readNumber(const std::string& s, size_t& pos, int maxDigits, int& value) {
     return pos > start;
 }
 
-bool matchUpper(const std::string& s, size_t pos, const char* word) {
+bool matchUpper(std::string_view s, size_t pos, const char* word) {
     for (size_t i = 0; word[i]; ++i) {
         if (pos + i >= s.size() || std::toupper(static_cast<unsigned char>(s[pos + i])) != word[i]) return false;
     }
@@ -140,87 +140,146 @@ bool decodeDate(const unsigned char in[7], DateFields& out) {
     return true;
 }
 
-bool parseDateWithFormat(const std::string& text, const std::string& format, DateFields& out) {
+void readDateFormat(const std::string& format, DateFormat& out) {
+    using E = DateFormat::Element;
+    out.text = format;
+    out.elements.clear();
+    out.known = true;
+    size_t f = 0;
+    while (f < format.size()) {
+        if (matchUpper(format, f, "YYYY")) {
+            out.elements.push_back(E::Year4);
+            f += 4;
+        } else if (matchUpper(format, f, "YY") || matchUpper(format, f, "RR")) {
+            out.elements.push_back(matchUpper(format, f, "RR") ? E::RoundYear2 : E::Year2);
+            f += 2;
+        } else if (matchUpper(format, f, "MONTH") || matchUpper(format, f, "MON")) {
+            bool full = matchUpper(format, f, "MONTH");
+            out.elements.push_back(full ? E::MonthName : E::MonthAbbreviation);
+            f += full ? 5 : 3;
+        } else if (matchUpper(format, f, "MM")) {
+            out.elements.push_back(E::Month);
+            f += 2;
+        } else if (matchUpper(format, f, "MI")) {
+            out.elements.push_back(E::Minute);
+            f += 2;
+        } else if (matchUpper(format, f, "DD")) {
+            out.elements.push_back(E::Day);
+            f += 2;
+        } else if (matchUpper(format, f, "HH24")) {
+            out.elements.push_back(E::Hour24);
+            f += 4;
+        } else if (matchUpper(format, f, "HH12") || matchUpper(format, f, "HH")) {
+            out.elements.push_back(E::Hour12);
+            f += matchUpper(format, f, "HH12") ? 4 : 2;
+        } else if (matchUpper(format, f, "SS")) {
+            out.elements.push_back(E::Second);
+            f += 2;
+        } else if (matchUpper(format, f, "AM") || matchUpper(format, f, "PM")) {
+            out.elements.push_back(E::Meridian);
+            f += 2;
+        } else if (std::isalnum(static_cast<unsigned char>(format[f]))) {
+            out.known = false;  // a format element this server does not know: no text matches
+            return;
+        } else {
+            out.elements.push_back(E::Separator);
+            ++f;
+        }
+    }
+}
+
+namespace {
+
+// The field that a two-digit element other than a year or a 12-hour clock's hour reads.
+int DateFields::*twoDigitField(DateFormat::Element element) {
+    switch (element) {
+        case DateFormat::Element::Month: return &DateFields::month;
+        case DateFormat::Element::Minute: return &DateFields::minute;
+        case DateFormat::Element::Day: return &DateFields::day;
+        case DateFormat::Element::Hour24: return &DateFields::hour;
+        default: return &DateFields::second;
+    }
+}
+
+}  // namespace
+
+bool parseDateWithFormat(std::string_view text, const DateFormat& format, DateFields& out) {
+    using E = DateFormat::Element;
     DateFields d;
     bool pm = false;
     bool twelveHour = false;
     size_t t = 0;
-    size_t f = 0;
     auto skipSpaces = [&]() {
         while (t < text.size() && text[t] == ' ') ++t;
     };
-    while (f < format.size()) {
+    for (E element : format.elements) {
         int v = 0;
-        if (matchUpper(format, f, "YYYY")) {
-            if (!readNumber(text, t, 4, v)) return false;
-            d.year = v;
-            f += 4;
-        } else if (matchUpper(format, f, "YY") || matchUpper(format, f, "RR")) {
-            if (!readNumber(text, t, 2, v)) return false;
-            d.year = (matchUpper(format, f, "RR") && v >= 50 ? 1900 : 2000) + v;
-            f += 2;
-        } else if (matchUpper(format, f, "MONTH") || matchUpper(format, f, "MON")) {
-            bool full = matchUpper(format, f, "MONTH");
-            bool found = false;
-            for (int m = 0; m < 12 && !found; ++m) {
-                size_t len = full ? wordLength(kMonthNames[m]) : 3;
-                std::string name(kMonthNames[m], len);
-                if (matchUpper(text, t, name.c_str())) {
-                    d.month = m + 1;
-                    t += len;
-                    found = true;
+        switch (element) {
+            case E::Year4:
+                if (!readNumber(text, t, 4, v)) return false;
+                d.year = v;
+                break;
+            case E::Year2:
+            case E::RoundYear2:
+                if (!readNumber(text, t, 2, v)) return false;
+                d.year = (element == E::RoundYear2 && v >= 50 ? 1900 : 2000) + v;
+                break;
+            case E::MonthName:
+            case E::MonthAbbreviation: {
+                bool full = element == E::MonthName;
+                bool found = false;
+                for (int m = 0; m < 12 && !found; ++m) {
+                    size_t len = full ? wordLength(kMonthNames[m]) : 3;
+                    std::string name(kMonthNames[m], len);
+                    if (matchUpper(text, t, name.c_str())) {
+                        d.month = m + 1;
+                        t += len;
+                        found = true;
+                    }
                 }
+                if (!found) return false;
+                break;
             }
-            if (!found) return false;
-            f += full ? 5 : 3;
-        } else if (matchUpper(format, f, "MM")) {
-            if (!readNumber(text, t, 2, v)) return false;
-            d.month = v;
-            f += 2;
-        } else if (matchUpper(format, f, "MI")) {
-            if (!readNumber(text, t, 2, v)) return false;
-            d.minute = v;
-            f += 2;
-        } else if (matchUpper(format, f, "DD")) {
-            if (!readNumber(text, t, 2, v)) return false;
-            d.day = v;
-            f += 2;
-        } else if (matchUpper(format, f, "HH24")) {
-            if (!readNumber(text, t, 2, v)) return false;
-            d.hour = v;
-            f += 4;
-        } else if (matchUpper(format, f, "HH12") || matchUpper(format, f, "HH")) {
-            if (!readNumber(text, t, 2, v) || v < 1 || v > 12) return false;
-            d.hour = v % 12;
-            twelveHour = true;
-            f += matchUpper(format, f, "HH12") ? 4 : 2;
-        } else if (matchUpper(format, f, "SS")) {
-            if (!readNumber(text, t, 2, v)) return false;
-            d.second = v;
-            f += 2;
-        } else if (matchUpper(format, f, "AM") || matchUpper(format, f, "PM")) {
-            if (matchUpper(text, t, "PM")) {
-                pm = true;
-            } else if (!matchUpper(text, t, "AM")) {
-                return false;
-            }
-            t += 2;
-            f += 2;
-        } else if (std::isalnum(static_cast<unsigned char>(format[f]))) {
-            return false;  // a format element this server does not know
-        } else {
-            // Separators match any run of punctuation or blanks in the text.
-            ++f;
-            skipSpaces();
-            if (t < text.size() && !std::isalnum(static_cast<unsigned char>(text[t]))) ++t;
-            skipSpaces();
+            case E::Month:
+            case E::Minute:
+            case E::Day:
+            case E::Hour24:
+            case E::Second:
+                if (!readNumber(text, t, 2, v)) return false;
+                d.*twoDigitField(element) = v;
+                break;
+            case E::Hour12:
+                if (!readNumber(text, t, 2, v) || v < 1 || v > 12) return false;
+                d.hour = v % 12;
+                twelveHour = true;
+                break;
+            case E::Meridian:
+                if (matchUpper(text, t, "PM")) {
+                    pm = true;
+                } else if (!matchUpper(text, t, "AM")) {
+                    return false;
+                }
+                t += 2;
+                break;
+            case E::Separator:
+                // Separators match any run of punctuation or blanks in the text.
+                skipSpaces();
+                if (t < text.size() && !std::isalnum(static_cast<unsigned char>(text[t]))) ++t;
+                skipSpaces();
+                break;
         }
     }
-    if (t != text.size()) return false;
+    if (!format.known || t != text.size()) return false;
     if (twelveHour && pm) d.hour += 12;
     if (!validDate(d)) return false;
     out = d;
     return true;
+}
+
+bool parseDateWithFormat(const std::string& text, const std::string& format, DateFields& out) {
+    DateFormat read;
+    readDateFormat(format, read);
+    return parseDateWithFormat(text, read, out);
 }
 
 std::string formatDateWithFormat(const DateFields& d, const std::string& format) {

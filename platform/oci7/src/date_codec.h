@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace oci7 {
 
@@ -34,6 +36,18 @@ bool decodeDate(const unsigned char in[7], DateFields& out);
 // Reads text by a date format (YYYY YY MM MON MONTH DD HH24 HH HH12 MI SS AM PM and separators);
 // false when the text does not match.
 bool parseDateWithFormat(const std::string& text, const std::string& format, DateFields& out);
+// The same with the format read once, for reading many texts by it.
+struct DateFormat {
+    enum class Element {
+        Year4, Year2, RoundYear2, MonthName, MonthAbbreviation, Month, Minute, Day, Hour24, Hour12, Second, Meridian,
+        Separator
+    };
+    std::string text;  // the format as written
+    std::vector<Element> elements;
+    bool known = true;  // false: it holds an element this server does not know, and no text matches
+};
+void readDateFormat(const std::string& format, DateFormat& out);
+bool parseDateWithFormat(std::string_view text, const DateFormat& format, DateFields& out);
 // Writes a date by such a format.
 std::string formatDateWithFormat(const DateFields& d, const std::string& format);
 

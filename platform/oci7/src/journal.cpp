@@ -1,12 +1,16 @@
 #include "journal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 
 #include "oci7_test.h"
 #include "tokenizer.h"
@@ -27,9 +31,19 @@ struct JournalState {
     };
     std::deque<Injection> injections;
     std::map<std::string, unsigned long> counts;
+    // The counter of each call name as the calls pass it (their own constant texts), so that
+    // counting a call compares no text.
+    std::unordered_map<const char*, unsigned long*> countersByName;
     unsigned long opinitCount = 0;
     std::set<unsigned> dead;
+    std::atomic<bool> anyDead{false};
 };
+
+unsigned long& counter(JournalState& s, const char* call) {
+    unsigned long*& known = s.countersByName[call];
+    if (!known) known = &s.counts[call];
+    return *known;
+}
 
 JournalState& state() {
     static JournalState* s = new JournalState();  // lives to the end of the process
@@ -66,11 +80,17 @@ size_t hideValue(const std::vector<Token>& t, size_t i, std::vector<Replacement>
 bool mayHoldPassword(const std::string& sql) {
     static const char kWord[] = "IDENTIFIED";
     const size_t n = sizeof kWord - 1;
-    for (size_t i = 0; i + n <= sql.size(); ++i) {
-        if ((sql[i] | 0x20) != 'i') continue;
-        size_t k = 1;
-        while (k < n && std::toupper(static_cast<unsigned char>(sql[i + k])) == kWord[k]) ++k;
-        if (k == n) return true;
+    if (sql.size() < n) return false;
+    const char* const last = sql.data() + sql.size() - n;
+    // Only 'i' and 'I' upper-case to 'I': the text is searched for them, not read byte by byte.
+    for (char first : {'I', 'i'}) {
+        for (const char* p = sql.data(); p <= last; ++p) {
+            p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(last - p) + 1));
+            if (!p) break;
+            size_t k = 1;
+            while (k < n && std::toupper(static_cast<unsigned char>(p[k])) == kWord[k]) ++k;
+            if (k == n) return true;
+        }
     }
     return false;
 }
@@ -105,7 +125,7 @@ std::string maskedStatement(const std::string& sql, int nesting) {
 
 std::string journalStatement(const std::string& sql) { return maskedStatement(sql, 0); }
 
-void journalAdd(unsigned session, const std::string& user, const char* call, const std::string& text, int rc,
+void journalAdd(unsigned session, const std::string& user, const char* call, std::string text, int rc,
                 unsigned long rpc) {
     JournalState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -114,7 +134,7 @@ void journalAdd(unsigned session, const std::string& user, const char* call, con
     e.session = session;
     e.user = user;
     e.call = call;
-    e.text = text;
+    e.text = std::move(text);
     e.rc = rc;
     e.rpc = rpc;
     s.entries.push_back(std::move(e));
@@ -124,7 +144,7 @@ void journalAdd(unsigned session, const std::string& user, const char* call, con
 int beginCall(const char* call) {
     JournalState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    ++s.counts[call];
+    ++counter(s, call);
     for (auto it = s.injections.begin(); it != s.injections.end(); ++it) {
         if (!it->call.empty() && it->call != call) continue;
         if (it->skip > 0) {
@@ -142,11 +162,12 @@ void countOpinit() {
     JournalState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.opinitCount;
-    ++s.counts["opinit"];
+    ++counter(s, "opinit");
 }
 
 bool sessionMarkedDead(unsigned session) {
     JournalState& s = state();
+    if (!s.anyDead.load()) return false;
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.dead.count(session) != 0;
 }
@@ -212,6 +233,7 @@ void resetCounters() {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.counts.clear();
+    s.countersByName.clear();
     s.opinitCount = 0;
 }
 
@@ -219,6 +241,7 @@ void markSessionDead(unsigned session) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.dead.insert(session);
+    s.anyDead.store(true);
 }
 
 }  // namespace oci7test

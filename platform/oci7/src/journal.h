@@ -11,10 +11,11 @@ namespace oci7 {
 std::string journalStatement(const std::string& sql);
 
 // Records one call. Never pass a password here.
-void journalAdd(unsigned session, const std::string& user, const char* call, const std::string& text, int rc,
+void journalAdd(unsigned session, const std::string& user, const char* call, std::string text, int rc,
                 unsigned long rpc);
 
-// Counts a call; returns the error number injected for it, or 0.
+// Counts a call, named by a text that lives as long as the process; returns the error number
+// injected for it, or 0.
 int beginCall(const char* call);
 
 void countOpinit();

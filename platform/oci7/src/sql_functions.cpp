@@ -29,14 +29,26 @@ bool anyNull(int argc, sqlite3_value** argv) {
     return false;
 }
 
+std::string_view textView(sqlite3_value* v) {
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
+             : std::string_view();
+}
+
 void toDate(sqlite3_context* c, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) return sqlite3_result_null(c);
-    std::string text = textOf(argv[0]);
+    std::string_view text = textView(argv[0]);
     DateFields d;
-    if (argc == 1 && parseStoredDate(text.data(), text.size(), d)) return resultText(c, formatStoredDate(d));
-    std::string format = argc > 1 ? textOf(argv[1]) : kDefaultDateFormat;
-    if (!parseDateWithFormat(text, format, d)) return sqlite3_result_error(c, "ORA-01861: literal does not match format string", -1);
-    resultText(c, formatStoredDate(d));
+    char stored[kStoredDateSize];
+    if (argc == 1 && parseStoredDate(text.data(), text.size(), d))
+        return sqlite3_result_text(c, stored, static_cast<int>(formatStoredDateInto(d, stored)), SQLITE_TRANSIENT);
+    // Rows written one by one give the same format again and again: it is read once.
+    thread_local DateFormat format;
+    std::string_view written = argc > 1 ? textView(argv[1]) : std::string_view(kDefaultDateFormat);
+    if (format.text != written) readDateFormat(std::string(written), format);
+    if (!parseDateWithFormat(text, format, d))
+        return sqlite3_result_error(c, "ORA-01861: literal does not match format string", -1);
+    sqlite3_result_text(c, stored, static_cast<int>(formatStoredDateInto(d, stored)), SQLITE_TRANSIENT);
 }
 
 void resultError(sqlite3_context* c, int code) {

@@ -20,13 +20,21 @@ namespace oci7 {
 struct BoundLiteral {
     bool isText = false;
     std::string value;
+    bool operator==(const BoundLiteral& other) const { return isText == other.isText && value == other.value; }
 };
 
 // Whether a statement can be kept compiled, with its key and its literals: INSERT, UPDATE and
 // DELETE without queries, casts or ROWID.
 bool cacheKey(const std::vector<Token>& tokens, std::string& key, std::vector<BoundLiteral>& literals);
 
-// Binds a literal to parameter `index` of a statement as the server reads that literal.
+// A statement's shape, found without tokenizing it: its text with every literal that cacheKey
+// takes out replaced by a mark, and those literals in order. Texts of one shape differ only in
+// those literals, so they have one key. False for a text the quick scan does not read (comments,
+// an unterminated literal or quoted name, the mark's byte): it takes the tokenizer's way.
+bool literalShape(const std::string& sql, std::string& shape, std::vector<BoundLiteral>& literals);
+
+// Binds a literal to parameter `index` of a statement as the server reads that literal; a text is
+// bound in place, so it must stay until the statement is reset and its bindings cleared.
 void bindLiteral(sqlite3_stmt* stmt, int index, const BoundLiteral& literal);
 
 // What a statement of an INSERT needs to keep its row numbers new (cursor.cpp).
@@ -51,15 +59,26 @@ struct CompiledStatement {
     ~CompiledStatement() { sqlite3_finalize(stmt); }
 };
 
+// What the tokens of a shape's texts tell: the key, and the function code.
+struct StatementShape {
+    std::string key;
+    int functionCode = 0;
+};
+
 class StatementCache {
 public:
     std::shared_ptr<CompiledStatement> find(const std::string& key) const;
     void add(const std::string& key, std::shared_ptr<CompiledStatement> statement);
-    // DDL may change what any statement means.
+    // DDL may change what any statement means; what a shape's tokens tell stays.
     void clear() { entries_.clear(); }
+
+    // A shape whose key was found from its tokens before; null when none was.
+    const StatementShape* findShape(const std::string& shape) const;
+    void addShape(const std::string& shape, StatementShape known);
 
 private:
     std::unordered_map<std::string, std::shared_ptr<CompiledStatement>> entries_;
+    std::unordered_map<std::string, StatementShape> shapes_;
 };
 
 }  // namespace oci7

@@ -34,6 +34,24 @@ struct Token {
 // runs to the end, any other character is a symbol of its own.
 Failure tokenize(const std::string& sql, std::vector<Token>& out, bool lenient = false);
 
+// The pieces of the tokenizer's reading, for scanners that must find the same tokens.
+// Letters as the server reads names: ASCII ones, and every byte above 0x7f.
+inline bool isNameStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+inline bool isNameChar(unsigned char c) {
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#';
+}
+// Whether a number starts at sql[i].
+bool startsNumber(const std::string& sql, size_t i);
+// Where the number starting at sql[i] ends.
+size_t numberEnd(const std::string& sql, size_t i);
+// Where the string literal whose quote is sql[i] ends (after its closing quote, or at the end of
+// the text when it is not closed), with its value ('' undone).
+size_t stringLiteralEnd(const std::string& sql, size_t i, std::string& value, bool& closed);
+// The two-character symbol at sql[i] as written, or null.
+const char* twoCharSymbol(const std::string& sql, size_t i);
+
 // The text of a token as SQLite reads it (names quoted, literals quoted with '' doubled).
 std::string sqliteText(const Token& t);
 
