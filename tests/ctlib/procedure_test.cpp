@@ -407,6 +407,17 @@ TEST_F(ProcedureTest, OwnersAndDatabasesAreResolvedAsTheServerDoes) {
   messages();
   EXPECT_EQ(rpc("otherdb..inside", {}).rows(0), (std::vector<Row>{Row{"42", "otherdb"}}));
   EXPECT_EQ(ctlibtest::currentDatabase(conn_), "appdb");
+  // Cancelled in the middle of its rows, it comes back too, and the statements run after it are
+  // the current database's.
+  ASSERT_EQ(ct_command(cmd_, CS_RPC_CMD, const_cast<char*>("otherdb..inside"), CS_NULLTERM, CS_UNUSED), CS_SUCCEED);
+  ASSERT_EQ(ct_send(cmd_), CS_SUCCEED);
+  CS_INT type = 0;
+  ASSERT_EQ(ct_results(cmd_, &type), CS_SUCCEED);
+  ASSERT_EQ(type, CS_ROW_RESULT);
+  ASSERT_EQ(ct_cancel(nullptr, cmd_, CS_CANCEL_ALL), CS_SUCCEED);
+  EXPECT_EQ(ctlibtest::currentDatabase(conn_), "appdb");
+  EXPECT_EQ(scalar(cmd_, "select count(*) from t"), std::string("3"));
+  EXPECT_EQ(rpc("otherdb..inside", {}).rows(0), (std::vector<Row>{Row{"42", "otherdb"}}));
   EXPECT_EQ(messageNumbers(), std::vector<CS_INT>{});
 }
 

@@ -28,6 +28,22 @@
  * has been read or cancelled. CS_ROW_COUNT is the count of the last CS_CMD_SUCCEED, CS_CMD_DONE
  * or CS_CMD_FAIL returned since ct_command (rows affected, rows returned, or -1).
  *
+ * Stored procedures: CREATE PROCEDURE [owner.]name[;n] [(]@p type [= default] [OUTPUT|OUT], ...[)]
+ * [WITH RECOMPILE] AS body takes the rest of its batch as the body (';' does not end it) and is
+ * kept in the catalog (sysobjects 'P', syscolumns for the parameters, syscomments for the text).
+ * A body runs this subset of Transact-SQL, each statement ending at ';' or where the next begins:
+ *   SELECT ...                        a result set (the parameters and variables as values)
+ *   INSERT, UPDATE, DELETE, other SQL no result; an error ends the statement and the body goes on
+ *   SELECT @v = expr [, ...] [FROM ...]  assigns from each row (the last stays); SET @v = expr
+ *   DECLARE @v type [, ...]           variables, NULL at first
+ *   RETURN [expr]                     the status (0 without one) and the end of the body
+ *   RAISERROR number ['text' | @v] [, args]  an error message, severity 16 (%1!, %2!: the args)
+ *   PRINT 'text' | @v [, args]        an informational message, number 0, severity 10
+ * Anything else (IF, WHILE, BEGIN ... END, EXEC, USE) is refused when the procedure is made (102).
+ * Messages of a body name the procedure (CS_SERVERMSG.proc) and the line in its text. EXEC in a
+ * batch and CS_RPC_CMD (ct_command) call procedures; the test interface adds procedures written in
+ * C++ for what the subset cannot express (ctlib_test.h).
+ *
  * Misuse is answered with CS_FAIL and a client message of severity CS_SV_API_FAIL, never a
  * crash: ct_results while rows are unfetched or on an idle command, ct_fetch/ct_describe/
  * ct_res_info(CS_NUMDATA)/ct_bind outside a row result, ct_command while results are pending,

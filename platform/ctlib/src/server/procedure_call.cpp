@@ -80,7 +80,9 @@ ProcedureCall::ProcedureCall(Session& session, const std::string& name, const st
   runAhead();
 }
 
-ProcedureCall::~ProcedureCall() { leaveDatabase(); }
+// Its results go before the connection goes back to its database: none may be left on the
+// handle of the procedure's.
+ProcedureCall::~ProcedureCall() { cancelAll(); }
 
 void ProcedureCall::fail(CS_INT number, const std::string& text) {
   message(number, 16, text, 1);
