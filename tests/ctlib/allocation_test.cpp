@@ -10,6 +10,11 @@
 namespace ctlibtests {
 namespace {
 
+// A sweep over the n-th allocation starts with a run where none fails (n 0): a first use allocates
+// more than the next ones (a call counter's entry). It ends after this many numbers in a row that
+// were not reached.
+const unsigned kUnreachedToEnd = 3;
+
 // What a call gives when it answers, but not what the sequence expects.
 const CS_RETCODE kWrongAnswer = -1;
 
@@ -29,6 +34,7 @@ class AllocationTest : public CtlibTest {
     ASSERT_EQ(run(cmd, "use appdb").lastRc, CS_END_RESULTS);
     ASSERT_EQ(run(cmd, "create table t (n int, s varchar(20))").lastRc, CS_END_RESULTS);
     ASSERT_EQ(run(cmd, "insert into t values (1, 'one')").lastRc, CS_END_RESULTS);
+    ASSERT_EQ(run(cmd, "create procedure p @a int as select n, s from t where n = @a").lastRc, CS_END_RESULTS);
     ASSERT_EQ(ct_cmd_drop(cmd), CS_SUCCEED);
     ASSERT_EQ(ct_close(setup, CS_UNUSED), CS_SUCCEED);
     ASSERT_EQ(ct_con_drop(setup), CS_SUCCEED);
@@ -38,13 +44,13 @@ class AllocationTest : public CtlibTest {
   // failed for memory, `recover` must bring the handles back to work; then they are all dropped.
   void sweep(const std::function<std::vector<Call>()>& calls, const std::function<void()>& recover) {
     unsigned long failures = 0;
-    bool allocationsLeft = true;
-    for (unsigned long n = 1; allocationsLeft; ++n) {
+    unsigned unreached = 0;
+    for (unsigned long n = 0; unreached < kUnreachedToEnd; ++n) {
       ctx = nullptr;
       conn = nullptr;
       cmd = nullptr;
       std::vector<Call> sequence = calls();
-      inbox.take();
+      contextMessages.take();
       size_t k = 0;
       CS_RETCODE rc = CS_SUCCEED;
       failAllocation(n);
@@ -52,18 +58,24 @@ class AllocationTest : public CtlibTest {
         rc = sequence[k].run();
         if (rc != sequence[k].expected) break;
       }
-      allocationsLeft = stopFailingAllocations();
+      const bool failed = stopFailingAllocations();
+      unreached = failed ? 0 : unreached + 1;
       if (k < sequence.size()) {
         ++failures;
-        ASSERT_TRUE(allocationsLeft) << sequence[k].name << " gave " << rc << " with memory to spare";
+        ASSERT_TRUE(failed) << sequence[k].name << " gave " << rc << " with memory to spare";
         EXPECT_EQ(rc, CS_FAIL) << "allocation " << n << " in " << sequence[k].name;
         // Told once the callbacks are in place (the failing allocation may also be the callback's own).
-        std::vector<Message> told = inbox.take();
+        std::vector<Message> told = contextMessages.take();
         if (clientCallbackSet) {
           EXPECT_FALSE(told.empty()) << "allocation " << n << " in " << sequence[k].name;
         }
         if (!told.empty()) {
-          EXPECT_EQ(told.back().text, std::string(sequence[k].name) + "(): out of memory") << "allocation " << n;
+          const std::string& text = told.back().text;
+          if (std::strchr(sequence[k].name, ' ') == nullptr) {
+            EXPECT_EQ(text, std::string(sequence[k].name) + "(): out of memory") << "allocation " << n;
+          } else {
+            EXPECT_EQ(text.substr(text.find('(')), "(): out of memory") << "allocation " << n << " in " << sequence[k].name;
+          }
           EXPECT_EQ(told.back().severity, CS_SV_RESOURCE_FAIL);
         }
         if (ctx != nullptr) recover();
@@ -81,7 +93,7 @@ class AllocationTest : public CtlibTest {
         {"cs_ctx_alloc", CS_SUCCEED, [this] { return cs_ctx_alloc(CS_VERSION_100, &ctx); }},
         {"cs_config", CS_SUCCEED,
          [this] {
-           Inbox* mine = &inbox;
+           Inbox* mine = &contextMessages;
            return cs_config(ctx, CS_SET, CS_USERDATA, &mine, sizeof mine, nullptr);
          }},
         {"cs_config", CS_SUCCEED,
@@ -124,6 +136,31 @@ class AllocationTest : public CtlibTest {
             }};
   }
 
+  // Reads every result of the command sent, rows through a bound first column, up to
+  // CS_END_RESULTS: kWrongAnswer unless the row results held `rows` rows.
+  Call drainCall(int rows) {
+    return {"ct_results ct_bind ct_fetch", CS_END_RESULTS, [this, rows] {
+              CS_INT type = 0;
+              CS_RETCODE rc;
+              int read = 0;
+              while ((rc = ct_results(cmd, &type)) == CS_SUCCEED) {
+                const bool counted = type == CS_ROW_RESULT || type == CS_CURSOR_RESULT;
+                if (!counted && type != CS_PARAM_RESULT && type != CS_STATUS_RESULT) continue;
+                CS_DATAFMT format = makeFormat(CS_CHAR_TYPE, sizeof text, 1, CS_FMT_NULLTERM);
+                if ((rc = ct_bind(cmd, 1, &format, text, &length, &indicator)) != CS_SUCCEED) return rc;
+                while ((rc = ct_fetch(cmd, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr)) == CS_SUCCEED) read += counted;
+                if (rc != CS_END_DATA) return rc;
+              }
+              return rc == CS_END_RESULTS && read != rows ? kWrongAnswer : rc;
+            }};
+  }
+  Call cursorCall(CS_INT type, const char* name, const char* text, CS_INT option) {
+    return {"ct_cursor", CS_SUCCEED, [this, type, name, text, option] {
+              return ct_cursor(cmd, type, const_cast<char*>(name), name != nullptr ? CS_NULLTERM : CS_UNUSED,
+                               const_cast<char*>(text), text != nullptr ? CS_NULLTERM : CS_UNUSED, option);
+            }};
+  }
+
   // Cancels what the command has pending and shows the connection answers again.
   void recoverConnection() {
     if (conn == nullptr) return;
@@ -138,12 +175,14 @@ class AllocationTest : public CtlibTest {
   }
 
   void dropAll(unsigned long n) {
+    // Closing first: a cursor left declared goes with the session.
+    if (conn != nullptr) {
+      EXPECT_EQ(ct_close(conn, CS_FORCE_CLOSE), CS_SUCCEED) << "allocation " << n;
+    }
     if (cmd != nullptr) {
-      ct_cancel(nullptr, cmd, CS_CANCEL_ALL);
       EXPECT_EQ(ct_cmd_drop(cmd), CS_SUCCEED) << "allocation " << n;
     }
     if (conn != nullptr) {
-      EXPECT_EQ(ct_close(conn, CS_FORCE_CLOSE), CS_SUCCEED) << "allocation " << n;
       EXPECT_EQ(ct_con_drop(conn), CS_SUCCEED) << "allocation " << n;
     }
     if (ctx != nullptr) {
@@ -156,7 +195,7 @@ class AllocationTest : public CtlibTest {
   CS_CONTEXT* ctx = nullptr;
   CS_CONNECTION* conn = nullptr;
   CS_COMMAND* cmd = nullptr;
-  Inbox inbox;
+  Inbox contextMessages;  // what the sweep's own context hears
   bool clientCallbackSet = false;
   CS_INT number = 0;
   char text[21] = {};
@@ -226,6 +265,147 @@ TEST_F(AllocationTest, ConnectSendResultsFetch) {
       });
   ctlibtest::QueryResult left = ctlibtest::query(kServer, "appdb", "SELECT n FROM t");
   ASSERT_EQ(left.rows.size(), 1u);
+}
+
+TEST_F(AllocationTest, CursorAndRpc) {
+  sweep(
+      [this] {
+        std::vector<Call> calls = connectCalls();
+        std::vector<Call> rest = {
+            commandCall("use appdb"),
+            sendCall(),
+            drainCall(0),
+            cursorCall(CS_CURSOR_DECLARE, "c", "select s from t order by n", CS_READ_ONLY),
+            cursorCall(CS_CURSOR_ROWS, nullptr, nullptr, 1),
+            cursorCall(CS_CURSOR_OPEN, nullptr, nullptr, CS_UNUSED),
+            sendCall(),
+            drainCall(1),
+            cursorCall(CS_CURSOR_CLOSE, nullptr, nullptr, CS_DEALLOC),
+            sendCall(),
+            drainCall(0),
+            {"ct_command", CS_SUCCEED,
+             [this] { return ct_command(cmd, CS_RPC_CMD, const_cast<char*>("p"), CS_NULLTERM, CS_UNUSED); }},
+            {"ct_param", CS_SUCCEED,
+             [this] {
+               CS_DATAFMT format = makeFormat(CS_INT_TYPE, sizeof number);
+               std::strcpy(format.name, "@a");
+               format.namelen = 2;
+               format.status = CS_INPUTVALUE;
+               number = 1;
+               return ct_param(cmd, &format, &number, sizeof number, 0);
+             }},
+            sendCall(),
+            drainCall(1),
+        };
+        calls.insert(calls.end(), rest.begin(), rest.end());
+        return calls;
+      },
+      [this] { recoverConnection(); });
+}
+
+// One call with its n-th allocation failing, for n = 1, 2, ... until it needs no more: each time
+// on a fresh command of an open connection in appdb, after `prepare`; `afterFailure` checks what
+// a failure left.
+class FailedCallTest : public AllocationTest {
+ protected:
+  void failEach(const char* name, const std::function<void()>& prepare, const std::function<CS_RETCODE()>& call,
+                const std::function<void()>& afterFailure) {
+    CS_CONNECTION* connection = connect();
+    ASSERT_NE(connection, nullptr);
+    conn = connection;
+    unsigned long failures = 0;
+    unsigned unreached = 0;
+    for (unsigned long n = 0; unreached < kUnreachedToEnd; ++n) {
+      cmd = command(conn);
+      ASSERT_EQ(run(cmd, "use appdb").lastRc, CS_END_RESULTS);
+      prepare();
+      failAllocation(n);
+      CS_RETCODE rc = call();
+      const bool failed = stopFailingAllocations();
+      unreached = failed ? 0 : unreached + 1;
+      if (rc == CS_FAIL) {
+        ASSERT_TRUE(failed);
+        std::vector<Message> told = inbox(conn).take();
+        ASSERT_FALSE(told.empty());
+        ASSERT_EQ(told.back().text, std::string(name) + "(): out of memory") << "allocation " << n;
+        ++failures;
+        afterFailure();
+      }
+      ct_cancel(nullptr, cmd, CS_CANCEL_ALL);
+      ASSERT_EQ(ct_close(conn, CS_FORCE_CLOSE), CS_SUCCEED);
+      ASSERT_EQ(ct_cmd_drop(cmd), CS_SUCCEED);
+      ASSERT_EQ(ct_connect(conn, const_cast<char*>(kServer), CS_NULLTERM), CS_SUCCEED);
+      inbox(conn).take();
+    }
+    EXPECT_GT(failures, 0u);
+  }
+
+  void initiateRpc() {
+    ASSERT_EQ(ct_command(cmd, CS_RPC_CMD, const_cast<char*>("p"), CS_NULLTERM, CS_UNUSED), CS_SUCCEED);
+    CS_DATAFMT format = makeFormat(CS_INT_TYPE, sizeof number);
+    std::strcpy(format.name, "@a");
+    format.namelen = 2;
+    format.status = CS_INPUTVALUE;
+    number = 1;
+    ASSERT_EQ(ct_param(cmd, &format, &number, sizeof number, 0), CS_SUCCEED);
+  }
+};
+
+TEST_F(FailedCallTest, AnRpcWhoseSendRanOutOfMemoryIsSentAgainWithItsParameters) {
+  failEach("ct_send", [this] { initiateRpc(); }, [this] { return ct_send(cmd); },
+           [this] {
+             ASSERT_EQ(ct_send(cmd), CS_SUCCEED);
+             EXPECT_EQ(walk(cmd).rows(0), (std::vector<Row>{Row{"1", "one"}}));
+           });
+}
+
+TEST_F(FailedCallTest, AResultReachedByAFailedCtResultsCanBeBoundAndRead) {
+  failEach(
+      "ct_results",
+      [this] {
+        ASSERT_EQ(ct_command(cmd, CS_LANG_CMD, const_cast<char*>("select s, n from t"), CS_NULLTERM, CS_UNUSED),
+                  CS_SUCCEED);
+        ASSERT_EQ(ct_send(cmd), CS_SUCCEED);
+      },
+      [this] {
+        CS_INT type = 0;
+        return ct_results(cmd, &type);
+      },
+      [this] {
+        // Either the result was reached, or the next ct_results reaches it.
+        CS_INT type = 0;
+        if (ct_results(cmd, &type) == CS_SUCCEED) {
+          ASSERT_EQ(type, CS_ROW_RESULT);
+        }
+        CS_DATAFMT format = makeFormat(CS_INT_TYPE, sizeof number);
+        ASSERT_EQ(ct_bind(cmd, 2, &format, &number, nullptr, nullptr), CS_SUCCEED);
+        ASSERT_EQ(ct_fetch(cmd, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_SUCCEED);
+        EXPECT_EQ(number, 1);
+      });
+}
+
+TEST_F(FailedCallTest, ARequestOnACursorsRowThatRanOutOfMemoryLeavesItsRowsToRead) {
+  failEach(
+      "ct_cursor",
+      [this] {
+        ASSERT_EQ(ct_cursor(cmd, CS_CURSOR_DECLARE, const_cast<char*>("c"), CS_NULLTERM,
+                            const_cast<char*>("select s from t"), CS_NULLTERM, CS_FOR_UPDATE),
+                  CS_SUCCEED);
+        ASSERT_EQ(ct_cursor(cmd, CS_CURSOR_OPEN, nullptr, CS_UNUSED, nullptr, CS_UNUSED, CS_UNUSED), CS_SUCCEED);
+        ASSERT_EQ(ct_send(cmd), CS_SUCCEED);
+        CS_INT type = 0;
+        while (ct_results(cmd, &type) == CS_SUCCEED && type != CS_CURSOR_RESULT) {
+        }
+        ASSERT_EQ(type, CS_CURSOR_RESULT);
+        CS_DATAFMT format = makeFormat(CS_CHAR_TYPE, sizeof text, 1, CS_FMT_NULLTERM);
+        ASSERT_EQ(ct_bind(cmd, 1, &format, text, &length, &indicator), CS_SUCCEED);
+        ASSERT_EQ(ct_fetch(cmd, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_SUCCEED);
+      },
+      [this] {
+        return ct_cursor(cmd, CS_CURSOR_UPDATE, const_cast<char*>("t"), CS_NULLTERM,
+                         const_cast<char*>("update t set s = 'uno'"), CS_NULLTERM, CS_UNUSED);
+      },
+      [this] { EXPECT_EQ(ct_fetch(cmd, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr), CS_END_DATA); });
 }
 
 }  // namespace

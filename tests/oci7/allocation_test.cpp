@@ -98,14 +98,16 @@ protected:
 
 TEST_F(AllocationTest, EveryFailedAllocationIsOutOfMemoryAndLeavesTheAreasUsable) {
     unsigned long failures = 0;
-    bool allocationsLeft = true;
-    for (unsigned long n = 1; allocationsLeft; ++n) {
+    // The sweep starts with a run where none fails (n 0): a first use allocates more than the
+    // next ones. It ends after a few allocation numbers in a row that were not reached.
+    unsigned unreached = 0;
+    for (unsigned long n = 0; unreached < 3; ++n) {
         Connection c;
         std::vector<Step> sequence = steps(c);
         sword rc = 0;
         failAllocation(n);
         size_t failed = runSteps(sequence, 0, rc);
-        allocationsLeft = stopFailingAllocations();
+        unreached = stopFailingAllocations() ? 0 : unreached + 1;
         if (failed < sequence.size()) {
             ++failures;
             ASSERT_EQ(rc, kOutOfMemory) << "allocation " << n << " in " << sequence[failed].call;
@@ -129,7 +131,6 @@ TEST_F(AllocationTest, EveryFailedAllocationIsOutOfMemoryAndLeavesTheAreasUsable
         oci7test::clearJournal();
     }
     EXPECT_GT(failures, 20u);
-    printf("DEBUG failures %lu\n", failures);
     // Nothing the failed calls began is left behind: the table holds its one committed row.
     auto c = connect();
     EXPECT_EQ(c->value("SELECT COUNT(*) FROM T"), "1");

@@ -1,6 +1,7 @@
 // ct_cursor: the cursor requests of a command (declare, rows, open; update and delete of the
 // current row; close), initiated here and carried out by the next ct_send.
 #include <cstring>
+#include <utility>
 
 #include "api.h"
 #include "call_guard.h"
@@ -57,7 +58,8 @@ extern "C" CS_RETCODE ct_cursor(CS_COMMAND* command, CS_INT type, CS_CHAR* name,
     const bool open = command->cursorDeclared && connection->session &&
                       connection->session->cursor(command->cursorName) != nullptr &&
                       connection->session->cursor(command->cursorName)->isOpen();
-    // Room for the request first: nothing changes on a request that fails for memory.
+    // Room for the request first (it is moved in at the end): nothing changes on a request that
+    // fails for memory.
     command->cursorRequests.reserve(command->cursorRequests.size() + 1);
     CursorRequest request;
     request.type = type;
@@ -118,7 +120,7 @@ extern "C" CS_RETCODE ct_cursor(CS_COMMAND* command, CS_INT type, CS_CHAR* name,
     }
     command->kind = CommandKind::Cursor;
     command->state = CommandState::Initiated;
-    command->cursorRequests.push_back(request);
+    command->cursorRequests.push_back(std::move(request));
     return CS_SUCCEED;
   });
 }
