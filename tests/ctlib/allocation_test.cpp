@@ -161,6 +161,17 @@ class AllocationTest : public CtlibTest {
             }};
   }
 
+  // The RPC of procedure p, and its parameter @a = 1.
+  CS_RETCODE rpcCommand() { return ct_command(cmd, CS_RPC_CMD, const_cast<char*>("p"), CS_NULLTERM, CS_UNUSED); }
+  CS_RETCODE rpcParameter() {
+    CS_DATAFMT format = makeFormat(CS_INT_TYPE, sizeof number);
+    std::strcpy(format.name, "@a");
+    format.namelen = 2;
+    format.status = CS_INPUTVALUE;
+    number = 1;
+    return ct_param(cmd, &format, &number, sizeof number, 0);
+  }
+
   // Cancels what the command has pending and shows the connection answers again.
   void recoverConnection() {
     if (conn == nullptr) return;
@@ -283,17 +294,8 @@ TEST_F(AllocationTest, CursorAndRpc) {
             cursorCall(CS_CURSOR_CLOSE, nullptr, nullptr, CS_DEALLOC),
             sendCall(),
             drainCall(0),
-            {"ct_command", CS_SUCCEED,
-             [this] { return ct_command(cmd, CS_RPC_CMD, const_cast<char*>("p"), CS_NULLTERM, CS_UNUSED); }},
-            {"ct_param", CS_SUCCEED,
-             [this] {
-               CS_DATAFMT format = makeFormat(CS_INT_TYPE, sizeof number);
-               std::strcpy(format.name, "@a");
-               format.namelen = 2;
-               format.status = CS_INPUTVALUE;
-               number = 1;
-               return ct_param(cmd, &format, &number, sizeof number, 0);
-             }},
+            {"ct_command", CS_SUCCEED, [this] { return rpcCommand(); }},
+            {"ct_param", CS_SUCCEED, [this] { return rpcParameter(); }},
             sendCall(),
             drainCall(1),
         };
@@ -341,13 +343,8 @@ class FailedCallTest : public AllocationTest {
   }
 
   void initiateRpc() {
-    ASSERT_EQ(ct_command(cmd, CS_RPC_CMD, const_cast<char*>("p"), CS_NULLTERM, CS_UNUSED), CS_SUCCEED);
-    CS_DATAFMT format = makeFormat(CS_INT_TYPE, sizeof number);
-    std::strcpy(format.name, "@a");
-    format.namelen = 2;
-    format.status = CS_INPUTVALUE;
-    number = 1;
-    ASSERT_EQ(ct_param(cmd, &format, &number, sizeof number, 0), CS_SUCCEED);
+    ASSERT_EQ(rpcCommand(), CS_SUCCEED);
+    ASSERT_EQ(rpcParameter(), CS_SUCCEED);
   }
 };
 
