@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "api.h"
+#include "call_guard.h"
 #include "server/batch.h"
 #include "server/cursor_command.h"
 #include "server/journal.h"
@@ -109,8 +110,8 @@ void sendRpc(CS_COMMAND* command, Session& session) {
   }
   logCall("  sent rpc " + command->text);
   journalAppend(std::move(record));
-  command->rpcParameters.clear();
   command->batch = std::make_unique<ProcedureCall>(session, command->text, arguments);
+  command->rpcParameters.clear();
 }
 
 void cancel(CS_COMMAND* command, CS_INT type) {
@@ -132,212 +133,232 @@ void cancel(CS_COMMAND* command, CS_INT type) {
 }  // namespace
 
 extern "C" CS_RETCODE ct_cmd_alloc(CS_CONNECTION* connection, CS_COMMAND** command) {
-  if (command != nullptr) *command = nullptr;
-  if (!liveConnection(connection)) return CS_FAIL;
-  if (!enterCall("ct_cmd_alloc", connection->context, connection)) return CS_FAIL;
-  if (command == nullptr) {
-    apiError(connection->context, connection, "ct_cmd_alloc", "no place for the command");
-    return CS_FAIL;
-  }
-  CS_COMMAND* created = new _cs_command;
-  created->connection = connection;
-  connection->commands.push_back(created);
-  Registry::instance().add(created, HandleKind::Command);
-  *command = created;
-  return CS_SUCCEED;
+  return clientCall("ct_cmd_alloc", connection, [&]() -> CS_RETCODE {
+    if (command != nullptr) *command = nullptr;
+    if (!liveConnection(connection)) return CS_FAIL;
+    if (!enterCall("ct_cmd_alloc", connection->context, connection)) return CS_FAIL;
+    if (command == nullptr) {
+      apiError(connection->context, connection, "ct_cmd_alloc", "no place for the command");
+      return CS_FAIL;
+    }
+    auto created = std::make_unique<_cs_command>();
+    created->connection = connection;
+    makeRoomForOne(connection->commands);
+    Registry::instance().add(created.get(), HandleKind::Command);
+    connection->commands.push_back(created.get());
+    *command = created.release();
+    return CS_SUCCEED;
+  });
 }
 
 extern "C" CS_RETCODE ct_cmd_drop(CS_COMMAND* command) {
-  if (!liveCommand(command, "ct_cmd_drop")) return CS_FAIL;
-  CS_CONNECTION* connection = command->connection;
-  if (!enterCall("ct_cmd_drop", connection->context, connection)) return CS_FAIL;
-  if (command->state != CommandState::Idle) {
-    apiError(connection->context, connection, "ct_cmd_drop", "the command has results pending; cancel them first");
-    return CS_FAIL;
-  }
-  if (command->cursorDeclared && connection->session) {
-    apiError(connection->context, connection, "ct_cmd_drop",
-             "cursor '" + command->cursorName + "' is still declared on the command; close and deallocate it first");
-    return CS_FAIL;
-  }
-  auto& list = connection->commands;
-  list.erase(std::remove(list.begin(), list.end(), command), list.end());
-  retireCommand(command);
-  return CS_SUCCEED;
+  return clientCall("ct_cmd_drop", command, [&]() -> CS_RETCODE {
+    if (!liveCommand(command, "ct_cmd_drop")) return CS_FAIL;
+    CS_CONNECTION* connection = command->connection;
+    if (!enterCall("ct_cmd_drop", connection->context, connection)) return CS_FAIL;
+    if (command->state != CommandState::Idle) {
+      apiError(connection->context, connection, "ct_cmd_drop", "the command has results pending; cancel them first");
+      return CS_FAIL;
+    }
+    if (command->cursorDeclared && connection->session) {
+      apiError(connection->context, connection, "ct_cmd_drop",
+               "cursor '" + command->cursorName + "' is still declared on the command; close and deallocate it first");
+      return CS_FAIL;
+    }
+    auto& list = connection->commands;
+    list.erase(std::remove(list.begin(), list.end(), command), list.end());
+    retireCommand(command);
+    return CS_SUCCEED;
+  });
 }
 
 extern "C" CS_RETCODE ct_cmd_props(CS_COMMAND* command, CS_INT action, CS_INT property, CS_VOID* buffer,
                                    CS_INT buflen, CS_INT* outlen) {
-  if (!liveCommand(command, "ct_cmd_props")) return CS_FAIL;
-  CS_CONNECTION* connection = command->connection;
-  if (!enterCall("ct_cmd_props", connection->context, connection, false)) return CS_FAIL;
-  if (property == CS_USERDATA && command->userData.property(action, buffer, buflen, outlen) == CS_SUCCEED) {
-    return CS_SUCCEED;
-  }
-  apiError(connection->context, connection, "ct_cmd_props",
-           property == CS_USERDATA ? "bad arguments for CS_USERDATA" : "unknown property");
-  return CS_FAIL;
+  return clientCall("ct_cmd_props", command, [&]() -> CS_RETCODE {
+    if (!liveCommand(command, "ct_cmd_props")) return CS_FAIL;
+    CS_CONNECTION* connection = command->connection;
+    if (!enterCall("ct_cmd_props", connection->context, connection, false)) return CS_FAIL;
+    if (property == CS_USERDATA && command->userData.property(action, buffer, buflen, outlen) == CS_SUCCEED) {
+      return CS_SUCCEED;
+    }
+    apiError(connection->context, connection, "ct_cmd_props",
+             property == CS_USERDATA ? "bad arguments for CS_USERDATA" : "unknown property");
+    return CS_FAIL;
+  });
 }
 
 extern "C" CS_RETCODE ct_command(CS_COMMAND* command, CS_INT type, CS_CHAR* buffer, CS_INT buflen, CS_INT option) {
-  if (!liveCommand(command, "ct_command")) return CS_FAIL;
-  CS_CONNECTION* connection = command->connection;
-  if (!enterCall("ct_command", connection->context, connection)) return CS_FAIL;
-  auto bad = [&](const char* text) {
-    apiError(connection->context, connection, "ct_command", text);
-    return CS_FAIL;
-  };
-  if (command->state != CommandState::Idle) return bad("a command is already initiated or has results pending");
-  if (type == CS_SEND_DATA_CMD) {
-    if (buffer != nullptr || option != CS_COLUMN_DATA) {
-      return bad("CS_SEND_DATA_CMD takes no text and the option CS_COLUMN_DATA");
+  return clientCall("ct_command", command, [&]() -> CS_RETCODE {
+    if (!liveCommand(command, "ct_command")) return CS_FAIL;
+    CS_CONNECTION* connection = command->connection;
+    if (!enterCall("ct_command", connection->context, connection)) return CS_FAIL;
+    auto bad = [&](const char* text) {
+      apiError(connection->context, connection, "ct_command", text);
+      return CS_FAIL;
+    };
+    if (command->state != CommandState::Idle) return bad("a command is already initiated or has results pending");
+    if (type == CS_SEND_DATA_CMD) {
+      if (buffer != nullptr || option != CS_COLUMN_DATA) {
+        return bad("CS_SEND_DATA_CMD takes no text and the option CS_COLUMN_DATA");
+      }
+      command->kind = CommandKind::SendData;
+      command->sendDescribed = false;
+      command->sendBytes.clear();
+      command->state = CommandState::Initiated;
+      command->rowCount = -1;
+      return CS_SUCCEED;
     }
-    command->kind = CommandKind::SendData;
-    command->sendDescribed = false;
-    command->sendBytes.clear();
+    if (type != CS_LANG_CMD && type != CS_RPC_CMD) return bad("unknown command type");
+    if (buffer == nullptr || (buflen < 0 && buflen != CS_NULLTERM)) return bad("bad command text or length");
+    if (type == CS_RPC_CMD && option != CS_NO_RECOMPILE && option != CS_RECOMPILE && option != CS_UNUSED) {
+      return bad("an RPC takes CS_NO_RECOMPILE, CS_RECOMPILE or CS_UNUSED");
+    }
+    command->text.assign(buffer, buflen == CS_NULLTERM ? std::strlen(buffer) : static_cast<size_t>(buflen));
+    command->kind = type == CS_RPC_CMD ? CommandKind::Rpc : CommandKind::Language;
+    command->rpcParameters.clear();
     command->state = CommandState::Initiated;
     command->rowCount = -1;
     return CS_SUCCEED;
-  }
-  if (type != CS_LANG_CMD && type != CS_RPC_CMD) return bad("unknown command type");
-  if (buffer == nullptr || (buflen < 0 && buflen != CS_NULLTERM)) return bad("bad command text or length");
-  if (type == CS_RPC_CMD && option != CS_NO_RECOMPILE && option != CS_RECOMPILE && option != CS_UNUSED) {
-    return bad("an RPC takes CS_NO_RECOMPILE, CS_RECOMPILE or CS_UNUSED");
-  }
-  command->text.assign(buffer, buflen == CS_NULLTERM ? std::strlen(buffer) : static_cast<size_t>(buflen));
-  command->kind = type == CS_RPC_CMD ? CommandKind::Rpc : CommandKind::Language;
-  command->rpcParameters.clear();
-  command->state = CommandState::Initiated;
-  command->rowCount = -1;
-  return CS_SUCCEED;
+  });
 }
 
 extern "C" CS_RETCODE ct_send(CS_COMMAND* command) {
-  if (!liveCommand(command, "ct_send")) return CS_FAIL;
-  CS_CONNECTION* connection = command->connection;
-  if (!enterCall("ct_send", connection->context, connection)) return CS_FAIL;
-  if (connection->dead) {
-    deadError(connection, "ct_send");
-    return CS_FAIL;
-  }
-  auto bad = [&](const char* text) {
-    apiError(connection->context, connection, "ct_send", text);
-    return CS_FAIL;
-  };
-  if (command->state != CommandState::Initiated) return bad("no command has been initiated");
-  if (!connection->session) return bad("the connection is not open");
-  if (connection->busyCommand != nullptr && connection->busyCommand != command) {
-    return bad("another command of this connection has results pending");
-  }
-  Session& session = *connection->session;
-  command->state = CommandState::Sent;
-  if (command->kind == CommandKind::Cursor) {
-    // A request on the current row keeps the cursor's bindings for the rows that follow.
-    if (!command->suspended) command->bindings.clear();
+  return clientCall("ct_send", command, [&]() -> CS_RETCODE {
+    if (!liveCommand(command, "ct_send")) return CS_FAIL;
+    CS_CONNECTION* connection = command->connection;
+    if (!enterCall("ct_send", connection->context, connection)) return CS_FAIL;
+    if (connection->dead) {
+      deadError(connection, "ct_send");
+      return CS_FAIL;
+    }
+    auto bad = [&](const char* text) {
+      apiError(connection->context, connection, "ct_send", text);
+      return CS_FAIL;
+    };
+    if (command->state != CommandState::Initiated) return bad("no command has been initiated");
+    if (!connection->session) return bad("the connection is not open");
+    if (connection->busyCommand != nullptr && connection->busyCommand != command) {
+      return bad("another command of this connection has results pending");
+    }
+    Session& session = *connection->session;
+    // The command is sent once its results are in place: a send that fails for memory leaves it
+    // initiated.
+    if (command->kind == CommandKind::Cursor) {
+      // A request on the current row keeps the cursor's bindings for the rows that follow.
+      if (!command->suspended) command->bindings.clear();
+      command->fetchFailure.reset();
+      sendCursorRequests(command, session);
+      command->state = CommandState::Sent;
+      return CS_SUCCEED;
+    }
+    command->bindings.clear();
     command->fetchFailure.reset();
-    sendCursorRequests(command, session);
+    if (command->kind == CommandKind::SendData) {
+      if (!sendText(command, session)) return CS_FAIL;
+    } else if (command->kind == CommandKind::Rpc) {
+      sendRpc(command, session);
+    } else {
+      journal(connection, session, nextSend(), "language", "", maskPasswords(command->text), CS_UNUSED);
+      command->batch = std::make_unique<Batch>(session, command->text);
+    }
+    command->state = CommandState::Sent;
+    connection->busyCommand = command;
     return CS_SUCCEED;
-  }
-  command->bindings.clear();
-  command->fetchFailure.reset();
-  if (command->kind == CommandKind::SendData) {
-    if (!sendText(command, session)) return CS_FAIL;
-  } else if (command->kind == CommandKind::Rpc) {
-    sendRpc(command, session);
-  } else {
-    journal(connection, session, nextSend(), "language", "", maskPasswords(command->text), CS_UNUSED);
-    command->batch = std::make_unique<Batch>(session, command->text);
-  }
-  connection->busyCommand = command;
-  return CS_SUCCEED;
+  });
 }
 
 extern "C" CS_RETCODE ct_results(CS_COMMAND* command, CS_INT* resultType) {
-  if (!liveCommand(command, "ct_results")) return CS_FAIL;
-  CS_CONNECTION* connection = command->connection;
-  if (!enterCall("ct_results", connection->context, connection)) return CS_FAIL;
-  if (connection->dead) {
-    deadError(connection, "ct_results");
-    return CS_FAIL;
-  }
-  auto bad = [&](const char* text) {
-    apiError(connection->context, connection, "ct_results", text);
-    return CS_FAIL;
-  };
-  if (resultType == nullptr) return bad("no place for the result type");
-  if (command->state != CommandState::Sent || !command->batch) {
-    return bad("the command is idle: no results are pending");
-  }
-  if (command->batch->rowsPending()) return bad("the current result still has rows: fetch or cancel them first");
-  CS_INT type = 0, count = -1;
-  std::vector<ServerMessage> messages;
-  CS_RETCODE rc = command->batch->next(type, count, messages);
-  if (rc == CS_END_RESULTS) {
-    if (command->suspended) {
-      // The request on the current row is done: the cursor's rows go on.
-      command->batch = std::move(command->suspended);
-    } else {
-      becomeIdle(command);
+  return clientCall("ct_results", command, [&]() -> CS_RETCODE {
+    if (!liveCommand(command, "ct_results")) return CS_FAIL;
+    CS_CONNECTION* connection = command->connection;
+    if (!enterCall("ct_results", connection->context, connection)) return CS_FAIL;
+    if (connection->dead) {
+      deadError(connection, "ct_results");
+      return CS_FAIL;
     }
-  }
-  if (rc == CS_SUCCEED) {
-    if (type == CS_CMD_SUCCEED || type == CS_CMD_DONE || type == CS_CMD_FAIL) command->rowCount = count;
-    if (command->batch->rows() != nullptr && type == command->batch->rowsType()) {
-      command->bindings.assign(static_cast<size_t>(command->batch->rows()->columnCount()), Binding());
+    auto bad = [&](const char* text) {
+      apiError(connection->context, connection, "ct_results", text);
+      return CS_FAIL;
+    };
+    if (resultType == nullptr) return bad("no place for the result type");
+    if (command->state != CommandState::Sent || !command->batch) {
+      return bad("the command is idle: no results are pending");
     }
-    *resultType = type;
-  }
-  if (callLogOn()) {
-    logCall(rc == CS_END_RESULTS ? "  ct_results -> CS_END_RESULTS" : "  ct_results -> " + std::to_string(type));
-  }
-  for (const ServerMessage& m : messages) sendServerMessage(connection, m);
-  return rc;
+    if (command->batch->rowsPending()) return bad("the current result still has rows: fetch or cancel them first");
+    CS_INT type = 0, count = -1;
+    std::vector<ServerMessage> messages;
+    CS_RETCODE rc = command->batch->next(type, count, messages);
+    if (rc == CS_END_RESULTS) {
+      if (command->suspended) {
+        // The request on the current row is done: the cursor's rows go on.
+        command->batch = std::move(command->suspended);
+      } else {
+        becomeIdle(command);
+      }
+    }
+    if (rc == CS_SUCCEED) {
+      if (type == CS_CMD_SUCCEED || type == CS_CMD_DONE || type == CS_CMD_FAIL) command->rowCount = count;
+      if (command->batch->rows() != nullptr && type == command->batch->rowsType()) {
+        command->bindings.assign(static_cast<size_t>(command->batch->rows()->columnCount()), Binding());
+      }
+      *resultType = type;
+    }
+    if (callLogOn()) {
+      logCall(rc == CS_END_RESULTS ? "  ct_results -> CS_END_RESULTS" : "  ct_results -> " + std::to_string(type));
+    }
+    for (const ServerMessage& m : messages) sendServerMessage(connection, m);
+    return rc;
+  });
 }
 
 extern "C" CS_RETCODE ct_res_info(CS_COMMAND* command, CS_INT type, CS_VOID* buffer, CS_INT buflen, CS_INT* outlen) {
-  if (!liveCommand(command, "ct_res_info")) return CS_FAIL;
-  CS_CONNECTION* connection = command->connection;
-  if (!enterCall("ct_res_info", connection->context, connection)) return CS_FAIL;
-  auto bad = [&](const char* text) {
-    apiError(connection->context, connection, "ct_res_info", text);
-    return CS_FAIL;
-  };
-  if (buffer == nullptr) return bad("no buffer");
-  CS_INT value;
-  if (type == CS_ROW_COUNT) {
-    value = command->rowCount;
-  } else if (type == CS_NUMDATA) {
-    if (connection->dead) {
-      deadError(connection, "ct_res_info");
+  return clientCall("ct_res_info", command, [&]() -> CS_RETCODE {
+    if (!liveCommand(command, "ct_res_info")) return CS_FAIL;
+    CS_CONNECTION* connection = command->connection;
+    if (!enterCall("ct_res_info", connection->context, connection)) return CS_FAIL;
+    auto bad = [&](const char* text) {
+      apiError(connection->context, connection, "ct_res_info", text);
       return CS_FAIL;
+    };
+    if (buffer == nullptr) return bad("no buffer");
+    CS_INT value;
+    if (type == CS_ROW_COUNT) {
+      value = command->rowCount;
+    } else if (type == CS_NUMDATA) {
+      if (connection->dead) {
+        deadError(connection, "ct_res_info");
+        return CS_FAIL;
+      }
+      if (command->state != CommandState::Sent || !command->batch) return bad("the command is idle: no current result");
+      value = command->batch->rowsPending() ? command->batch->rows()->columnCount() : 0;
+    } else {
+      return bad("unknown type");
     }
-    if (command->state != CommandState::Sent || !command->batch) return bad("the command is idle: no current result");
-    value = command->batch->rowsPending() ? command->batch->rows()->columnCount() : 0;
-  } else {
-    return bad("unknown type");
-  }
-  std::memcpy(buffer, &value, sizeof value);
-  if (outlen != nullptr) *outlen = static_cast<CS_INT>(sizeof value);
-  return CS_SUCCEED;
+    std::memcpy(buffer, &value, sizeof value);
+    if (outlen != nullptr) *outlen = static_cast<CS_INT>(sizeof value);
+    return CS_SUCCEED;
+  });
 }
 
 extern "C" CS_RETCODE ct_cancel(CS_CONNECTION* connection, CS_COMMAND* command, CS_INT type) {
-  if (command != nullptr) {
-    if (!liveCommand(command, "ct_cancel")) return CS_FAIL;
-    connection = command->connection;
-  } else if (!liveConnection(connection)) {
-    return CS_FAIL;
-  }
-  countCall("ct_cancel", type);
-  if (!enterCall("ct_cancel", connection->context, connection, false)) return CS_FAIL;
-  if (type != CS_CANCEL_ALL && type != CS_CANCEL_CURRENT) {
-    apiError(connection->context, connection, "ct_cancel", "unknown cancel type");
-    return CS_FAIL;
-  }
-  if (command != nullptr) {
-    cancel(command, type);
-  } else {
-    for (CS_COMMAND* c : connection->commands) cancel(c, type);
-  }
-  return CS_SUCCEED;
+  return clientCall("ct_cancel", {connection, command}, [&]() -> CS_RETCODE {
+    if (command != nullptr) {
+      if (!liveCommand(command, "ct_cancel")) return CS_FAIL;
+      connection = command->connection;
+    } else if (!liveConnection(connection)) {
+      return CS_FAIL;
+    }
+    countCall("ct_cancel", type);
+    if (!enterCall("ct_cancel", connection->context, connection, false)) return CS_FAIL;
+    if (type != CS_CANCEL_ALL && type != CS_CANCEL_CURRENT) {
+      apiError(connection->context, connection, "ct_cancel", "unknown cancel type");
+      return CS_FAIL;
+    }
+    if (command != nullptr) {
+      cancel(command, type);
+    } else {
+      for (CS_COMMAND* c : connection->commands) cancel(c, type);
+    }
+    return CS_SUCCEED;
+  });
 }

@@ -19,6 +19,9 @@ struct ServerMessage {
   std::string procedure;
 };
 
+// Client-Library's client messages, or CS-Library's messages to the context's CS_MESSAGE_CB.
+enum class MessageKind { Client, CsLibrary };
+
 // Client message numbers: layer, origin, severity and code in the four bytes, as the vendor does.
 CS_INT clientMessageNumber(CS_INT layer, CS_INT origin, CS_INT severity, CS_INT code);
 
@@ -32,6 +35,10 @@ void deadError(CS_CONNECTION* connection, const char* call);
 // A CS-Library message to the context's CS_MESSAGE_CB.
 void sendCsMessage(CS_CONTEXT* context, CS_INT severity, CS_INT number, const std::string& text);
 void sendServerMessage(CS_CONNECTION* connection, const ServerMessage& message);
+// "call(): out of memory" (severity CS_SV_RESOURCE_FAIL), or when `outOfMemory` is false
+// "call(): internal error" (CS_SV_INTERNAL_FAIL): a message that needs no memory of its own.
+void sendFaultMessage(CS_CONTEXT* context, CS_CONNECTION* connection, const char* call, bool outOfMemory,
+                      MessageKind kind) noexcept;
 
 long droppedMessageCount();
 void resetDroppedMessages();

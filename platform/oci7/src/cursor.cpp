@@ -165,8 +165,9 @@ Failure Cursor::prepare() {
             if (Failure f = compile(context)) return f;
             if (!cacheKey_.empty() && translation_->kind == StatementKind::Dml) {
                 compiled_ = std::make_shared<CompiledStatement>();
-                compiled_->translation = ownTranslation_;
+                // Owned by the compiled statement at once: a copy that runs out of memory loses nothing.
                 compiled_->stmt = stmt_;
+                compiled_->translation = ownTranslation_;
                 translation_ = &compiled_->translation;
                 session_->statementCache().add(cacheKey_, compiled_);
             }

@@ -1,4 +1,7 @@
-// Error texts follow the server's own numbering and wording.
+// Error texts follow the server's own numbering and wording. A call that runs out of memory
+// answers 1019 (kOutOfMemory), as the vendor's client does when an allocation on its side fails;
+// one that meets any other fault of the library answers 600. Both texts are static, so oerhms
+// gives them without memory to spare.
 #include "errors.h"
 
 #include <ocidfn.h>
@@ -56,6 +59,7 @@ const MessageRow kMessages[] = {
     {1008, "ORA-01008: not all variables bound"},
     {1012, "ORA-01012: not logged on"},
     {1017, "ORA-01017: invalid username/password; logon denied"},
+    {1019, "ORA-01019: unable to allocate memory in the user side"},
     {1031, "ORA-01031: insufficient privileges"},
     {1036, "ORA-01036: illegal variable name/number"},
     {1086, "ORA-01086: savepoint never established"},

@@ -7,6 +7,10 @@
 
 namespace oci7 {
 
+// A call that ran out of memory fails with 1019, the vendor's error for an allocation on the
+// client's side that failed; oerhms gives its plain text, which needs no memory.
+const int kOutOfMemory = 1019;
+
 // The message of an error number ("ORA-00942: table or view does not exist"), or null when the
 // library has no text for it.
 const char* messageText(int code);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <sys/stat.h>
@@ -106,10 +107,11 @@ Failure openDatabase(const std::string& path, bool create, sqlite3** out) {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    // Closed however the open ends, also when it runs out of memory, unless it is given out.
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> owned(db, sqlite3_close);
     if (rc != SQLITE_OK) {
         std::string detail = db ? sqlite3_errmsg(db) : "cannot open";
         int code = db ? oracleCodeForSqlite(sqlite3_extended_errcode(db), detail.c_str()) : OCI7_OPEN_ERROR;
-        sqlite3_close(db);
         return {isFileError(code) ? code : OCI7_OPEN_ERROR, detail, path};
     }
     sqlite3_extended_result_codes(db, 1);
@@ -119,11 +121,10 @@ Failure openDatabase(const std::string& path, bool create, sqlite3** out) {
     // The first statement reads the file: a damaged or unreadable one is found here.
     Failure f = execute(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON");
     if (f) {
-        sqlite3_close(db);
         if (isFileError(f.code)) f.file = path;
         return f;
     }
-    *out = db;
+    *out = owned.release();
     return {};
 }
 
@@ -131,9 +132,8 @@ Failure execute(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
     int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
     if (rc == SQLITE_OK) return {};
-    Failure f{oracleCodeForSqlite(sqlite3_extended_errcode(db), error), error ? error : ""};
-    sqlite3_free(error);
-    return f;
+    std::unique_ptr<char, void (*)(void*)> owned(error, sqlite3_free);
+    return Failure{oracleCodeForSqlite(sqlite3_extended_errcode(db), error), error ? error : ""};
 }
 
 Failure createServerDirectory(const std::string& serverDir) {

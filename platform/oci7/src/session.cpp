@@ -315,8 +315,10 @@ Cursor* Session::openCursor(Cda_Def* area) {
         forgetHandle(old->handle);
         delete old;
     }
-    Cursor* c = new Cursor(this);
-    cursors_.insert(c);
+    // Owned until the session holds it: an open that runs out of memory loses nothing.
+    auto owned = std::make_unique<Cursor>(this);
+    cursors_.insert(owned.get());
+    Cursor* c = owned.release();
     c->handle = registerCursor(area, c);
     area->rpc = 0;
     area->ft = 0;

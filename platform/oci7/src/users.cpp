@@ -90,11 +90,15 @@ Failure verifyUser(const std::string& serverDir, const std::string& userName, co
     if (password.find('\0') != std::string::npos) return {OCI7_INVALID_LOGON, "password holding a NUL byte"};
     sqlite3* db = nullptr;
     if (Failure f = openDatabase(serverDatabasePath(serverDir), false, &db)) return f;
+    // Freed however the look-up ends, also when it runs out of memory.
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> ownedDb(db, sqlite3_close);
     sqlite3_stmt* stmt = nullptr;
     std::string stored;
     bool found = false;
     Failure f;
-    if (sqlite3_prepare_v2(db, "SELECT HASH FROM USERS WHERE NAME = ?1", -1, &stmt, nullptr) != SQLITE_OK) {
+    int prepared = sqlite3_prepare_v2(db, "SELECT HASH FROM USERS WHERE NAME = ?1", -1, &stmt, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> ownedStmt(stmt, sqlite3_finalize);
+    if (prepared != SQLITE_OK) {
         f = lastFailure(db);
     } else {
         sqlite3_bind_text(stmt, 1, user.c_str(), -1, SQLITE_TRANSIENT);
@@ -106,8 +110,8 @@ Failure verifyUser(const std::string& serverDir, const std::string& userName, co
             f = lastFailure(db);
         }
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    ownedStmt.reset();
+    ownedDb.reset();
     if (f) return f;
     std::string computed;
     // An unknown user costs a hash too, so the two cases look alike from outside.
@@ -121,12 +125,14 @@ std::vector<std::string> listUsers(const std::string& serverDir) {
     std::vector<std::string> users;
     sqlite3* db = nullptr;
     if (openDatabase(serverDatabasePath(serverDir), false, &db)) return users;
+    // Freed however the list ends, also when it runs out of memory.
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> ownedDb(db, sqlite3_close);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT NAME FROM USERS ORDER BY NAME", -1, &stmt, nullptr) == SQLITE_OK) {
+    int prepared = sqlite3_prepare_v2(db, "SELECT NAME FROM USERS ORDER BY NAME", -1, &stmt, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> ownedStmt(stmt, sqlite3_finalize);
+    if (prepared == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) users.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return users;
 }
 

@@ -40,9 +40,10 @@ void Session::close() {
 bool Session::open(const std::string& database, ServerMessage& failure, int line) {
   std::string error;
   sqlite3* db = openDatabase(server_->databasePath(database), false, server_->lockTimeoutMs(), error);
+  // Closed however the open ends, also when it runs out of memory, unless the session keeps it.
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> owned(db, sqlite3_close_v2);
   // A file that does not open, or opens as no database of this server, is reported as what it is.
   if (db == nullptr || !catalogReadable(db, "main", error)) {
-    sqlite3_close_v2(db);
     failure = unreadable(database, error, line);
     return false;
   }
@@ -52,14 +53,13 @@ bool Session::open(const std::string& database, ServerMessage& failure, int line
     const bool attached = attachMaster.ok() && attachMaster.step() == SQLITE_DONE;
     if (!attached || !catalogReadable(db, "master", error)) {
       failure = attached ? unreadable("master", error, line) : attachFailure(db, "master", line);
-      sqlite3_close_v2(db);
       return false;
     }
   }
   registerFunctions(db, this);
   registerRowLockFunctions(db, this, server_->lockTimeoutMs());
   close();
-  db_ = db;
+  db_ = owned.release();
   database_ = database;
   if (database != "master") attached_.insert("master");
   ownersLoaded_ = false;

@@ -1,5 +1,7 @@
 #include "server/sqlite_util.h"
 
+#include <memory>
+
 #include "server/row_locks.h"
 #include "server/storage_rules.h"
 
@@ -38,9 +40,11 @@ bool execute(sqlite3* db, const std::string& sql, std::string* error) {
 sqlite3* openDatabase(const std::string& path, bool create, int lockTimeoutMs, std::string& error) {
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  // Closed however the open ends, also when it runs out of memory, unless it is given out.
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> owned(db, sqlite3_close);
+  if (rc != SQLITE_OK) {
     error = db != nullptr ? sqlite3_errmsg(db) : "cannot open database";
-    sqlite3_close(db);
     return nullptr;
   }
   sqlite3_extended_result_codes(db, 1);
@@ -56,7 +60,7 @@ sqlite3* openDatabase(const std::string& path, bool create, int lockTimeoutMs, s
   // The files' own rules (their triggers and collations) need these on every handle.
   registerStorageRules(db);
   registerRowLockFunctions(db, nullptr, 0);
-  return db;
+  return owned.release();
 }
 
 namespace {

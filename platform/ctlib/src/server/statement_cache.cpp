@@ -1,11 +1,18 @@
 #include "server/statement_cache.h"
 
+#include <new>
+
 namespace ctlib {
 
 void ReturnStatement::operator()(sqlite3_stmt* statement) const {
-  if (cache != nullptr) {
+  if (cache == nullptr) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  // Run by destructors: a statement the cache has no memory to keep is finalized.
+  try {
     cache->give(statement);
-  } else {
+  } catch (const std::bad_alloc&) {
     sqlite3_finalize(statement);
   }
 }
@@ -38,8 +45,11 @@ void StatementCache::give(sqlite3_stmt* statement) {
     sqlite3_finalize(statement);
     return;
   }
-  order_.emplace_front(std::move(sql), statement);
-  index_[order_.front().first] = order_.begin();
+  // Made apart and spliced in, so that a give that runs out of memory keeps nothing.
+  std::list<Entry> entry;
+  entry.emplace_back(std::move(sql), statement);
+  index_[entry.front().first] = entry.begin();
+  order_.splice(order_.begin(), entry);
   while (order_.size() > capacity_) {
     index_.erase(order_.back().first);
     sqlite3_finalize(order_.back().second);
