@@ -39,6 +39,42 @@ TEST_F(TranslatorTest, LiteralsAndQuotedNamesAreKeptWhole) {
   EXPECT_EQ(rows("select 0xCAFE, 0x1"), std::vector<Row>{row({"cafe", "01"})});
 }
 
+TEST_F(TranslatorTest, BinaryPatternsMatchByteForByte) {
+  ASSERT_EQ(run(cmd_,
+                "create table bin (k int, b image null);"
+                "insert bin values (1, 0x61626364); insert bin values (2, 0x41424344);"
+                "insert bin values (3, 0x00010203); insert bin values (4, 0x00010204);"
+                "insert bin values (5, null); insert bin values (6, 0x612563)")
+                .lastRc,
+            CS_END_RESULTS);
+  inbox(conn_).take();
+  const struct {
+    const char* where;
+    const char* keys;
+  } cases[] = {
+      {"b like 0x61626364", "1"},
+      {"b like 0x41424344", "2"},  // no case folding
+      {"b like 0x00010203", "3"},  // nul bytes are bytes
+      {"b like 0x6125", "1 6"},    // 0x25: any run of bytes
+      {"b like 0x0001025f", "3 4"},  // 0x5f: any one byte
+      {"b like 0x5f5f5f5f", "1 2 3 4"},
+      {"b like 0x25", "1 2 3 4 6"},
+      {"b not like 0x6125", "2 3 4"},
+      {"k > 0 and (b like 0x612563)", "6"},
+      {"(b) like 0x61626364", "1"},
+      {"substring(b, 1, 2) like 0x6162", "1"},
+  };
+  for (const auto& c : cases) {
+    std::string keys;
+    for (const Row& r : rows(std::string("select k from bin where ") + c.where + " order by k")) {
+      keys += (keys.empty() ? "" : " ") + r[0].value_or("null");
+    }
+    EXPECT_EQ(keys, c.keys) << c.where;
+  }
+  BatchResult removed = run(cmd_, "delete bin where b like 0x41424344");
+  ASSERT_EQ(removed.sequence(), "SUCCEED(1) DONE(1) END");
+}
+
 TEST_F(TranslatorTest, DateTimeLiteralsCompareAsDates) {
   EXPECT_EQ(rows("select id from emp where hired > '2001/06/01 00:00:00:000'"), std::vector<Row>{row({"2"})});
   EXPECT_EQ(rows("select id from emp where hired = '2002/02/02'"), std::vector<Row>{row({"2"})});

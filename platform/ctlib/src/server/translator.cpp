@@ -214,6 +214,68 @@ struct Translator {
     t.swap(result);
   }
 
+  // "x [NOT] LIKE 0x..." -> "[NOT] ctlib_binary_like(x, 0x...)": a binary pattern matches byte for
+  // byte. Only where the operands are plain (a name, a call or a parenthesized expression, with
+  // nothing binding tighter around them) is the rewrite sure to keep the statement's meaning.
+  void rewriteBinaryLikes() {
+    static const char* const opens[] = {"where", "and", "or", "not", "on", "when", "then", "else", "having",
+                                        "select", "case", "return"};
+    // "a BETWEEN b AND c LIKE d" and "a IS NOT b LIKE d" group to the left.
+    const bool between = std::any_of(t.begin(), t.end(), [](const Token& x) { return x.is("between"); });
+    auto startsOperand = [&](size_t at) {
+      if (at == 0) return true;
+      const Token& x = t[at - 1];
+      if (x.isPunct('(') || x.isPunct(',')) return true;
+      if ((x.is("and") && between) || (x.is("not") && at >= 2 && t[at - 2].is("is"))) return false;
+      return std::any_of(std::begin(opens), std::end(opens), [&](const char* w) { return x.is(w); });
+    };
+    auto endsOperand = [&](size_t at) {
+      if (at >= t.size()) return true;
+      const Token& x = t[at];
+      return x.isPunct(')') || x.isPunct(',') || x.isPunct(';') ||
+             (x.kind == TokenKind::Word && !x.is("escape") && !x.is("collate"));
+    };
+    auto plainOperand = [](const Token& x) {
+      return x.kind == TokenKind::Name || x.kind == TokenKind::QuotedName || x.kind == TokenKind::Variable ||
+             (x.kind == TokenKind::Word && !x.is("null") && !x.is("end"));
+    };
+    for (size_t i = 1; i + 1 < t.size(); ++i) {
+      if (!t[i].is("like") || t[i + 1].kind != TokenKind::Hex || !endsOperand(i + 2)) continue;
+      const bool negated = t[i - 1].is("not");
+      const size_t left = negated ? i - 1 : i;  // the left operand ends before it
+      if (left == 0) continue;
+      size_t begin = left - 1;
+      if (t[begin].isPunct(')')) {
+        int depth = 0;
+        for (size_t k = begin + 1; k-- > 0;) {
+          if (t[k].isPunct(')')) ++depth;
+          if (t[k].isPunct('(') && --depth == 0) {
+            begin = k;
+            break;
+          }
+        }
+        if (depth != 0) continue;
+        // A function's name before the parenthesis is part of the operand.
+        if (begin > 0 && t[begin - 1].kind == TokenKind::Word && !startsOperand(begin)) --begin;
+      } else if (!plainOperand(t[begin])) {
+        continue;
+      }
+      if (!startsOperand(begin)) continue;
+      const int line = t[i].line;
+      std::vector<Token> call;
+      if (negated) call.push_back(makeToken(TokenKind::Word, "NOT", line));
+      call.push_back(makeToken(TokenKind::Raw, "ctlib_binary_like", line));
+      call.push_back(makeToken(TokenKind::Punct, "(", line));
+      call.insert(call.end(), t.begin() + static_cast<std::ptrdiff_t>(begin), t.begin() + static_cast<std::ptrdiff_t>(left));
+      call.push_back(makeToken(TokenKind::Punct, ",", line));
+      call.push_back(t[i + 1]);
+      call.push_back(makeToken(TokenKind::Punct, ")", line));
+      t.erase(t.begin() + static_cast<std::ptrdiff_t>(begin), t.begin() + static_cast<std::ptrdiff_t>(i + 2));
+      t.insert(t.begin() + static_cast<std::ptrdiff_t>(begin), call.begin(), call.end());
+      i = begin + call.size() - 1;
+    }
+  }
+
   // Literals, globals, operators and functions that map one to one.
   bool mapSimpleTokens() {
     for (size_t i = 0; i < t.size(); ++i) {
@@ -655,7 +717,9 @@ struct Translator {
     out.ddl = t[0].is("create") || t[0].is("drop") || t[0].is("alter");
     if (t.size() >= 3 && t[0].is("create") && (t[1].is("view") || t[1].is("table"))) out.text = sourceText;
     keepLiteralsExact();
-    if (!resolveNames() || !mapSimpleTokens() || !rewriteFunctions()) return false;
+    if (!resolveNames()) return false;
+    rewriteBinaryLikes();
+    if (!mapSimpleTokens() || !rewriteFunctions()) return false;
     rewriteSelectLists();
     std::string near;
     if (!rewriteOuterJoins(t, near)) {
