@@ -251,5 +251,48 @@ TEST_F(TranslatorTest, LiteralsOfChangesKeepTheirValuesAndColumnNumbersTheirMean
   EXPECT_EQ(rows("select k, s from lit"), std::vector<Row>{row({"-2", ""})});
 }
 
+TEST_F(TranslatorTest, ChangesOfAShapeSeenBeforeRunWithTheirOwnLiteralsInTheirOwnPlace) {
+  ASSERT_EQ(run(cmd_, "create table shp (k int, s varchar(30) null)").lastRc, CS_END_RESULTS);
+  // Each text after the first of its shape runs the translation found for it; those the quick
+  // scan cannot read as surely (comments, literals over lines) take the tokenizer's way.
+  const std::pair<const char*, const char*> texts[] = {
+      {"insert shp values (1, 'plain')", "plain"},
+      {"insert shp values (2, 'it''s')", "it's"},
+      {"insert shp values (3, 'two''''quotes')", "two''quotes"},
+      {"insert shp values (4, 'line\nbreak')", "line\nbreak"},
+      {"insert  shp values (5, 'spaced')", "spaced"},
+      {"insert shp values (6, 'noted') -- 'not this'", "noted"},
+      {"insert shp values (7, '/* kept */')", "/* kept */"},
+      {"insert shp values (8, '-- kept')", "-- kept"},
+      {"insert shp values (9, 'go')", "go"},
+      {"insert shp values (10, 'semi;colon')", "semi;colon"},
+  };
+  std::vector<Row> expected;
+  for (const auto& t : texts) {
+    EXPECT_EQ(run(cmd_, t.first).sequence(), "SUCCEED(1) DONE(1) END") << t.first;
+    expected.push_back(row({std::to_string(expected.size() + 1), std::string(t.second)}));
+  }
+  ctlibtest::QueryResult stored = ctlibtest::query(kServer, "appdb", "SELECT k, s FROM shp ORDER BY k");
+  ASSERT_TRUE(stored.ok) << stored.error;
+  EXPECT_EQ(stored.rows, expected);
+  // A failure names the line of the statement's own text, each time.
+  for (const char* text : {"\n\ninsert nosuch values (1)", "\n\ninsert nosuch values (2)", "\ninsert nosuch values (3)"}) {
+    EXPECT_EQ(run(cmd_, text).sequence(), "FAIL DONE(-1) END") << text;
+    std::vector<Message> m = inbox(conn_).take();
+    ASSERT_EQ(m.size(), 1u) << text;
+    EXPECT_EQ(m[0].number, 208) << text;
+    EXPECT_EQ(m[0].line, text[1] == '\n' ? 3 : 2) << text;
+  }
+  // A shape known in one database is not taken for the same text in another.
+  ASSERT_EQ(run(cmd_, "use master").lastRc, CS_END_RESULTS);
+  inbox(conn_).take();
+  EXPECT_EQ(run(cmd_, "insert shp values (11, 'elsewhere')").sequence(), "FAIL DONE(-1) END");
+  inbox(conn_).take();
+  ASSERT_EQ(run(cmd_, "use appdb").lastRc, CS_END_RESULTS);
+  inbox(conn_).take();
+  EXPECT_EQ(run(cmd_, "insert shp values (12, 'back')").sequence(), "SUCCEED(1) DONE(1) END");
+  EXPECT_EQ(rows("select count(*) from shp"), std::vector<Row>{row({"11"})});
+}
+
 }  // namespace
 }  // namespace ctlibtests

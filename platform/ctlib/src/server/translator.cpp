@@ -740,6 +740,7 @@ struct Translator {
       noteTarget();
       if (!takeCurrentOf()) return false;
       parameterizeLiterals();
+      noteValueColumns();
     }
     if (t[0].is("select")) {
       takeForClause();
@@ -793,6 +794,45 @@ struct Translator {
       out.valueOrigins.push_back(tok.begin);
       tok = makeToken(TokenKind::Raw, "?" + std::to_string(out.values.size()), tok.line);
     }
+  }
+
+  // INSERT INTO t (c1, c2, ...) VALUES (v1, v2, ...): the column each value that stands alone as
+  // an item goes to.
+  void noteValueColumns() {
+    if (!t[0].is("insert") || t.size() < 4 || !t[3].isPunct('(') || out.values.empty()) return;
+    std::vector<std::string> columns;
+    size_t k = 4;
+    for (;; k += 2) {
+      if (k + 1 >= t.size()) return;
+      const Token& c = t[k];
+      if (c.kind == TokenKind::Word || c.kind == TokenKind::QuotedName) {
+        columns.push_back(c.text);
+      } else if (c.kind == TokenKind::Name && c.parts.size() == 1) {
+        columns.push_back(c.parts[0]);
+      } else {
+        return;
+      }
+      if (t[k + 1].isPunct(')')) break;
+      if (!t[k + 1].isPunct(',')) return;
+    }
+    k += 2;
+    if (k + 1 >= t.size() || !t[k].is("values") || !t[k + 1].isPunct('(')) return;
+    std::vector<std::string> valueColumns(out.values.size());
+    size_t item = 0;
+    int depth = 0;
+    for (size_t i = k + 1; i < t.size(); ++i) {
+      if (t[i].isPunct('(')) ++depth;
+      if (t[i].isPunct(')') && --depth == 0) break;
+      if (depth == 1 && t[i].isPunct(',')) ++item;
+      const bool alone = depth == 1 && t[i - 1].isPunct(i - 1 == k + 1 ? '(' : ',') && i + 1 < t.size() &&
+                         (t[i + 1].isPunct(',') || t[i + 1].isPunct(')'));
+      if (!alone || t[i].kind != TokenKind::Raw || t[i].text.size() < 2 || t[i].text[0] != '?') continue;
+      const size_t parameter = static_cast<size_t>(std::atol(t[i].text.c_str() + 1));
+      if (item >= columns.size() || parameter == 0 || parameter > valueColumns.size()) return;
+      valueColumns[parameter - 1] = columns[item];
+    }
+    if (item + 1 != columns.size()) return;
+    out.valueColumns = std::move(valueColumns);
   }
 
   static bool literalValue(const Token& tok, SqlValue& value) {
