@@ -54,6 +54,85 @@ TEST_F(StorageTest, DeclaredLengthsCutLongerValuesOnInsertAndUpdate) {
   EXPECT_EQ(scalar(cmd_, "select v from #s"), "abc");
 }
 
+TEST_F(StorageTest, ValuesOfInsertsInATransactionAreKeptAsEveryOtherValueIs) {
+  ok("create table e (id int, c char(3) null, v varchar(4) null, vb varbinary(2) null, d datetime null, "
+     "sd smalldatetime null, n numeric(6,2) null, m money null)");
+  // The same values, inserted on their own (each its own transaction) and one after another in a
+  // transaction (where the server brings them to what their columns keep before the row is
+  // written), are kept alike.
+  const char* const values[] = {
+      "'abcdef', 'abcdefgh', 0x010203, '2001/01/15 10:20:30:500', '2001-02-03 04:05', '12.345', '1.23456'",
+      "'ab', 'abcd', 0x01, '2001-01-15 10:20:30.500', '20010203', '-0.005', '-7'",
+      "'a\xc3\xa9\xc3\xa9', 123456, null, ' 01/02/2003 ', '2001/02/03 04:05:06.789', 12, 3",
+      "null, 'x', 0x, '2001-01-15', null, '9999.994', '0.00005'",
+  };
+  const size_t count = sizeof values / sizeof values[0];
+  for (size_t k = 0; k < count; ++k) {
+    ok("insert into e (id, c, v, vb, d, sd, n, m) values (" + std::to_string(k) + ", " + values[k] + ")");
+  }
+  ok("begin tran");
+  for (size_t k = 0; k < count; ++k) {
+    ok("insert into e (id, c, v, vb, d, sd, n, m) values (" + std::to_string(100 + k) + ", " + values[k] + ")");
+  }
+  for (size_t k = 0; k < count; ++k) {
+    ok("insert into e (id, c, v, vb, d, sd, n, m) values (" + std::to_string(200 + k) + ", " + values[k] + ")");
+  }
+  ok("commit tran");
+  const char* const columns = "c, typeof(c), v, typeof(v), hex(vb), typeof(vb), d, sd, n, typeof(n), m, typeof(m)";
+  for (size_t k = 0; k < count; ++k) {
+    SCOPED_TRACE(values[k]);
+    const auto alone = held(std::string("select ") + columns + " from e where id = " + std::to_string(k));
+    EXPECT_EQ(held(std::string("select ") + columns + " from e where id = " + std::to_string(100 + k)), alone);
+    EXPECT_EQ(held(std::string("select ") + columns + " from e where id = " + std::to_string(200 + k)), alone);
+  }
+  EXPECT_EQ(held("select c, v, hex(vb), d, sd, n, m from e where id = 200"),
+            (std::vector<std::vector<std::optional<std::string>>>{
+                {"abc", "abcd", "0102", "2001-01-15 10:20:30.500", "2001-02-03 04:05:00.000", "12.35", "1.2346"}}));
+  // What a column cannot keep fails the insert alike.
+  ok("begin tran");
+  ok("insert into e (id) values (300)");
+  const std::pair<const char*, CS_INT> refused[] = {{"insert into e (id, d) values (301, 'no date')", 249},
+                                                    {"insert into e (id, n) values (302, '12345')", 3606}};
+  for (const auto& bad : refused) {
+    EXPECT_EQ(run(cmd_, bad.first).sequence(), "FAIL DONE(-1) END") << bad.first;
+    std::vector<Message> m = inbox(conn_).take();
+    ASSERT_FALSE(m.empty()) << bad.first;
+    EXPECT_EQ(m[0].number, bad.second) << bad.first;
+  }
+  run(cmd_, "rollback tran");
+  inbox(conn_).take();
+}
+
+TEST_F(StorageTest, AColumnRetypedSinceTakesItsNewRuleInTheNextTransaction) {
+  auto insertTwice = [&](int id, const char* first, const char* second) {
+    ok("begin tran");
+    ok("insert into rt (id, d) values (" + std::to_string(id) + ", '" + first + "')");
+    ok("insert into rt (id, d) values (" + std::to_string(id + 1) + ", '" + second + "')");
+  };
+  ok("create table rt (id int, d datetime null)");
+  insertTwice(1, "2001/01/15", "2001/01/16");
+  ok("commit tran");
+  EXPECT_EQ(heldValue("select d from rt where id = 2"), "2001-01-16 00:00:00.000");
+  // Another connection makes the column a varchar: it keeps texts shaped like dates as given.
+  CS_CONNECTION* other = connect();
+  ASSERT_NE(other, nullptr);
+  CS_COMMAND* otherCmd = command(other);
+  EXPECT_EQ(run(otherCmd, "use appdb; drop table rt; create table rt (id int, d varchar(30) null)").sequence(),
+            "SUCCEED(-1) DONE(-1) SUCCEED(-1) DONE(-1) SUCCEED(-1) DONE(-1) END");
+  insertTwice(3, "2001/01/17", "2001/01/18");
+  ok("commit tran");
+  EXPECT_EQ(heldValue("select d from rt where id = 4"), "2001/01/18");
+  // So does this connection's own change, rolled back.
+  ok("begin tran");
+  ok("drop table rt");
+  ok("create table rt (id int, d datetime null)");
+  insertTwice(5, "2001/01/19", "2001/01/20");
+  ok("rollback tran");
+  insertTwice(7, "2001/01/21", "2001/01/22");
+  ok("commit tran");
+  EXPECT_EQ(heldValue("select d from rt where id = 8"), "2001/01/22");
+}
+
 TEST_F(StorageTest, DroppingAColumnKeepsTheRulesOfTheOthers) {
   ok("create table r (id int, v varchar(3) null, dt datetime null, n numeric(5,2) null)");
   // Every column with a rule can go, and the rules of the columns kept stay in force.

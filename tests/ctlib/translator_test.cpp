@@ -39,6 +39,42 @@ TEST_F(TranslatorTest, LiteralsAndQuotedNamesAreKeptWhole) {
   EXPECT_EQ(rows("select 0xCAFE, 0x1"), std::vector<Row>{row({"cafe", "01"})});
 }
 
+TEST_F(TranslatorTest, BinaryPatternsMatchByteForByte) {
+  ASSERT_EQ(run(cmd_,
+                "create table bin (k int, b image null);"
+                "insert bin values (1, 0x61626364); insert bin values (2, 0x41424344);"
+                "insert bin values (3, 0x00010203); insert bin values (4, 0x00010204);"
+                "insert bin values (5, null); insert bin values (6, 0x612563)")
+                .lastRc,
+            CS_END_RESULTS);
+  inbox(conn_).take();
+  const struct {
+    const char* where;
+    const char* keys;
+  } cases[] = {
+      {"b like 0x61626364", "1"},
+      {"b like 0x41424344", "2"},  // no case folding
+      {"b like 0x00010203", "3"},  // nul bytes are bytes
+      {"b like 0x6125", "1 6"},    // 0x25: any run of bytes
+      {"b like 0x0001025f", "3 4"},  // 0x5f: any one byte
+      {"b like 0x5f5f5f5f", "1 2 3 4"},
+      {"b like 0x25", "1 2 3 4 6"},
+      {"b not like 0x6125", "2 3 4"},
+      {"k > 0 and (b like 0x612563)", "6"},
+      {"(b) like 0x61626364", "1"},
+      {"substring(b, 1, 2) like 0x6162", "1"},
+  };
+  for (const auto& c : cases) {
+    std::string keys;
+    for (const Row& r : rows(std::string("select k from bin where ") + c.where + " order by k")) {
+      keys += (keys.empty() ? "" : " ") + r[0].value_or("null");
+    }
+    EXPECT_EQ(keys, c.keys) << c.where;
+  }
+  BatchResult removed = run(cmd_, "delete bin where b like 0x41424344");
+  ASSERT_EQ(removed.sequence(), "SUCCEED(1) DONE(1) END");
+}
+
 TEST_F(TranslatorTest, DateTimeLiteralsCompareAsDates) {
   EXPECT_EQ(rows("select id from emp where hired > '2001/06/01 00:00:00:000'"), std::vector<Row>{row({"2"})});
   EXPECT_EQ(rows("select id from emp where hired = '2002/02/02'"), std::vector<Row>{row({"2"})});
@@ -213,6 +249,49 @@ TEST_F(TranslatorTest, LiteralsOfChangesKeepTheirValuesAndColumnNumbersTheirMean
   EXPECT_EQ(run(cmd_, "delete lit where k in (select k from lit group by 1 having count(*) = 1 and k > 0)").sequence(),
             "SUCCEED(2) DONE(2) END");
   EXPECT_EQ(rows("select k, s from lit"), std::vector<Row>{row({"-2", ""})});
+}
+
+TEST_F(TranslatorTest, ChangesOfAShapeSeenBeforeRunWithTheirOwnLiteralsInTheirOwnPlace) {
+  ASSERT_EQ(run(cmd_, "create table shp (k int, s varchar(30) null)").lastRc, CS_END_RESULTS);
+  // Each text after the first of its shape runs the translation found for it; those the quick
+  // scan cannot read as surely (comments, literals over lines) take the tokenizer's way.
+  const std::pair<const char*, const char*> texts[] = {
+      {"insert shp values (1, 'plain')", "plain"},
+      {"insert shp values (2, 'it''s')", "it's"},
+      {"insert shp values (3, 'two''''quotes')", "two''quotes"},
+      {"insert shp values (4, 'line\nbreak')", "line\nbreak"},
+      {"insert  shp values (5, 'spaced')", "spaced"},
+      {"insert shp values (6, 'noted') -- 'not this'", "noted"},
+      {"insert shp values (7, '/* kept */')", "/* kept */"},
+      {"insert shp values (8, '-- kept')", "-- kept"},
+      {"insert shp values (9, 'go')", "go"},
+      {"insert shp values (10, 'semi;colon')", "semi;colon"},
+  };
+  std::vector<Row> expected;
+  for (const auto& t : texts) {
+    EXPECT_EQ(run(cmd_, t.first).sequence(), "SUCCEED(1) DONE(1) END") << t.first;
+    expected.push_back(row({std::to_string(expected.size() + 1), std::string(t.second)}));
+  }
+  ctlibtest::QueryResult stored = ctlibtest::query(kServer, "appdb", "SELECT k, s FROM shp ORDER BY k");
+  ASSERT_TRUE(stored.ok) << stored.error;
+  EXPECT_EQ(stored.rows, expected);
+  // A failure names the line of the statement's own text, each time.
+  for (const char* text : {"\n\ninsert nosuch values (1)", "\n\ninsert nosuch values (2)", "\ninsert nosuch values (3)"}) {
+    EXPECT_EQ(run(cmd_, text).sequence(), "FAIL DONE(-1) END") << text;
+    std::vector<Message> m = inbox(conn_).take();
+    ASSERT_EQ(m.size(), 1u) << text;
+    EXPECT_EQ(m[0].number, 208) << text;
+    EXPECT_EQ(m[0].line, text[1] == '\n' ? 3 : 2) << text;
+  }
+  // A shape known in one database is not taken for the same text in another.
+  ASSERT_EQ(run(cmd_, "use master").lastRc, CS_END_RESULTS);
+  inbox(conn_).take();
+  EXPECT_EQ(run(cmd_, "insert shp values (11, 'elsewhere')").sequence(), "FAIL DONE(-1) END");
+  inbox(conn_).take();
+  ASSERT_EQ(run(cmd_, "use appdb").lastRc, CS_END_RESULTS);
+  inbox(conn_).take();
+  EXPECT_EQ(run(cmd_, "insert shp values (12, 'back')").sequence(), "SUCCEED(1) DONE(1) END");
+  EXPECT_EQ(rows("select count(*) from shp"), std::vector<Row>{row({"11"})});
 }
 
 }  // namespace

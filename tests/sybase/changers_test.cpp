@@ -53,17 +53,6 @@ protected:
         return JXDBBlob(data.data(), static_cast<unsigned>(length));
     }
 
-    // Whether the server finds a binary value with LIKE, as the deferred writes of large values
-    // need (the embedded server may not yet).
-    bool serverMatchesBinaryLike()
-    {
-        run("CREATE TABLE probe (b image NULL)");
-        run("INSERT INTO probe VALUES (0x61626364)");
-        auto found = rows("SELECT COUNT(*) FROM probe WHERE b LIKE 0x61626364");
-        run("DROP TABLE probe");
-        return !found.empty() && found[0][0].asLong() == 1;
-    }
-
     JXDBTable kinds;
 };
 
@@ -163,8 +152,6 @@ namespace {
 
 TEST_F(SybaseChangersTest, LargeBinaryValuesPastTheThresholdAreWrittenAfterTheInsert)
 {
-    if (!serverMatchesBinaryLike())
-        GTEST_SKIP() << "the server does not find binary values with LIKE";
     const long threshold = SybaseServer::handle(connection)->textThreshold();
     ASSERT_EQ(threshold, 102400);
     const struct {
@@ -203,8 +190,6 @@ TEST_F(SybaseChangersTest, LargeBinaryValuesPastTheThresholdAreWrittenAfterTheIn
 
 TEST_F(SybaseChangersTest, LargeValuesAreNeverLostSilently)
 {
-    if (!serverMatchesBinaryLike())
-        GTEST_SKIP() << "the server does not find binary values with LIKE";
     const JXDBBlob value = bytes(200000, 5);
     // A null among the inserted values is matched with IS NULL.
     JXDBInserter withNull = kinds.inserter(columns({"id", "s", "im"}));

@@ -8,8 +8,15 @@
 namespace ctlib {
 
 Batch::Batch(Session& session, const std::string& text) : ResultQueue(session) {
+  // The next row an inserter sends: a change of a shape that compiled before.
+  if (session_.translateKnown(text, first_)) {
+    count_ = 1;
+    runAhead();
+    return;
+  }
   CompileError error;
   bool ok = splitBatch(text, sources_, error);
+  count_ = ok ? sources_.size() : 0;
   // Every statement must compile before any of them runs.
   for (size_t k = 0; ok && k < sources_.size(); ++k) {
     Statement statement;
@@ -25,6 +32,7 @@ Batch::Batch(Session& session, const std::string& text) : ResultQueue(session) {
     compileFailure(session_.message(error.number, error.severity, error.text, error.line));
     return;
   }
+  if (sources_.size() == 1) session_.rememberText(text, sources_[0]);
   runAhead();
 }
 
@@ -35,10 +43,11 @@ void Batch::compileFailure(const ServerMessage& message) {
   pushResult(CS_CMD_FAIL, -1);
   pushResult(CS_CMD_DONE, -1);
   sources_.clear();
+  count_ = 0;
 }
 
 void Batch::runAhead() {
-  while (!holdsRows() && !holdsQueue() && next_ < sources_.size()) {
+  while (!holdsRows() && !holdsQueue() && next_ < count_) {
     Statement statement;
     CompileError error;
     // Translated again now: an earlier statement may have changed the database.

@@ -19,8 +19,8 @@ class Batch : public ResultQueue {
 
  protected:
   void runAhead() override;
-  bool moreToRun() const override { return next_ < sources_.size(); }
-  void stop() override { next_ = sources_.size(); }
+  bool moreToRun() const override { return next_ < count_; }
+  void stop() override { next_ = count_; }
 
  private:
   void compileFailure(const ServerMessage& message);
@@ -28,6 +28,7 @@ class Batch : public ResultQueue {
   std::vector<StatementSource> sources_;
   // The first statement as the compile check translated it: nothing ran before it.
   Statement first_;
+  size_t count_ = 0;  // statements in the batch
   size_t next_ = 0;
 };
 

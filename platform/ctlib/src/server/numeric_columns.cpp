@@ -146,6 +146,8 @@ void registerNumericFunctions(sqlite3* db) {
                           nullptr, nullptr);
 }
 
+bool keepsNumbers(const char* typeName) { return checkedType(typeName) != nullptr; }
+
 bool exactColumnValue(const ColumnDecl& column, const std::string& operand, std::string& value) {
   if (checkedType(column.type.name.c_str()) == nullptr) return false;
   value = exactCall(column, operand);

@@ -41,6 +41,8 @@ struct KeptNumber {
   SqlValue value;
 };
 KeptNumber keepNumber(const ValueView& value, const char* typeName, int precision, int scale);
+// Whether keepNumber knows the type.
+bool keepsNumbers(const char* typeName);
 
 // What a column of an exact numeric or integer type keeps of `operand` (an SQL expression), as an
 // SQL expression (storage_rules.h writes it back); false for the other types.

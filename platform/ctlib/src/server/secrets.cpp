@@ -11,13 +11,17 @@ namespace {
 const char kProcedure[] = "sp_password";
 const char kMask[] = "******";
 
-// Where the procedure's name first appears, ignoring case; npos when it does not.
+// Where the procedure's name first appears, ignoring case; npos when it does not. Every batch
+// sent passes here: only a byte that may start the name is looked at twice.
 size_t findProcedure(const std::string& text) {
   const size_t n = sizeof kProcedure - 1;
-  for (size_t k = 0; k + n <= text.size(); ++k) {
-    size_t j = 0;
+  if (text.size() < n) return std::string::npos;
+  const char* data = text.data();
+  for (size_t k = 0, last = text.size() - n; k <= last; ++k) {
+    if ((data[k] | 0x20) != kProcedure[0]) continue;
+    size_t j = 1;
     while (j < n) {
-      char c = text[k + j];
+      char c = data[k + j];
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       if (c != kProcedure[j]) break;
       ++j;

@@ -63,7 +63,7 @@ bool Session::open(const std::string& database, ServerMessage& failure, int line
   database_ = database;
   if (database != "master") attached_.insert("master");
   ownersLoaded_ = false;
-  typeCache_.clear();
+  forgetTypes();
   translations_.clear();
   return true;
 }
@@ -326,6 +326,7 @@ Outcome Session::runTransaction(const Statement& s) {
     }
     if (!sqlite3_get_autocommit(db_)) ctlib::execute(db_, "ROLLBACK", &error);
     trancount_ = 0;
+    forgetTypes();
   }
   Outcome o;
   o.kind = Outcome::Kind::Succeeded;
@@ -357,7 +358,10 @@ Outcome Session::runStatement(const Statement& s, const NamedValues& named) {
   std::string verb = lower(s.sql.substr(0, s.sql.find(' ')));
   auto sqliteFailure = [&]() {
     ServerMessage m = engineFailure(verb, s.line);
-    if (trancount_ > 0 && sqlite3_get_autocommit(db_)) trancount_ = 0;  // the engine rolled back
+    if (trancount_ > 0 && sqlite3_get_autocommit(db_)) {  // the engine rolled back
+      trancount_ = 0;
+      forgetTypes();
+    }
     return failed(m);
   };
   int rc = SQLITE_OK;
@@ -368,8 +372,10 @@ Outcome Session::runStatement(const Statement& s, const NamedValues& named) {
     o.kind = Outcome::Kind::Succeeded;
     return o;
   }
+  std::vector<SqlValue> entered;
+  const std::vector<SqlValue>& values = enterValues(s, entered) ? entered : s.values;
   auto bindAll = [&](sqlite3_stmt* st) {
-    for (size_t k = 0; k < s.values.size(); ++k) bindValue(st, static_cast<int>(k + 1), s.values[k]);
+    for (size_t k = 0; k < values.size(); ++k) bindValue(st, static_cast<int>(k + 1), values[k]);
     if (!named.empty()) bindNamed(st, named);
   };
   bindAll(statement.get());
@@ -389,7 +395,10 @@ Outcome Session::runStatement(const Statement& s, const NamedValues& named) {
     if (!rows) {
       failure.server = server_->name();
       failure.line = s.line;
-      if (trancount_ > 0 && sqlite3_get_autocommit(db_)) trancount_ = 0;
+      if (trancount_ > 0 && sqlite3_get_autocommit(db_)) {
+        trancount_ = 0;
+        forgetTypes();
+      }
       return failed(failure);
     }
     Outcome o;
@@ -425,6 +434,7 @@ bool Session::beforeDdl(const Statement& s, ServerMessage& failure) {
 bool Session::afterDdl(const Statement& s, const std::string& verb, ServerMessage& failure) {
   std::string error;
   typeCache_.clear();
+  valueTypes_.clear();
   translations_.clear();
   const std::string schema = s.tableSchema.empty() ? "main" : s.tableSchema;
   auto engineError = [&]() {
@@ -532,6 +542,57 @@ bool Session::selectsTextOrImage(sqlite3_stmt* statement) {
     }
   }
   return false;
+}
+
+bool Session::enterValues(const Statement& s, std::vector<SqlValue>& entered) {
+  if (s.valueColumns.empty() || s.target.empty()) return false;
+  const std::string& schema = s.targetSchema.empty() ? std::string("main") : s.targetSchema;
+  if (!typesCurrent(schema)) return false;
+  auto known = valueTypes_.find(s.sql);
+  if (known == valueTypes_.end()) {
+    std::vector<TypeDecl> types(s.valueColumns.size());
+    for (size_t k = 0; k < s.valueColumns.size(); ++k) {
+      bool nullable = true;
+      if (!s.valueColumns[k].empty() &&
+          !declaredType(schema.c_str(), s.target.c_str(), s.valueColumns[k].c_str(), types[k], nullable)) {
+        types[k] = TypeDecl();
+      }
+    }
+    known = valueTypes_.emplace(s.sql, std::move(types)).first;
+  }
+  const std::vector<TypeDecl>& types = known->second;
+  bool applied = false;
+  for (size_t k = 0; k < types.size() && k < s.values.size(); ++k) {
+    if (types[k].name.empty()) continue;
+    if (!applied) entered = s.values;
+    applied = enterValue(types[k], entered[k]) || applied;
+  }
+  return applied;
+}
+
+bool Session::typesCurrent(const std::string& schema) {
+  const int state = sqlite3_txn_state(db_, schema.c_str());
+  if (state != SQLITE_TXN_READ && state != SQLITE_TXN_WRITE) return false;
+  unsigned data = 0;
+  if (sqlite3_file_control(db_, schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &data) != SQLITE_OK) return false;
+  auto known = typeVersions_.find(schema);
+  if (known != typeVersions_.end() && known->second.data == data) return true;
+  int rc = SQLITE_OK;
+  StatementHandle version = prepare("PRAGMA " + quoteIdentifier(schema) + ".schema_version", rc);
+  if (rc != SQLITE_OK || !version || sqlite3_step(version.get()) != SQLITE_ROW) return false;
+  const int current = sqlite3_column_int(version.get(), 0);
+  if (known == typeVersions_.end() || known->second.schema != current) {
+    typeCache_.clear();
+    valueTypes_.clear();
+  }
+  typeVersions_[schema] = TypeVersion{current, data};
+  return true;
+}
+
+void Session::forgetTypes() {
+  typeCache_.clear();
+  valueTypes_.clear();
+  typeVersions_.clear();
 }
 
 bool Session::declaredType(const char* schema, const char* table, const char* column, TypeDecl& type,

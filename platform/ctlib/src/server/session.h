@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,13 @@ class Session {
   };
   bool translate(const StatementSource& source, Statement& out, CompileError& error,
                  const Variables* variables = nullptr);
+  // A command text that is one change of a literal shape translated before (rememberText): its
+  // translation, found without splitting or tokenizing the text; false when there is none.
+  bool translateKnown(const std::string& text, Statement& out) { return translations_.findText(text, database_, out); }
+  // After a command text of one statement compiled: the next text of its literal shape is known.
+  void rememberText(const std::string& text, const StatementSource& source) {
+    translations_.rememberText(text, source, database_);
+  }
   // Whether SQLite would reject the statement's text as a syntax error (compile check).
   bool syntaxError(const Statement& statement, ServerMessage& message);
 
@@ -121,6 +129,14 @@ class Session {
   Outcome createProcedure(const Statement& s);
   Outcome dropProcedure(const Statement& s);
   bool selectsTextOrImage(sqlite3_stmt* statement);
+  // The values of an INSERT with the rules of their columns applied (storage_rules.h); false when
+  // none was applied.
+  bool enterValues(const Statement& s, std::vector<SqlValue>& entered);
+  // Whether the declared types read are those of the schema as the open transaction sees it;
+  // they are forgotten when another connection, or a rollback, changed it. False outside a
+  // transaction, where the schema may change before the statement runs.
+  bool typesCurrent(const std::string& schema);
+  void forgetTypes();
   Outcome failed(ServerMessage m);
   bool beforeDdl(const Statement& s, ServerMessage& failure);
   // Brings the catalog up to what a DDL statement did; false with the message when it cannot.
@@ -150,6 +166,16 @@ class Session {
     bool nullable;
   };
   std::map<std::string, CachedType> typeCache_;
+  // Of each schema, when its declared types were last found current: its schema version, and the
+  // data version of its file, which stays while no other connection commits to it.
+  struct TypeVersion {
+    int schema;
+    unsigned data;
+  };
+  std::map<std::string, TypeVersion> typeVersions_;
+  // The declared types of the columns the values of an INSERT go to, by the statement's SQL
+  // (empty names for columns of no declared type); forgotten with the declared types.
+  std::unordered_map<std::string, std::vector<TypeDecl>> valueTypes_;
   StatementCache statements_;
   TranslationCache translations_;
   // After the statement cache: a cursor gives its statement back when it goes.

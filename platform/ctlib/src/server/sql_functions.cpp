@@ -185,6 +185,42 @@ void convert(sqlite3_context* context, int argc, sqlite3_value** argv) {
   sqlite3_result_value(context, v);
 }
 
+// Whether bytes [v, v + n) match the binary pattern [p, p + m): '%' (0x25) stands for any run of
+// bytes, '_' (0x5f) for any one byte, every other byte for itself.
+bool matchesBinaryPattern(const unsigned char* v, size_t n, const unsigned char* p, size_t m) {
+  size_t i = 0, j = 0;
+  size_t star = m, resume = 0;  // the last '%' seen, and where its run ends for now
+  while (i < n) {
+    if (j < m && p[j] == '%') {
+      star = j++;
+      resume = i;
+    } else if (j < m && (p[j] == '_' || p[j] == v[i])) {
+      ++i;
+      ++j;
+    } else if (star != m) {
+      j = star + 1;
+      i = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (j < m && p[j] == '%') ++j;
+  return j == m;
+}
+
+// ctlib_binary_like(value, pattern): LIKE with a binary pattern, byte for byte (SQLite's own LIKE
+// reads both sides as text).
+void binaryLike(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    return sqlite3_result_null(context);
+  }
+  const unsigned char* value = static_cast<const unsigned char*>(sqlite3_value_blob(argv[0]));
+  const size_t valueSize = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
+  const unsigned char* pattern = static_cast<const unsigned char*>(sqlite3_value_blob(argv[1]));
+  const size_t patternSize = static_cast<size_t>(sqlite3_value_bytes(argv[1]));
+  sqlite3_result_int(context, matchesBinaryPattern(value, valueSize, pattern, patternSize) ? 1 : 0);
+}
+
 }  // namespace
 
 void registerFunctions(sqlite3* db, Session* session) {
@@ -197,6 +233,8 @@ void registerFunctions(sqlite3* db, Session* session) {
   sqlite3_create_function(db, "ctlib_datalength", 1, flags | SQLITE_DETERMINISTIC, nullptr, datalength, nullptr,
                           nullptr);
   sqlite3_create_function(db, "ctlib_convert", -1, flags | SQLITE_DETERMINISTIC, nullptr, convert, nullptr, nullptr);
+  sqlite3_create_function(db, "ctlib_binary_like", 2, flags | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                          binaryLike, nullptr, nullptr);
   registerNumericFunctions(db);
 }
 

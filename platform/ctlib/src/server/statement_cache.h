@@ -34,14 +34,23 @@ class StatementCache {
   // Keeps a statement for its text (reset, bindings cleared); the least recently used beyond
   // the capacity are finalized.
   void give(sqlite3_stmt* statement);
-  // Finalizes every kept statement (before the handle closes, or after the schema changed).
+  // Finalizes every kept statement (before the handle closes, or after the schema changed); those
+  // in use are forgotten, and kept again when they come back.
   void clear();
 
  private:
-  using Entry = std::pair<std::string, sqlite3_stmt*>;
+  // A kept statement stays kept while it is in use: taking and giving it back move nothing.
+  struct Entry {
+    std::string sql;
+    sqlite3_stmt* statement;
+    bool inUse;
+  };
+  void trim();
+
   size_t capacity_;
-  std::list<Entry> order_;  // most recently given first
+  std::list<Entry> order_;  // most recently taken first
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  std::unordered_map<sqlite3_stmt*, std::list<Entry>::iterator> byStatement_;
 };
 
 }  // namespace ctlib

@@ -37,6 +37,9 @@ void storedDateTime(sqlite3_context* context, int, sqlite3_value** argv) {
   if (kind == SQLITE_TEXT) {
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
     const size_t size = static_cast<size_t>(sqlite3_value_bytes(value));
+    // A text in the stored form already is what it stands for.
+    CS_DATETIME stored;
+    if (DateTime::storedToCsDateTime(text, size, stored)) return sqlite3_result_value(context, value);
     DateTime dt;
     if (DateTime::parse(text, size, dt)) {
       char stored[40];
@@ -52,13 +55,17 @@ void storedDateTime(sqlite3_context* context, int, sqlite3_value** argv) {
   sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
 }
 
+bool isLengthType(const std::string& type) {
+  return type == "char" || type == "varchar" || type == "binary" || type == "varbinary";
+}
+
 const char kRulePrefix[] = "ctlib_rule:";
 
 // The rule of a declared column, as SQL over `x`: `when` holds for a value the column does not
 // keep as it stands, `value` is what the column keeps of it. False for a column without a rule.
 bool columnRule(const ColumnDecl& column, const std::string& x, std::string& when, std::string& value) {
   const std::string& type = column.type.name;
-  if (type == "char" || type == "varchar" || type == "binary" || type == "varbinary") {
+  if (isLengthType(type)) {
     // Lengths count bytes, as the server's do.
     const std::string length = std::to_string(column.type.length);
     when = "length(CAST(" + x + " AS BLOB)) > " + length;
@@ -97,6 +104,34 @@ std::string columnTrigger(const std::string& schema, const std::string& table, c
 }
 
 }  // namespace
+
+bool enterValue(const TypeDecl& type, SqlValue& value) {
+  const bool text = value.kind == SqlValue::Kind::Text;
+  if (isLengthType(type.name)) {
+    // Text and binary columns hold texts and blobs as they come.
+    const bool binary = type.name == "binary" || type.name == "varbinary";
+    if (!(text || value.kind == SqlValue::Kind::Blob) || (binary && text) || type.length < 0) return false;
+    if (value.bytes.size() > static_cast<size_t>(type.length)) value.bytes.resize(static_cast<size_t>(type.length));
+    return true;
+  }
+  if (type.name == "datetime" || type.name == "smalldatetime") {
+    DateTime dt;
+    if (!text || !DateTime::parse(value.bytes.data(), value.bytes.size(), dt)) return false;
+    char stored[40];
+    value.bytes.assign(stored, dt.formatStored(stored, sizeof stored));
+    return true;
+  }
+  // Exact numerics are texts in the file (integers stay as they are: their rule only checks).
+  if (!text || typeInfo(type).valueClass != ValueClass::Decimal || !keepsNumbers(type.name.c_str())) return false;
+  ValueView view;
+  view.kind = SQLITE_TEXT;
+  view.data = value.bytes.data();
+  view.size = value.bytes.size();
+  KeptNumber kept = keepNumber(view, type.name.c_str(), type.precision, type.scale);
+  if (!kept.kept) return false;
+  value = std::move(kept.value);
+  return true;
+}
 
 void registerStorageRules(sqlite3* db) {
   sqlite3_create_collation_v2(db, kDateTimeCollation, SQLITE_UTF8, nullptr, compareDateTimes, nullptr);

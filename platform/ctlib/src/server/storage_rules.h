@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "server/sql_value.h"
 #include "server/translator.h"
+#include "server/types.h"
 
 namespace ctlib {
 
@@ -32,6 +34,13 @@ void registerStorageRules(sqlite3* db);
 // text, in error.
 bool applyStorageRules(sqlite3* db, const std::string& schema, const std::string& table,
                        const std::vector<ColumnDecl>& columns, bool added, std::string& error);
+
+// What a column of the type keeps of a value the server enters itself (a literal of an INSERT it
+// translated), put in its place before the row is written, so that the table's rules find nothing
+// left to do: true when the value is one the column takes in as it stands (no conversion on the
+// way in) and keeps, and false, with the value unchanged, for every other (the rules then bring it
+// to what the column keeps, or refuse it, as for a value of any other origin).
+bool enterValue(const TypeDecl& type, SqlValue& value);
 
 // Drops the rules of a table's columns, and puts them back for the columns recorded in the
 // catalog (around ALTER TABLE ... DROP, as SQLite drops no column a trigger names).

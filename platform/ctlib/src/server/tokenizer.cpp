@@ -17,6 +17,42 @@ bool isHexDigit(unsigned char c) {
   return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// The end of the number that starts at i: digits, a fraction, an exponent when digits follow it.
+size_t numberEnd(const std::string& text, size_t i) {
+  const size_t n = text.size();
+  size_t j = i;
+  while (j < n && isDigit(static_cast<unsigned char>(text[j]))) ++j;
+  if (j < n && text[j] == '.') {
+    ++j;
+    while (j < n && isDigit(static_cast<unsigned char>(text[j]))) ++j;
+  }
+  if (j < n && (text[j] == 'e' || text[j] == 'E')) {
+    size_t k = j + 1;
+    if (k < n && (text[k] == '+' || text[k] == '-')) ++k;
+    if (k < n && isDigit(static_cast<unsigned char>(text[k]))) {
+      j = k;
+      while (j < n && isDigit(static_cast<unsigned char>(text[j]))) ++j;
+    }
+  }
+  return j;
+}
+
+bool startsNumber(const std::string& text, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  return isDigit(c) || (c == '.' && i + 1 < text.size() && isDigit(static_cast<unsigned char>(text[i + 1])));
+}
+
+// The end of the hex digits of the literal 0x... at i.
+size_t hexEnd(const std::string& text, size_t i) {
+  size_t j = i + 2;
+  while (j < text.size() && isHexDigit(static_cast<unsigned char>(text[j]))) ++j;
+  return j;
+}
+
+bool startsHex(const std::string& text, size_t i) {
+  return text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X');
+}
+
 }  // namespace
 
 std::string lower(const std::string& text) {
@@ -136,29 +172,15 @@ bool tokenize(const std::string& text, std::vector<Token>& tokens, TokenizeError
       i = end + 1;
       continue;
     }
-    if (c == '0' && i + 1 < n && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-      size_t j = i + 2;
-      while (j < n && isHexDigit(static_cast<unsigned char>(text[j]))) ++j;
+    if (startsHex(text, i)) {
+      const size_t j = hexEnd(text, i);
       if (j < n && isWordChar(static_cast<unsigned char>(text[j]))) return fail(i);
       push(TokenKind::Hex, text.substr(i + 2, j - i - 2), at);
       i = j;
       continue;
     }
-    if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(static_cast<unsigned char>(text[i + 1])))) {
-      size_t j = i;
-      while (j < n && isDigit(static_cast<unsigned char>(text[j]))) ++j;
-      if (j < n && text[j] == '.') {
-        ++j;
-        while (j < n && isDigit(static_cast<unsigned char>(text[j]))) ++j;
-      }
-      if (j < n && (text[j] == 'e' || text[j] == 'E')) {
-        size_t k = j + 1;
-        if (k < n && (text[k] == '+' || text[k] == '-')) ++k;
-        if (k < n && isDigit(static_cast<unsigned char>(text[k]))) {
-          j = k;
-          while (j < n && isDigit(static_cast<unsigned char>(text[j]))) ++j;
-        }
-      }
+    if (startsNumber(text, i)) {
+      const size_t j = numberEnd(text, i);
       if (j < n && isWordStart(static_cast<unsigned char>(text[j]))) return fail(i);
       push(TokenKind::Number, text.substr(i, j - i), at);
       i = j;
@@ -208,6 +230,85 @@ bool tokenize(const std::string& text, std::vector<Token>& tokens, TokenizeError
     return fail(i);
   }
   closeToken();
+  return true;
+}
+
+bool scanLiterals(const std::string& text, std::string& shape, std::vector<ScannedLiteral>& literals, size_t& count) {
+  const size_t n = text.size();
+  count = 0;
+  size_t copied = 0;
+  auto take = [&](size_t start, size_t end, TokenKind kind) -> std::string& {
+    shape.append(text, copied, start - copied);
+    shape += kLiteralMark;
+    copied = end;
+    if (count == literals.size()) literals.emplace_back();
+    ScannedLiteral& literal = literals[count++];
+    literal.kind = kind;
+    return literal.text;
+  };
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == static_cast<unsigned char>(kLiteralMark)) return false;
+    if ((c == '-' || c == '/') && i + 1 < n && text[i + 1] == (c == '-' ? '-' : '*')) return false;
+    if (c == '\'') {
+      const size_t start = i;
+      size_t close = text.find('\'', i + 1);
+      if (close == std::string::npos) return false;
+      if (close + 1 < n && text[close + 1] == '\'') {
+        // '' within: undone piece by piece.
+        std::string value;
+        for (i = start + 1;;) {
+          close = text.find('\'', i);
+          if (close == std::string::npos) return false;
+          value.append(text, i, close - i);
+          if (close + 1 < n && text[close + 1] == '\'') {
+            value += '\'';
+            i = close + 2;
+            continue;
+          }
+          break;
+        }
+        i = close + 1;
+        if (value.find('\n') != std::string::npos) return false;
+        take(start, i, TokenKind::String).swap(value);
+        continue;
+      }
+      i = close + 1;
+      if (std::memchr(text.data() + start, '\n', close - start) != nullptr) return false;
+      take(start, i, TokenKind::String).assign(text, start + 1, close - start - 1);
+      continue;
+    }
+    if (c == '"' || c == '[') {
+      const size_t end = text.find(c == '"' ? '"' : ']', i + 1);
+      if (end == std::string::npos || end == i + 1) return false;
+      const size_t lineEnd = text.find_first_of(std::string("\n\0", 2), i + 1);
+      if (lineEnd < end) return false;
+      i = end + 1;
+      continue;
+    }
+    if (startsHex(text, i)) {
+      const size_t j = hexEnd(text, i);
+      if (j < n && isWordChar(static_cast<unsigned char>(text[j]))) return false;
+      take(i, j, TokenKind::Hex).assign(text, i + 2, j - i - 2);
+      i = j;
+      continue;
+    }
+    if (startsNumber(text, i)) {
+      const size_t j = numberEnd(text, i);
+      if (j < n && isWordStart(static_cast<unsigned char>(text[j]))) return false;
+      take(i, j, TokenKind::Number).assign(text, i, j - i);
+      i = j;
+      continue;
+    }
+    if (isWordStart(c) || c == '@') {
+      ++i;
+      while (i < n && isWordChar(static_cast<unsigned char>(text[i]))) ++i;
+      continue;
+    }
+    ++i;
+  }
+  shape.append(text, copied, n - copied);
   return true;
 }
 

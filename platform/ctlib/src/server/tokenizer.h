@@ -49,6 +49,21 @@ struct TokenizeError {
 // False on an unterminated literal, quoted name or comment, or a byte that starts no token.
 bool tokenize(const std::string& text, std::vector<Token>& tokens, TokenizeError& error);
 
+// A literal as scanLiterals reads it: its kind and text as its token has them.
+struct ScannedLiteral {
+  TokenKind kind = TokenKind::String;
+  std::string text;
+};
+// What stands for a literal in the shape scanLiterals gives.
+constexpr char kLiteralMark = '\x1f';
+
+// One scan of a text for its literals, read as tokenize() reads them: the text with each literal
+// replaced by kLiteralMark is appended to `shape`, `literals` the literals in order (the vector's first
+// `count` entries; it is not shrunk, so that its buffers serve the next scan). False where the scan
+// is not as sure of the tokens as the tokenizer: comments, a literal over lines, the mark itself in
+// the text, and every text tokenize() refuses.
+bool scanLiterals(const std::string& text, std::string& shape, std::vector<ScannedLiteral>& literals, size_t& count);
+
 // A word is a keyword of the statement grammar here when it cannot start a plain name.
 std::string lower(const std::string& text);
 

@@ -214,6 +214,68 @@ struct Translator {
     t.swap(result);
   }
 
+  // "x [NOT] LIKE 0x..." -> "[NOT] ctlib_binary_like(x, 0x...)": a binary pattern matches byte for
+  // byte. Only where the operands are plain (a name, a call or a parenthesized expression, with
+  // nothing binding tighter around them) is the rewrite sure to keep the statement's meaning.
+  void rewriteBinaryLikes() {
+    static const char* const opens[] = {"where", "and", "or", "not", "on", "when", "then", "else", "having",
+                                        "select", "case", "return"};
+    // "a BETWEEN b AND c LIKE d" and "a IS NOT b LIKE d" group to the left.
+    const bool between = std::any_of(t.begin(), t.end(), [](const Token& x) { return x.is("between"); });
+    auto startsOperand = [&](size_t at) {
+      if (at == 0) return true;
+      const Token& x = t[at - 1];
+      if (x.isPunct('(') || x.isPunct(',')) return true;
+      if ((x.is("and") && between) || (x.is("not") && at >= 2 && t[at - 2].is("is"))) return false;
+      return std::any_of(std::begin(opens), std::end(opens), [&](const char* w) { return x.is(w); });
+    };
+    auto endsOperand = [&](size_t at) {
+      if (at >= t.size()) return true;
+      const Token& x = t[at];
+      return x.isPunct(')') || x.isPunct(',') || x.isPunct(';') ||
+             (x.kind == TokenKind::Word && !x.is("escape") && !x.is("collate"));
+    };
+    auto plainOperand = [](const Token& x) {
+      return x.kind == TokenKind::Name || x.kind == TokenKind::QuotedName || x.kind == TokenKind::Variable ||
+             (x.kind == TokenKind::Word && !x.is("null") && !x.is("end"));
+    };
+    for (size_t i = 1; i + 1 < t.size(); ++i) {
+      if (!t[i].is("like") || t[i + 1].kind != TokenKind::Hex || !endsOperand(i + 2)) continue;
+      const bool negated = t[i - 1].is("not");
+      const size_t left = negated ? i - 1 : i;  // the left operand ends before it
+      if (left == 0) continue;
+      size_t begin = left - 1;
+      if (t[begin].isPunct(')')) {
+        int depth = 0;
+        for (size_t k = begin + 1; k-- > 0;) {
+          if (t[k].isPunct(')')) ++depth;
+          if (t[k].isPunct('(') && --depth == 0) {
+            begin = k;
+            break;
+          }
+        }
+        if (depth != 0) continue;
+        // A function's name before the parenthesis is part of the operand.
+        if (begin > 0 && t[begin - 1].kind == TokenKind::Word && !startsOperand(begin)) --begin;
+      } else if (!plainOperand(t[begin])) {
+        continue;
+      }
+      if (!startsOperand(begin)) continue;
+      const int line = t[i].line;
+      std::vector<Token> call;
+      if (negated) call.push_back(makeToken(TokenKind::Word, "NOT", line));
+      call.push_back(makeToken(TokenKind::Raw, "ctlib_binary_like", line));
+      call.push_back(makeToken(TokenKind::Punct, "(", line));
+      call.insert(call.end(), t.begin() + static_cast<std::ptrdiff_t>(begin), t.begin() + static_cast<std::ptrdiff_t>(left));
+      call.push_back(makeToken(TokenKind::Punct, ",", line));
+      call.push_back(t[i + 1]);
+      call.push_back(makeToken(TokenKind::Punct, ")", line));
+      t.erase(t.begin() + static_cast<std::ptrdiff_t>(begin), t.begin() + static_cast<std::ptrdiff_t>(i + 2));
+      t.insert(t.begin() + static_cast<std::ptrdiff_t>(begin), call.begin(), call.end());
+      i = begin + call.size() - 1;
+    }
+  }
+
   // Literals, globals, operators and functions that map one to one.
   bool mapSimpleTokens() {
     for (size_t i = 0; i < t.size(); ++i) {
@@ -655,7 +717,9 @@ struct Translator {
     out.ddl = t[0].is("create") || t[0].is("drop") || t[0].is("alter");
     if (t.size() >= 3 && t[0].is("create") && (t[1].is("view") || t[1].is("table"))) out.text = sourceText;
     keepLiteralsExact();
-    if (!resolveNames() || !mapSimpleTokens() || !rewriteFunctions()) return false;
+    if (!resolveNames()) return false;
+    rewriteBinaryLikes();
+    if (!mapSimpleTokens() || !rewriteFunctions()) return false;
     rewriteSelectLists();
     std::string near;
     if (!rewriteOuterJoins(t, near)) {
@@ -676,6 +740,7 @@ struct Translator {
       noteTarget();
       if (!takeCurrentOf()) return false;
       parameterizeLiterals();
+      noteValueColumns();
     }
     if (t[0].is("select")) {
       takeForClause();
@@ -729,6 +794,45 @@ struct Translator {
       out.valueOrigins.push_back(tok.begin);
       tok = makeToken(TokenKind::Raw, "?" + std::to_string(out.values.size()), tok.line);
     }
+  }
+
+  // INSERT INTO t (c1, c2, ...) VALUES (v1, v2, ...): the column each value that stands alone as
+  // an item goes to.
+  void noteValueColumns() {
+    if (!t[0].is("insert") || t.size() < 4 || !t[3].isPunct('(') || out.values.empty()) return;
+    std::vector<std::string> columns;
+    size_t k = 4;
+    for (;; k += 2) {
+      if (k + 1 >= t.size()) return;
+      const Token& c = t[k];
+      if (c.kind == TokenKind::Word || c.kind == TokenKind::QuotedName) {
+        columns.push_back(c.text);
+      } else if (c.kind == TokenKind::Name && c.parts.size() == 1) {
+        columns.push_back(c.parts[0]);
+      } else {
+        return;
+      }
+      if (t[k + 1].isPunct(')')) break;
+      if (!t[k + 1].isPunct(',')) return;
+    }
+    k += 2;
+    if (k + 1 >= t.size() || !t[k].is("values") || !t[k + 1].isPunct('(')) return;
+    std::vector<std::string> valueColumns(out.values.size());
+    size_t item = 0;
+    int depth = 0;
+    for (size_t i = k + 1; i < t.size(); ++i) {
+      if (t[i].isPunct('(')) ++depth;
+      if (t[i].isPunct(')') && --depth == 0) break;
+      if (depth == 1 && t[i].isPunct(',')) ++item;
+      const bool alone = depth == 1 && t[i - 1].isPunct(i - 1 == k + 1 ? '(' : ',') && i + 1 < t.size() &&
+                         (t[i + 1].isPunct(',') || t[i + 1].isPunct(')'));
+      if (!alone || t[i].kind != TokenKind::Raw || t[i].text.size() < 2 || t[i].text[0] != '?') continue;
+      const size_t parameter = static_cast<size_t>(std::atol(t[i].text.c_str() + 1));
+      if (item >= columns.size() || parameter == 0 || parameter > valueColumns.size()) return;
+      valueColumns[parameter - 1] = columns[item];
+    }
+    if (item + 1 != columns.size()) return;
+    out.valueColumns = std::move(valueColumns);
   }
 
   static bool literalValue(const Token& tok, SqlValue& value) {

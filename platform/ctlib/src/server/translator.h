@@ -76,6 +76,9 @@ struct Statement {
   // the next statement of the same shape runs the same prepared statement.
   std::vector<SqlValue> values;
   std::vector<size_t> valueOrigins;  // where in the statement's text each value's literal begins
+  // INSERT ... (columns) VALUES (...): the column each value goes to (empty for a value that is
+  // only part of an item); empty when not known.
+  std::vector<std::string> valueColumns;
   // INSERT, UPDATE, DELETE: the table written (its schema: "main" or a database).
   std::string target;
   std::string targetSchema;
