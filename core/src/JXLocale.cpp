@@ -47,6 +47,12 @@ JXCString JXLocale::format(const char* format, const JXCivilTime& c) const {
     JXCString out;
     if (!format) return out;
     out.reserve(std::strlen(format) + 8);
+    appendFormatted(out, format, c);
+    return out;
+}
+
+void JXLocale::appendFormatted(JXCString& out, const char* format, const JXCivilTime& c) const {
+    if (!format) return;
     // Written into a buffer and appended in pieces: dates are written by the thousand.
     char buffer[128];
     size_t n = 0;
@@ -67,7 +73,6 @@ JXCString JXLocale::format(const char* format, const JXCivilTime& c) const {
         }
     }
     out.append(buffer, n);
-    return out;
 }
 
 bool JXLocale::parse(const JXCString& text, const char* format, JXCivilTime& c) const {
