@@ -60,6 +60,43 @@ Failure forgetTable(sqlite3* db, const std::string& schema, const std::string& t
     return execute(db, "DELETE FROM " + quote(schema) + ".\"OCI7$COLUMNS\" WHERE TABLE_NAME = " + sqlLiteral(table));
 }
 
+namespace {
+
+OracleType catalogRowType(sqlite3_stmt* stmt, int first) {
+    auto intOr = [&](int col) { return sqlite3_column_type(stmt, col) == SQLITE_NULL ? -1 : sqlite3_column_int(stmt, col); };
+    const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, first));
+    const char* nullable = reinterpret_cast<const char*>(sqlite3_column_text(stmt, first + 4));
+    int precision = intOr(first + 2);
+    int scale = intOr(first + 3);
+    std::string dataType = type ? type : "";
+    if (dataType == "FLOAT") scale = -127;
+    return typeFromCatalog(dataType, intOr(first + 1), precision, scale, nullable && nullable[0] == 'Y');
+}
+
+}  // namespace
+
+Failure recordedColumns(sqlite3* db, const std::string& schema, const std::string& table,
+                        std::vector<ColumnDefinition>& out) {
+    out.clear();
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE FROM " +
+                      quote(schema) + ".\"OCI7$COLUMNS\" WHERE TABLE_NAME = ?1 ORDER BY COLUMN_ID";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        Failure f = lastFailure(db);
+        sqlite3_finalize(stmt);
+        return f;
+    }
+    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        out.push_back(ColumnDefinition{name ? name : "", catalogRowType(stmt, 1)});
+    }
+    Failure f = rc == SQLITE_DONE ? Failure{} : lastFailure(db);
+    sqlite3_finalize(stmt);
+    return f;
+}
+
 bool recordedColumnType(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column,
                         OracleType& out) {
     sqlite3_stmt* stmt = nullptr;
@@ -73,14 +110,7 @@ bool recordedColumnType(sqlite3* db, const std::string& schema, const std::strin
     sqlite3_bind_text(stmt, 2, column.c_str(), -1, SQLITE_TRANSIENT);
     bool found = false;
     if (sqlite3_step(stmt) == SQLITE_ROW) {
-        auto intOr = [&](int col) { return sqlite3_column_type(stmt, col) == SQLITE_NULL ? -1 : sqlite3_column_int(stmt, col); };
-        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const char* nullable = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4));
-        int precision = intOr(2);
-        int scale = intOr(3);
-        std::string dataType = type ? type : "";
-        if (dataType == "FLOAT") scale = -127;
-        out = typeFromCatalog(dataType, intOr(1), precision, scale, nullable && nullable[0] == 'Y');
+        out = catalogRowType(stmt, 0);
         found = true;
     }
     sqlite3_finalize(stmt);

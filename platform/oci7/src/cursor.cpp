@@ -157,7 +157,9 @@ Failure Cursor::prepare() {
         context.bindLiterals = true;
     }
     ownTranslationWritten_ = true;
+    const unsigned long ddlRuns = Session::ddlRuns();
     if (Failure f = translate(sql_, context, ownTranslation_)) return f;
+    ownTranslation_.ddlRuns = ddlRuns;
     functionCode_ = translation_->functionCode;
     switch (translation_->kind) {
         case StatementKind::Query:
@@ -488,10 +490,27 @@ Cda_Def* Cursor::boundCursorArea(const std::string& placeholder) const {
     return b && b->ftype == SQLT_CUR ? reinterpret_cast<Cda_Def*>(b->progv) : nullptr;
 }
 
+Failure Cursor::translateAgain() {
+    // Every statement the session keeps is as old as this one.
+    session_->statementCache().clear();
+    if (!compiled_) sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    compiled_.reset();
+    sqlite3_finalize(ownMark_.query);
+    ownMark_.query = nullptr;
+    ownMark_.schema.clear();
+    ownMark_.prepares = -1;
+    ownMark_.known = false;
+    translation_ = &ownTranslation_;
+    return prepare();
+}
+
 Failure Cursor::execute() {
     if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
     if (pending_)
         if (Failure f = prepare()) return f;
+    if (translation_->usesColumnTypes && translation_->ddlRuns != Session::ddlRuns())
+        if (Failure f = translateAgain()) return f;
     sqlite3* db = session_->db();
     switch (translation_->kind) {
         case StatementKind::Query:
