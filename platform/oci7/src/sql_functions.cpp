@@ -95,9 +95,24 @@ bool fitArgument(sqlite3_context* c, sqlite3_value** argv, decimaltext::Number& 
     return true;
 }
 
+// 10^p for the precisions of the columns kept as integers (keptAsInteger).
+const sqlite3_int64 kIntegerLimits[] = {1,           10,           100,           1000,           10000,
+                                        100000,      1000000,      10000000,      100000000,      1000000000,
+                                        10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
+                                        1000000000000000};
+
 // OCI7_STORE_NUMBER(x, p, s): what a NUMBER(p,s) column keeps of x (its triggers write it back).
 void storeNumber(sqlite3_context* c, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const int valueType = sqlite3_value_type(argv[0]);
+    if (valueType == SQLITE_NULL) return sqlite3_result_null(c);
+    if (valueType == SQLITE_INTEGER) {
+        // Rows come in by the thousand: an integer within an integer column's precision is kept
+        // as it is, without reading its digits.
+        const OracleType type = numberType(sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2]));
+        const sqlite3_int64 whole = sqlite3_value_int64(argv[0]);
+        if (type.keptAsInteger() && whole > -kIntegerLimits[type.precision] && whole < kIntegerLimits[type.precision])
+            return sqlite3_result_int64(c, whole);
+    }
     decimaltext::Number n;
     OracleType type;
     if (!fitArgument(c, argv, n, type)) return;
