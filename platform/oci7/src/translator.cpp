@@ -1051,8 +1051,8 @@ struct DdlTranslator {
                    ") IN ('integer', 'real', 'null'))";
         }
         if (def.type.code == DATE_TYPE) {
-            sql += " CONSTRAINT " + quoteName("OCI7$DATE$" + def.name) + " CHECK (" + column + " IS NULL OR " + column +
-                   " GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')";
+            sql += " CONSTRAINT " + quoteName("OCI7$DATE$" + def.name) + " CHECK (" + column + " IS NULL OR OCI7_DATE_TEXT(" +
+                   column + "))";
         }
         out.addedColumns.push_back(def);
         return {};
