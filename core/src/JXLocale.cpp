@@ -7,6 +7,14 @@ namespace {
 
 // Writes value with at least `width` digits at out (room for 24 bytes); returns the length.
 size_t writeDigits(char* out, long long value, int width) {
+    // The fields of dates as they are mostly written: exactly `width` digits.
+    if (width >= 2 && width <= 4 && value >= 0 && value < (width == 2 ? 100 : width == 3 ? 1000 : 10000)) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        return static_cast<size_t>(width);
+    }
     char buffer[24];
     bool negative = value < 0;
     unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);

@@ -35,6 +35,14 @@ const char* kHexDigits = "0123456789ABCDEF";
 // Placeholders of procedure parameters (parameterPlaceholder).
 const char kParameterPrefix[] = ":OCI7_P";
 
+// The number that the digits after a placeholder's prefix write (0 for none), read as atoi reads
+// them without its locale: every literal of every row passes here.
+size_t placeholderNumber(const char* digits) {
+    size_t n = 0;
+    for (; *digits >= '0' && *digits <= '9' && n < 100000000; ++digits) n = n * 10 + static_cast<size_t>(*digits - '0');
+    return n;
+}
+
 }  // namespace
 
 ValuePtr copyValue(sqlite3_value* value) {
@@ -377,18 +385,18 @@ Failure Cursor::bindAll() {
     int count = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(stmt_, i);
+        if (name && std::strncmp(name, kLiteralParameterPrefix, sizeof kLiteralParameterPrefix - 1) == 0) {
+            size_t index = placeholderNumber(name + sizeof kLiteralParameterPrefix - 1);
+            if (index >= 1 && index <= literals_.size()) bindLiteral(stmt_, i, literals_[index - 1]);
+            continue;
+        }
         if (name && std::strcmp(name, kRowidObjectParameter) == 0) {
             if (statementObject_) sqlite3_bind_int64(stmt_, i, statementObject_);
             else sqlite3_bind_null(stmt_, i);
             continue;
         }
-        if (name && std::strncmp(name, kLiteralParameterPrefix, sizeof kLiteralParameterPrefix - 1) == 0) {
-            size_t index = static_cast<size_t>(std::atoi(name + sizeof kLiteralParameterPrefix - 1));
-            if (index >= 1 && index <= literals_.size()) bindLiteral(stmt_, i, literals_[index - 1]);
-            continue;
-        }
         if (name && std::strncmp(name, kParameterPrefix, sizeof kParameterPrefix - 1) == 0) {
-            size_t index = static_cast<size_t>(std::atoi(name + sizeof kParameterPrefix - 1));
+            size_t index = placeholderNumber(name + sizeof kParameterPrefix - 1);
             ValuePtr v = index < parameterValues_.size() ? parameterValues_[index] : nullptr;
             if (v) sqlite3_bind_value(stmt_, i, v.get());
             else sqlite3_bind_null(stmt_, i);
