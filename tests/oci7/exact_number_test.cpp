@@ -236,6 +236,24 @@ TEST_F(ExactNumberTest, EveryFormOfInsertStoresWhatTheColumnKeeps) {
         ASSERT_EQ(c->run(x.sql), 0) << message(c->cda.rc);
         EXPECT_EQ(stored("SELECT N || ' ' || Z FROM T WHERE K = 1"), Column{x.kept});
     }
+    // Forms the server does not take are refused, and store nothing.
+    ASSERT_EQ(c->run("DELETE FROM T"), 0);
+    const struct {
+        const char* sql;
+        sword rc;
+    } refused[] = {
+        {"INSERT OR REPLACE INTO T (K, N) VALUES (1, 2.25)", 925},
+        {"INSERT INTO T (K, N) VALUES (1, 2.25), (2, 3.25)", OCI7_NOT_PROPERLY_ENDED},
+        {"INSERT INTO T DEFAULT VALUES", 926},
+        {"INSERT INTO T (K, N) WITH X AS (SELECT 2.25 V FROM DUAL) SELECT 1, V FROM X", 926},
+    };
+    for (const auto& x : refused) {
+        SCOPED_TRACE(x.sql);
+        EXPECT_EQ(c->run(x.sql), x.rc);
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM T"), Column{"0"});
+    }
+    EXPECT_EQ(message(925), "ORA-00925: missing INTO keyword");
+    EXPECT_EQ(message(926), "ORA-00926: missing VALUES keyword");
     // A query of the wrong width is refused as before, and one beyond the precision too.
     EXPECT_EQ(c->run("INSERT INTO T (K, N) SELECT K FROM SRC"), 947);
     EXPECT_EQ(c->run("INSERT INTO T (K, Z) SELECT 9, V * 10000 FROM SRC"), OCI7_PRECISION_EXCEEDED);

@@ -926,18 +926,21 @@ const char kInsertedRows[] = "OCI7$ROWS";
 
 // Writes each value an INSERT brings for an exact number column (t[pos] just after the table's
 // name) as what the column keeps of it: VALUES (...) in place; the rows of a query through
-// WITH "OCI7$ROWS" ("1", ...) AS (query) INSERT ... SELECT ... FROM "OCI7$ROWS". A statement of
-// no such form is left as it is (SQLite refuses it). True when anything was written so.
-bool storeNumbersAtEntry(Tokens& t, size_t pos, const std::vector<ColumnDefinition>& columns) {
+// WITH "OCI7$ROWS" ("1", ...) AS (query) INSERT ... SELECT ... FROM "OCI7$ROWS". As no trigger
+// would round what another form brings, a table with such columns takes no other form (nor does
+// the server); a statement whose values do not match its columns is left to SQLite to refuse.
+Failure storeNumbersAtEntry(Tokens& t, size_t pos, const std::vector<ColumnDefinition>& columns) {
     std::vector<const ColumnDefinition*> targets;
-    if (!insertTargets(t, pos, columns, targets)) return false;
     auto exact = [](const ColumnDefinition* c) { return c && c->type.exactNumber(); };
-    if (std::none_of(targets.begin(), targets.end(), exact)) return false;
+    if (std::none_of(columns.begin(), columns.end(), [&](const ColumnDefinition& c) { return exact(&c); })) return {};
+    if (!insertTargets(t, pos, columns, targets)) return {OCI7_INVALID_COLUMN, "column list expected"};
+    if (std::none_of(targets.begin(), targets.end(), exact)) return {};
     if (pos + 1 < t.size() && t[pos].isWord("VALUES") && t[pos + 1].isSymbol("(")) {
         size_t close = matching(t, pos + 1);
-        if (close == npos) return false;
+        if (close == npos) return {907, "missing ')'"};
+        if (close + 1 != t.size()) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after the values"};
         std::vector<Tokens> values = splitCommas(t, pos + 2, close);
-        if (values.size() != targets.size()) return false;
+        if (values.size() != targets.size()) return {};
         Tokens written;
         for (size_t i = 0; i < values.size(); ++i) {
             if (i) written.push_back(symbol(","));
@@ -946,19 +949,19 @@ bool storeNumbersAtEntry(Tokens& t, size_t pos, const std::vector<ColumnDefiniti
         }
         t.erase(t.begin() + static_cast<long>(pos + 2), t.begin() + static_cast<long>(close));
         t.insert(t.begin() + static_cast<long>(pos + 2), written.begin(), written.end());
-        return true;
+        return {};
     }
     size_t queryBegin = pos;
     size_t queryEnd = t.size();
     size_t after = t.size();
     if (pos + 1 < t.size() && t[pos].isSymbol("(") && t[pos + 1].isWord("SELECT")) {
         size_t close = matching(t, pos);
-        if (close == npos) return false;
+        if (close == npos) return {907, "missing ')'"};
         queryBegin = pos + 1;
         queryEnd = close;
         after = close + 1;
     } else if (pos >= t.size() || !t[pos].isWord("SELECT")) {
-        return false;
+        return {926, "VALUES or a query expected"};
     }
     Tokens out{word("WITH"), makeToken(TokenKind::QuotedName, kInsertedRows), symbol("(")};
     Tokens items{word("SELECT")};
@@ -981,7 +984,7 @@ bool storeNumbersAtEntry(Tokens& t, size_t pos, const std::vector<ColumnDefiniti
     out.push_back(makeToken(TokenKind::QuotedName, kInsertedRows));
     out.insert(out.end(), t.begin() + static_cast<long>(after), t.end());
     t.swap(out);
-    return true;
+    return {};
 }
 
 // The table an INSERT, UPDATE or DELETE writes: the name at t[pos], with its owner.
@@ -1485,6 +1488,7 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
         case OCI7_FT_UPDATE:
         case OCI7_FT_DELETE: {
             out.kind = StatementKind::Dml;
+            if (out.functionCode == OCI7_FT_INSERT && !w(1, "INTO")) return {925, "INSERT needs INTO"};
             if (out.functionCode == OCI7_FT_DELETE && !w(1, "FROM")) t.insert(t.begin() + 1, word("FROM"));
             size_t targetAt = out.functionCode == OCI7_FT_UPDATE ? 1 : 2;
             out.dmlTable = dmlTable(t, targetAt, context);
@@ -1519,7 +1523,7 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
                 size_t afterTable = targetAt + (targetAt + 1 < t.size() && t[targetAt + 1].isSymbol(".") ? 3 : 1);
                 if (afterTable + 1 < t.size() && t[afterTable].isWord("AS") && isName(t[afterTable + 1])) afterTable += 2;
                 out.usesColumnTypes = !columns.empty();
-                storeNumbersAtEntry(t, afterTable, columns);
+                if (Failure f = storeNumbersAtEntry(t, afterTable, columns)) return f;
             }
             out.sql = render(t);
             return finish();
