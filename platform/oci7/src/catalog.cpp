@@ -3,6 +3,7 @@
 #include <ocidfn.h>
 
 #include <cstring>
+#include <memory>
 
 #include "catalog_views.h"
 #include "server_storage.h"
@@ -78,23 +79,19 @@ OracleType catalogRowType(sqlite3_stmt* stmt, int first) {
 Failure recordedColumns(sqlite3* db, const std::string& schema, const std::string& table,
                         std::vector<ColumnDefinition>& out) {
     out.clear();
-    sqlite3_stmt* stmt = nullptr;
+    sqlite3_stmt* prepared = nullptr;
     std::string sql = "SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE FROM " +
                       quote(schema) + ".\"OCI7$COLUMNS\" WHERE TABLE_NAME = ?1 ORDER BY COLUMN_ID";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        Failure f = lastFailure(db);
-        sqlite3_finalize(stmt);
-        return f;
-    }
-    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    const int prepareRc = sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(prepared, sqlite3_finalize);
+    if (prepareRc != SQLITE_OK) return lastFailure(db);
+    sqlite3_bind_text(stmt.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        out.push_back(ColumnDefinition{name ? name : "", catalogRowType(stmt, 1)});
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        out.push_back(ColumnDefinition{name ? name : "", catalogRowType(stmt.get(), 1)});
     }
-    Failure f = rc == SQLITE_DONE ? Failure{} : lastFailure(db);
-    sqlite3_finalize(stmt);
-    return f;
+    return rc == SQLITE_DONE ? Failure{} : lastFailure(db);
 }
 
 bool recordedColumnType(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column,

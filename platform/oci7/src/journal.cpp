@@ -137,6 +137,9 @@ std::string journalStatement(const std::string& sql) { return maskedStatement(sq
 
 void journalAdd(unsigned session, const std::string& user, const char* call, std::string text, int rc,
                 unsigned long rpc) {
+    // Made before the journal changes, so that running out of memory leaves no entry half written.
+    std::string userText(user);
+    std::string callText(call);
     JournalState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.sequence;
@@ -150,8 +153,8 @@ void journalAdd(unsigned session, const std::string& user, const char* call, std
     }
     e->sequence = s.sequence;
     e->session = session;
-    e->user.assign(user);
-    e->call.assign(call);
+    e->user.swap(userText);
+    e->call.swap(callText);
     e->text.swap(text);
     e->rc = rc;
     e->rpc = rpc;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 #include "catalog_views.h"
 #include "cursor.h"
@@ -361,15 +362,15 @@ void Session::columnsOf(const FromTable& table, std::vector<ColumnDefinition>& o
     for (const std::string& schema : candidates) {
         const char* file = schema == "temp" ? nullptr : sqlite3_db_filename(db_, schema.c_str());
         if (!file || !*file) continue;
-        sqlite3* reader = nullptr;
-        bool held = false;
-        if (sqlite3_open_v2(file, &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            held = hasRow(reader, "SELECT 1 FROM main.sqlite_master WHERE name = ?1 AND type IN ('table', 'view')",
-                          table.name);
-            if (held) recordedColumns(reader, "main", table.name, out);
-        }
-        sqlite3_close(reader);
-        if (held) return;
+        sqlite3* opened = nullptr;
+        const int rc = sqlite3_open_v2(file, &opened, SQLITE_OPEN_READONLY, nullptr);
+        std::unique_ptr<sqlite3, int (*)(sqlite3*)> reader(opened, sqlite3_close);
+        if (rc != SQLITE_OK) continue;
+        if (!hasRow(reader.get(), "SELECT 1 FROM main.sqlite_master WHERE name = ?1 AND type IN ('table', 'view')",
+                    table.name))
+            continue;
+        recordedColumns(reader.get(), "main", table.name, out);
+        return;
     }
 }
 
