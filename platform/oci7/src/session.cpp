@@ -347,20 +347,26 @@ bool Session::holdsTable(const std::string& schema, const std::string& name) con
 
 void Session::columnsOf(const FromTable& table, std::vector<ColumnDefinition>& out) const {
     out.clear();
-    if (sqlite3_get_autocommit(db_) || sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE) {
+    if (sqlite3_get_autocommit(db_)) {
         const std::string schema = tableSchema(table);
         if (!schema.empty() && schema != "temp") recordedColumns(db_, schema, table.name, out);
         return;
     }
-    // A transaction that has read nothing yet would take its snapshot from this read, and a
-    // commit of another session before its first write would then fail that write instead of
-    // making it wait: the files are read on a connection of their own.
+    // In a transaction, a file it has read nothing of yet would take its snapshot from this read,
+    // and a commit of another session before the transaction's first write there would then fail
+    // that write instead of making it wait: such a file is read on a connection of its own.
     std::vector<std::string> candidates;
     if (!table.schema.empty()) candidates.push_back(table.schema);
     else
         for (const SchemaName& s : schemas_) candidates.push_back(s.sqliteName);
     for (const std::string& schema : candidates) {
-        const char* file = schema == "temp" ? nullptr : sqlite3_db_filename(db_, schema.c_str());
+        if (schema == "temp") continue;
+        if (sqlite3_txn_state(db_, schema.c_str()) != SQLITE_TXN_NONE) {
+            if (!holdsTable(schema, table.name)) continue;
+            recordedColumns(db_, schema, table.name, out);
+            return;
+        }
+        const char* file = sqlite3_db_filename(db_, schema.c_str());
         if (!file || !*file) continue;
         sqlite3* opened = nullptr;
         const int rc = sqlite3_open_v2(file, &opened, SQLITE_OPEN_READONLY, nullptr);
