@@ -137,24 +137,25 @@ std::string journalStatement(const std::string& sql) { return maskedStatement(sq
 
 void journalAdd(unsigned session, const std::string& user, const char* call, std::string text, int rc,
                 unsigned long rpc) {
-    // Made before the journal changes, so that running out of memory leaves no entry half written.
-    std::string userText(user);
-    std::string callText(call);
     JournalState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.sequence;
     if (s.limit == 0) return;
-    oci7test::JournalEntry* e = nullptr;
-    if (s.entries.size() < s.limit) {
-        e = &s.entries.emplace_back();
-    } else {
-        e = &s.entries[s.oldest];
-        s.oldest = (s.oldest + 1) % s.entries.size();
+    const bool full = s.entries.size() >= s.limit;
+    const size_t slot = full ? s.oldest : s.entries.size();
+    oci7test::JournalEntry* e = full ? &s.entries[slot] : &s.entries.emplace_back();
+    try {
+        e->user.assign(user);
+        e->call.assign(call);
+    } catch (...) {
+        // Out of memory: the entry goes rather than stay half written.
+        s.entries.erase(s.entries.begin() + static_cast<long>(slot));
+        if (s.oldest >= s.entries.size()) s.oldest = 0;
+        throw;
     }
+    if (full) s.oldest = (s.oldest + 1) % s.entries.size();
     e->sequence = s.sequence;
     e->session = session;
-    e->user.swap(userText);
-    e->call.swap(callText);
     e->text.swap(text);
     e->rc = rc;
     e->rpc = rpc;
