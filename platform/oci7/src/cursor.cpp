@@ -167,12 +167,13 @@ Failure Cursor::prepare() {
     ownTranslationWritten_ = true;
     const unsigned long ddlRuns = Session::ddlRuns();
     if (Failure f = translate(sql_, context, ownTranslation_)) return f;
-    ownTranslation_.ddlRuns = ddlRuns;
     functionCode_ = translation_->functionCode;
     switch (translation_->kind) {
         case StatementKind::Query:
         case StatementKind::Dml: {
             if (Failure f = compile(context)) return f;
+            // Counted before the first translation, as compile may translate again.
+            ownTranslation_.ddlRuns = ddlRuns;
             if (!cacheKey_.empty() && translation_->kind == StatementKind::Dml) {
                 compiled_ = std::make_shared<CompiledStatement>();
                 compiled_->translation = ownTranslation_;
