@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <new>
+#include <typeinfo>
 
 #include "JXDBConnection.h"
 #include "JXDBDatabase.h"
@@ -62,7 +63,11 @@ JXDBResultImp* newResult(const JXDBConnection& connection, const JXDBStatus& sta
 
 JXDBOracleSystemHandle* JXDBOracleCallInterface::session(const JXDBConnection& connection)
 {
-    return dynamic_cast<JXDBOracleSystemHandle*>(connection.systemHandle());
+    // Asked several times for every row: the handle's exact type, which nothing derives from,
+    // tells an Oracle session from any other library's.
+    JXDBSystemHandle* handle = connection.systemHandle();
+    return handle && typeid(*handle) == typeid(JXDBOracleSystemHandle) ? static_cast<JXDBOracleSystemHandle*>(handle)
+                                                                        : nullptr;
 }
 
 void JXDBOracleCallInterface::execute(const JXDBConnection& connection, JXDBStatus* status)

@@ -8,7 +8,7 @@
 
 // Names, the session's OCI data areas and the fetch-buffer budget of one connection. The three
 // areas belong to the owning JXDBOracleConnectionImp; the handle only points at them.
-class JXDBOracleSystemHandle : public JXDBSystemHandle {
+class JXDBOracleSystemHandle final : public JXDBSystemHandle {
 public:
     // The budget a reader sizes its array fetch from, in bytes.
     static const unsigned long DefaultFetchSize = 102400;

@@ -1,8 +1,11 @@
 #ifndef JXDBINSERTERIMP_H
 #define JXDBINSERTERIMP_H
 
+#include <vector>
+
 #include "JXCString.h"
 #include "JXDBCompoundSelector.h"
+#include "JXDBDatabase.h"
 #include "JXDBInserterEntry.h"
 #include "JXDBRefCounted.h"
 #include "JXDBSchema.h"
@@ -65,12 +68,22 @@ public:
 private:
     void startEntries(const JXDBSchema& columns);
     void appendEntry(const JXCString& name);
+    bool writeValuesHead(JXCString& sql, const std::vector<const JXDBInserterEntry*>& given, const JXDBPhraseBook& book,
+                         JXDBStatus& names) const;
 
     JXDBTable table_;
+    // The table's database, whose book writes the values.
+    JXDBDatabase database_;
     JXDBSelectorBase selector_;
     int hasSchema_;
     JXOrdered entries_;
     unsigned position_;
+    // The head of the last VALUES statement written (up to the opening of its values), with the
+    // book and the names it was written with: rows of the same columns reuse it, their names
+    // checked once.
+    mutable JXCString valuesHead_;
+    mutable const JXDBPhraseBook* valuesHeadBook_ = nullptr;
+    mutable std::vector<JXCString> valuesHeadNames_;
 };
 
 #endif

@@ -15,6 +15,8 @@ public:
     // `civil` written by `format`. A year outside 0-9999 is written with as many digits as it needs
     // (and a leading '-' when negative).
     JXCString format(const char* format, const JXCivilTime& civil) const;
+    // The same text appended to `out`.
+    void appendFormatted(JXCString& out, const char* format, const JXCivilTime& civil) const;
     // Read `text` by `format` into `civil`: each letter takes its digits (Y up to four, with an
     // optional leading '-'; u one to three; the others one or two), each other byte must match
     // itself. Returns true when the whole text matched and the fields are in range (fields that the

@@ -33,36 +33,36 @@ bool appendNames(JXCString& sql, const std::vector<const JXDBInserterEntry*>& en
 
 } // namespace
 
-JXDBInserterImp::JXDBInserterImp(const JXDBTable& table) : table_(table), hasSchema_(0), position_(0)
+JXDBInserterImp::JXDBInserterImp(const JXDBTable& table) : table_(table), database_(table_.database()), hasSchema_(0), position_(0)
 {
     startEntries(table_.schema());
 }
 
 JXDBInserterImp::JXDBInserterImp(const JXDBTable& table, const JXDBSelector& selector)
-    : table_(table), selector_(selector), hasSchema_(0), position_(0)
+    : table_(table), database_(table_.database()), selector_(selector), hasSchema_(0), position_(0)
 {
 }
 
 JXDBInserterImp::JXDBInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector)
-    : table_(table), selector_(selector), hasSchema_(0), position_(0)
+    : table_(table), database_(table_.database()), selector_(selector), hasSchema_(0), position_(0)
 {
 }
 
 JXDBInserterImp::JXDBInserterImp(const JXDBTable& table, const JXDBSchema& columns)
-    : table_(table), hasSchema_(1), position_(0)
+    : table_(table), database_(table_.database()), hasSchema_(1), position_(0)
 {
     startEntries(columns);
 }
 
 JXDBInserterImp::JXDBInserterImp(const JXDBTable& table, const JXDBSelector& selector, const JXDBSchema& columns)
-    : table_(table), selector_(selector), hasSchema_(1), position_(0)
+    : table_(table), database_(table_.database()), selector_(selector), hasSchema_(1), position_(0)
 {
     startEntries(columns);
 }
 
 JXDBInserterImp::JXDBInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector,
                                  const JXDBSchema& columns)
-    : table_(table), selector_(selector), hasSchema_(1), position_(0)
+    : table_(table), database_(table_.database()), selector_(selector), hasSchema_(1), position_(0)
 {
     startEntries(columns);
 }
@@ -120,11 +120,10 @@ JXCString JXDBInserterImp::asString(const JXDBPhraseBook& book, JXDBStatus* stat
     };
     JXCString sql;
     sql.reserve(kStatementRoom + given.size() * kValueRoom);
-    sql.append(book[Book::Insert]).append(book[Book::Space]);
-    if (!jxdbAppendSqlName(sql, table_.name(), JXDBQualifiedName, names))
-        return refused();
-
     if (selector_.isBound()) {
+        sql.append(book[Book::Insert]).append(book[Book::Space]);
+        if (!jxdbAppendSqlName(sql, table_.name(), JXDBQualifiedName, names))
+            return refused();
         if (hasSchema_ && !appendNames(sql, all, book, names))
             return refused();
         JXCString select = selector_.asString(book);
@@ -138,12 +137,8 @@ JXCString JXDBInserterImp::asString(const JXDBPhraseBook& book, JXDBStatus* stat
         return sql;
     }
 
-    bool named = !given.empty();
-    for (const JXDBInserterEntry* entry : given)
-        named = named && !entry->name().isNull();
-    if (named && !appendNames(sql, given, book, names))
+    if (!writeValuesHead(sql, given, book, names))
         return refused();
-    sql.append(book[Book::Space]).append(book[Book::Values]).append(book[Book::Space]).append(book[Book::ListOpen]);
     for (unsigned position = 0; position < given.size(); ++position) {
         if (position)
             sql.append(book[Book::Comma]).append(book[Book::Space]);
@@ -163,9 +158,37 @@ JXCString JXDBInserterImp::asString(const JXDBPhraseBook& book, JXDBStatus* stat
     return sql;
 }
 
+bool JXDBInserterImp::writeValuesHead(JXCString& sql, const std::vector<const JXDBInserterEntry*>& given,
+                                      const JXDBPhraseBook& book, JXDBStatus& names) const
+{
+    bool same = valuesHeadBook_ == &book && valuesHeadNames_.size() == given.size();
+    for (size_t i = 0; same && i < given.size(); ++i)
+        same = given[i]->name() == valuesHeadNames_[i] && given[i]->name().isNull() == valuesHeadNames_[i].isNull();
+    if (same) {
+        sql = valuesHead_;
+        return true;
+    }
+    sql.append(book[Book::Insert]).append(book[Book::Space]);
+    if (!jxdbAppendSqlName(sql, table_.name(), JXDBQualifiedName, names))
+        return false;
+    bool named = !given.empty();
+    for (const JXDBInserterEntry* entry : given)
+        named = named && !entry->name().isNull();
+    if (named && !appendNames(sql, given, book, names))
+        return false;
+    sql.append(book[Book::Space]).append(book[Book::Values]).append(book[Book::Space]).append(book[Book::ListOpen]);
+    valuesHeadBook_ = nullptr;
+    valuesHead_ = sql;
+    valuesHeadNames_.clear();
+    for (const JXDBInserterEntry* entry : given)
+        valuesHeadNames_.push_back(entry->name());
+    valuesHeadBook_ = &book;
+    return true;
+}
+
 JXCString JXDBInserterImp::valueExpansion(const JXDBValue& value, unsigned) const
 {
-    return value.asString(table_.database().phraseBook());
+    return value.asString(database_.phraseBook());
 }
 
 JXDBTable JXDBInserterImp::table() const { return table_; }

@@ -14,6 +14,7 @@
 #include "JXDBPhraseBook.h"
 #include "JXDBStatus.h"
 #include "JXDBValue.h"
+#include "JXLocale.h"
 #include "JXMessage.h"
 
 namespace {
@@ -203,12 +204,12 @@ bool JXDBValue::literal(JXCString& sql, const JXDBPhraseBook& book, JXCString& r
     case Decimal: sql.append(v_.dec.asString()); break;
     case Date: {
         const char* f = book[JXDBPhraseBook::DateFormat];
-        sql.append(JXDate::fromDayNumber(v_.i).asString(*f ? f : "Y/m/d"));
+        JXLocale::global().appendFormatted(sql, *f ? f : "Y/m/d", JXDate::fromDayNumber(v_.i).civil());
         break;
     }
     case DateTime: {
         const char* f = book[JXDBPhraseBook::DateTimeFormat];
-        sql.append(JXDBDateTime::fromMillis(v_.i).asString(*f ? f : "Y/m/d H:M:S"));
+        JXLocale::global().appendFormatted(sql, *f ? f : "Y/m/d H:M:S", JXDBDateTime::fromMillis(v_.i).civil());
         break;
     }
     case String: {

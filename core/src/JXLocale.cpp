@@ -7,6 +7,14 @@ namespace {
 
 // Writes value with at least `width` digits at out (room for 24 bytes); returns the length.
 size_t writeDigits(char* out, long long value, int width) {
+    // The fields of dates as they are mostly written: exactly `width` digits.
+    if (width >= 2 && width <= 4 && value >= 0 && value < (width == 2 ? 100 : width == 3 ? 1000 : 10000)) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        return static_cast<size_t>(width);
+    }
     char buffer[24];
     bool negative = value < 0;
     unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
@@ -47,6 +55,12 @@ JXCString JXLocale::format(const char* format, const JXCivilTime& c) const {
     JXCString out;
     if (!format) return out;
     out.reserve(std::strlen(format) + 8);
+    appendFormatted(out, format, c);
+    return out;
+}
+
+void JXLocale::appendFormatted(JXCString& out, const char* format, const JXCivilTime& c) const {
+    if (!format) return;
     // Written into a buffer and appended in pieces: dates are written by the thousand.
     char buffer[128];
     size_t n = 0;
@@ -67,7 +81,6 @@ JXCString JXLocale::format(const char* format, const JXCivilTime& c) const {
         }
     }
     out.append(buffer, n);
-    return out;
 }
 
 bool JXLocale::parse(const JXCString& text, const char* format, JXCivilTime& c) const {

@@ -49,6 +49,46 @@ TEST(Inserter, PositionsCountOnlyTheValuesWritten)
     EXPECT_EQ(inserter.asString(), "INSERT INTO T (A) VALUES ('ab')");
 }
 
+TEST(Inserter, EachRowGetsTheNamesOfItsOwnValuesAndARefusedNameIsRefusedEveryRow)
+{
+    Counted c;
+    JXDBTable table = c.db.table("T");
+    JXDBSchema columns;
+    for (const char* name : {"A", "B", "C"})
+        columns.appendColumn(JXDBColumn(name));
+    JXDBInserter inserter(new JXDBInserterImp(table, columns));
+    const struct {
+        const char* start;
+        int values;
+        const char* sql;
+    } rows[] = {
+        {"A", 3, "INSERT INTO T (A, B, C) VALUES (1, 2, 3)"}, {"A", 3, "INSERT INTO T (A, B, C) VALUES (1, 2, 3)"},
+        {"B", 2, "INSERT INTO T (B, C) VALUES (1, 2)"},       {"A", 2, "INSERT INTO T (A, B) VALUES (1, 2)"},
+        {"A", 1, "INSERT INTO T (A) VALUES (1)"},
+        {"A", 3, "INSERT INTO T (A, B, C) VALUES (1, 2, 3)"},
+    };
+    for (const auto& row : rows) {
+        inserter.clearValues();
+        inserter.position(row.start);
+        for (int v = 1; v <= row.values; ++v)
+            inserter << JXDBValue(v);
+        EXPECT_EQ(inserter.asString(), row.sql);
+    }
+
+    JXDBSchema refused;
+    refused.appendColumn(JXDBColumn("A"));
+    refused.appendColumn(JXDBColumn("B; DROP TABLE T"));
+    JXDBInserterImp* imp = new JXDBInserterImp(table, refused);
+    JXDBInserter bad(imp);
+    for (int row = 0; row < 2; ++row) {
+        bad.clearValues();
+        bad << JXDBValue(1) << JXDBValue(2);
+        JXDBStatus status;
+        EXPECT_TRUE(imp->asString(c.db.phraseBook(), &status).isNull());
+        EXPECT_EQ(status.errorCode(), JXDBStatus::InvalidUsage);
+    }
+}
+
 TEST(Updater, ASubsetOfAssignmentsIsWrittenWithTheUpdatersCriterion)
 {
     Counted c;

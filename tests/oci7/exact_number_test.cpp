@@ -210,6 +210,79 @@ TEST_F(ExactNumberTest, ExpressionsAreRoundedAndCheckedWhenStored) {
     EXPECT_EQ(stored("SELECT D FROM U WHERE K = 3"), Column{"2.3"});
 }
 
+// However an INSERT names its table, its columns and its rows, what is stored is what the column
+// keeps of each value.
+TEST_F(ExactNumberTest, EveryFormOfInsertStoresWhatTheColumnKeeps) {
+    ASSERT_EQ(c->run("CREATE TABLE T (K NUMBER(3), N NUMBER(5,1), Z NUMBER(4), S VARCHAR2(10))"), 0);
+    ASSERT_EQ(c->run("CREATE TABLE SRC (K NUMBER, V NUMBER)"), 0);
+    ASSERT_EQ(c->run("INSERT INTO SRC VALUES (0, 2.25)"), 0);
+    ASSERT_EQ(c->run("CREATE SYNONYM TS FOR T"), 0);
+    struct Case {
+        const char* sql;
+        const char* kept;  // N || ' ' || Z of row K = 1
+    } cases[] = {
+        {"INSERT INTO T VALUES (1, 2.25, 2.5, 'a')", "2.3 3"},
+        {"INSERT INTO T (Z, K, N) VALUES (-2.5, 1, -2.25)", "-2.3 -3"},
+        {"INSERT INTO SCOTT.T (K, N, Z) VALUES (1, 1 + 1.25, 1.5 * 3)", "2.3 5"},
+        {"INSERT INTO TS (K, N, Z) VALUES (1, 2.25, 2.5)", "2.3 3"},
+        {"INSERT INTO T (K, N, Z) SELECT K + 1, V, V FROM SRC", "2.3 2"},
+        {"INSERT INTO T (K, N, Z) (SELECT K + 1, V * 2, V * 2 FROM SRC)", "4.5 5"},
+        {"INSERT INTO T SELECT K + 1, -V, -V, 'b' FROM SRC", "-2.3 -2"},
+        {"INSERT INTO TS (K, N, Z) SELECT 1, NVL(NULL, V), V + 0.25 FROM SRC WHERE K = 0", "2.3 3"},
+    };
+    for (const Case& x : cases) {
+        SCOPED_TRACE(x.sql);
+        ASSERT_EQ(c->run("DELETE FROM T"), 0);
+        ASSERT_EQ(c->run(x.sql), 0) << message(c->cda.rc);
+        EXPECT_EQ(stored("SELECT N || ' ' || Z FROM T WHERE K = 1"), Column{x.kept});
+    }
+    // Forms the server does not take are refused, and store nothing.
+    ASSERT_EQ(c->run("DELETE FROM T"), 0);
+    const struct {
+        const char* sql;
+        sword rc;
+    } refused[] = {
+        {"INSERT OR REPLACE INTO T (K, N) VALUES (1, 2.25)", 925},
+        {"INSERT INTO T (K, N) VALUES (1, 2.25), (2, 3.25)", OCI7_NOT_PROPERLY_ENDED},
+        {"INSERT INTO T DEFAULT VALUES", 926},
+        {"INSERT INTO T (K, N) WITH X AS (SELECT 2.25 V FROM DUAL) SELECT 1, V FROM X", 926},
+    };
+    for (const auto& x : refused) {
+        SCOPED_TRACE(x.sql);
+        EXPECT_EQ(c->run(x.sql), x.rc);
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM T"), Column{"0"});
+    }
+    EXPECT_EQ(message(925), "ORA-00925: missing INTO keyword");
+    EXPECT_EQ(message(926), "ORA-00926: missing VALUES keyword");
+    // A query of the wrong width is refused as before, and one beyond the precision too.
+    EXPECT_EQ(c->run("INSERT INTO T (K, N) SELECT K FROM SRC"), 947);
+    EXPECT_EQ(c->run("INSERT INTO T (K, Z) SELECT 9, V * 10000 FROM SRC"), OCI7_PRECISION_EXCEEDED);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM T WHERE K = 9"), Column{"0"});
+}
+
+// A statement written for a table whose columns then change (in another session) stores what the
+// new columns keep: it is translated again, whether the session kept it or a cursor holds it.
+TEST_F(ExactNumberTest, AStatementOfATableRedefinedMeanwhileFollowsTheNewColumns) {
+    ASSERT_EQ(c->run("CREATE TABLE T (K NUMBER(3), N NUMBER(5))"), 0);
+    auto other = connect();
+    ASSERT_EQ(ocon(&other->lda), 0);
+    ASSERT_EQ(c->run("INSERT INTO T VALUES (1, 2.25)"), 0);
+    ASSERT_EQ(oparse(&c->cda, T("INSERT INTO T VALUES (:1, 2.25)"), -1, 0, 2), 0);
+    int key = 2;
+    ASSERT_EQ(obndrn(&c->cda, 1, reinterpret_cast<ub1*>(&key), 4, SQLT_INT, -1, nullptr, nullptr, -1, -1), 0);
+    ASSERT_EQ(oexec(&c->cda), 0) << message(c->cda.rc);
+    EXPECT_EQ(stored("SELECT N FROM T ORDER BY K"), (Column{"2", "2"}));
+
+    ASSERT_EQ(other->run("DROP TABLE T"), 0);
+    ASSERT_EQ(other->run("CREATE TABLE T (K NUMBER(3), N NUMBER(5,2))"), 0);
+    key = 3;
+    ASSERT_EQ(oexec(&c->cda), 0) << message(c->cda.rc);
+    auto again = connect();
+    ASSERT_EQ(ocon(&again->lda), 0);
+    ASSERT_EQ(c->run("INSERT INTO T VALUES (4, 2.25)"), 0) << message(c->cda.rc);
+    EXPECT_EQ(stored("SELECT N FROM T ORDER BY K"), (Column{"2.25", "2.25"}));
+}
+
 TEST_F(ExactNumberTest, BoundNumbersTextsAndDecimals) {
     ASSERT_EQ(c->run("CREATE TABLE T (K NUMBER(3), N NUMBER(10,2), Z NUMBER(5), B NUMBER(38,4))"), 0);
     int k = 0;

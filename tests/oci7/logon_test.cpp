@@ -231,6 +231,35 @@ TEST_F(ServerTest, InjectedErrorFailsTheNextCallWithoutEffect) {
     EXPECT_EQ(other.logon("scott", "tiger"), 1017);
 }
 
+// A journal at its limit keeps the latest entries in their order, also across changes of the limit.
+TEST_F(ServerTest, TheJournalKeepsItsLatestEntriesInOrder) {
+    auto c = connect();
+    auto statements = [] {
+        std::vector<std::string> out;
+        for (const oci7test::JournalEntry& e : oci7test::journal()) out.push_back(e.text);
+        return out;
+    };
+    auto parse = [&](int from, int to) {
+        for (int i = from; i <= to; ++i) oparse(&c->cda, T(("SELECT " + std::to_string(i) + " FROM DUAL").c_str()), -1, 1, 2);
+    };
+    oci7test::setJournalLimit(3);
+    parse(1, 5);
+    EXPECT_EQ(statements(), (std::vector<std::string>{"SELECT 3 FROM DUAL", "SELECT 4 FROM DUAL", "SELECT 5 FROM DUAL"}));
+    oci7test::setJournalLimit(4);
+    parse(6, 7);
+    EXPECT_EQ(statements(), (std::vector<std::string>{"SELECT 4 FROM DUAL", "SELECT 5 FROM DUAL", "SELECT 6 FROM DUAL",
+                                                      "SELECT 7 FROM DUAL"}));
+    parse(8, 8);
+    oci7test::setJournalLimit(2);
+    EXPECT_EQ(statements(), (std::vector<std::string>{"SELECT 7 FROM DUAL", "SELECT 8 FROM DUAL"}));
+    std::vector<oci7test::JournalEntry> entries = oci7test::journal();
+    EXPECT_EQ(entries[0].sequence + 1, entries[1].sequence);
+    oci7test::clearJournal();
+    parse(9, 9);
+    EXPECT_EQ(statements(), (std::vector<std::string>{"SELECT 9 FROM DUAL"}));
+    oci7test::setJournalLimit(100000);
+}
+
 TEST_F(ServerTest, DeadSessionFailsEveryCall) {
     auto c = connect();
     unsigned session = oci7test::journal().back().session;

@@ -274,6 +274,38 @@ TEST_F(ServerTest, DeclaredTypesKeepValuesAsStored) {
     EXPECT_EQ(oci7test::declaredType(server, "scott", "T", "L"), "");
 }
 
+// A date column takes the texts of a stored date's shape and no others, by insert or update, as
+// SQLite's GLOB of that shape tells them.
+TEST_F(ServerTest, ADateColumnTakesOnlyTextsOfAStoredDatesShape) {
+    auto c = connect();
+    ASSERT_EQ(ocon(&c->lda), 0);
+    ASSERT_EQ(c->run("CREATE TABLE D (K NUMBER(3), D DATE)"), 0);
+    const struct {
+        const char* text;
+        bool shaped;
+    } cases[] = {
+        {"2001-02-03 04:05:06", true},  {"9999-19-39 29:59:59", true},  {"0000-00-00 00:00:00", true},
+        {"2001-02-03 04:05:6", false},  {"2001-02-03 04:05:060", false}, {"2001-20-03 04:05:06", false},
+        {"2001-02-40 04:05:06", false}, {"2001-02-03 30:05:06", false}, {"2001-02-03 04:60:06", false},
+        {"2001-02-03 04:05:60", false}, {"2001/02/03 04:05:06", false}, {"2001-02-03T04:05:06", false},
+        {"a001-02-03 04:05:06", false}, {"\xc3\xa9" "001-02-03 04:05:06", false}, {" 2001-02-03 04:05:06", false},
+    };
+    int k = 0;
+    for (const auto& x : cases) {
+        SCOPED_TRACE(x.text);
+        const std::string text = std::string("'") + x.text + "'";
+        auto glob = oci7test::query(server, "scott",
+                                    "SELECT " + text +
+                                        " GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'");
+        ASSERT_EQ(glob.rc, 0) << glob.error;
+        EXPECT_EQ(glob.rows.at(0).at(0), x.shaped ? "1" : "0");
+        const sword expected = x.shaped ? 0 : OCI7_DATE_FORMAT_MISMATCH;
+        EXPECT_EQ(c->run("INSERT INTO D VALUES (" + std::to_string(++k) + ", " + text + ")"), expected);
+        EXPECT_EQ(c->run("UPDATE D SET D = " + text + " WHERE K = 1"), expected);
+    }
+    EXPECT_EQ(c->value("SELECT COUNT(*) FROM D"), "3");
+}
+
 TEST_F(ServerTest, OtherUsersSchemasByOwnerName) {
     ASSERT_EQ(oci7test::createUser(server, "adams", "wood"), 0);
     {

@@ -3,6 +3,7 @@
 #include <ocidfn.h>
 
 #include <cstring>
+#include <memory>
 
 #include "catalog_views.h"
 #include "server_storage.h"
@@ -60,6 +61,39 @@ Failure forgetTable(sqlite3* db, const std::string& schema, const std::string& t
     return execute(db, "DELETE FROM " + quote(schema) + ".\"OCI7$COLUMNS\" WHERE TABLE_NAME = " + sqlLiteral(table));
 }
 
+namespace {
+
+OracleType catalogRowType(sqlite3_stmt* stmt, int first) {
+    auto intOr = [&](int col) { return sqlite3_column_type(stmt, col) == SQLITE_NULL ? -1 : sqlite3_column_int(stmt, col); };
+    const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, first));
+    const char* nullable = reinterpret_cast<const char*>(sqlite3_column_text(stmt, first + 4));
+    int precision = intOr(first + 2);
+    int scale = intOr(first + 3);
+    std::string dataType = type ? type : "";
+    if (dataType == "FLOAT") scale = -127;
+    return typeFromCatalog(dataType, intOr(first + 1), precision, scale, nullable && nullable[0] == 'Y');
+}
+
+}  // namespace
+
+Failure recordedColumns(sqlite3* db, const std::string& schema, const std::string& table,
+                        std::vector<ColumnDefinition>& out) {
+    out.clear();
+    sqlite3_stmt* prepared = nullptr;
+    std::string sql = "SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE FROM " +
+                      quote(schema) + ".\"OCI7$COLUMNS\" WHERE TABLE_NAME = ?1 ORDER BY COLUMN_ID";
+    const int prepareRc = sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(prepared, sqlite3_finalize);
+    if (prepareRc != SQLITE_OK) return lastFailure(db);
+    sqlite3_bind_text(stmt.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        out.push_back(ColumnDefinition{name ? name : "", catalogRowType(stmt.get(), 1)});
+    }
+    return rc == SQLITE_DONE ? Failure{} : lastFailure(db);
+}
+
 bool recordedColumnType(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column,
                         OracleType& out) {
     sqlite3_stmt* stmt = nullptr;
@@ -73,14 +107,7 @@ bool recordedColumnType(sqlite3* db, const std::string& schema, const std::strin
     sqlite3_bind_text(stmt, 2, column.c_str(), -1, SQLITE_TRANSIENT);
     bool found = false;
     if (sqlite3_step(stmt) == SQLITE_ROW) {
-        auto intOr = [&](int col) { return sqlite3_column_type(stmt, col) == SQLITE_NULL ? -1 : sqlite3_column_int(stmt, col); };
-        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const char* nullable = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4));
-        int precision = intOr(2);
-        int scale = intOr(3);
-        std::string dataType = type ? type : "";
-        if (dataType == "FLOAT") scale = -127;
-        out = typeFromCatalog(dataType, intOr(1), precision, scale, nullable && nullable[0] == 'Y');
+        out = catalogRowType(stmt, 0);
         found = true;
     }
     sqlite3_finalize(stmt);

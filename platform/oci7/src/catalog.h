@@ -31,6 +31,10 @@ Failure recordColumns(sqlite3* db, const std::string& schema, const std::string&
 // Forgets a dropped table's columns.
 Failure forgetTable(sqlite3* db, const std::string& schema, const std::string& table);
 
+// The recorded columns of a table in their order (none when nothing is recorded).
+Failure recordedColumns(sqlite3* db, const std::string& schema, const std::string& table,
+                        std::vector<ColumnDefinition>& out);
+
 // The recorded type of a column; false when none is recorded.
 bool recordedColumnType(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column,
                         OracleType& out);

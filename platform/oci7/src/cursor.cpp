@@ -35,6 +35,14 @@ const char* kHexDigits = "0123456789ABCDEF";
 // Placeholders of procedure parameters (parameterPlaceholder).
 const char kParameterPrefix[] = ":OCI7_P";
 
+// The number that the digits after a placeholder's prefix write (0 for none), read as atoi reads
+// them without its locale: every literal of every row passes here.
+size_t placeholderNumber(const char* digits) {
+    size_t n = 0;
+    for (; *digits >= '0' && *digits <= '9' && n < 100000000; ++digits) n = n * 10 + static_cast<size_t>(*digits - '0');
+    return n;
+}
+
 }  // namespace
 
 ValuePtr copyValue(sqlite3_value* value) {
@@ -157,12 +165,15 @@ Failure Cursor::prepare() {
         context.bindLiterals = true;
     }
     ownTranslationWritten_ = true;
+    const unsigned long ddlRuns = Session::ddlRuns();
     if (Failure f = translate(sql_, context, ownTranslation_)) return f;
     functionCode_ = translation_->functionCode;
     switch (translation_->kind) {
         case StatementKind::Query:
         case StatementKind::Dml: {
             if (Failure f = compile(context)) return f;
+            // Counted before the first translation, as compile may translate again.
+            ownTranslation_.ddlRuns = ddlRuns;
             if (!cacheKey_.empty() && translation_->kind == StatementKind::Dml) {
                 compiled_ = std::make_shared<CompiledStatement>();
                 // Owned by the compiled statement at once: a copy that runs out of memory loses nothing.
@@ -376,18 +387,18 @@ Failure Cursor::bindAll() {
     int count = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(stmt_, i);
+        if (name && std::strncmp(name, kLiteralParameterPrefix, sizeof kLiteralParameterPrefix - 1) == 0) {
+            size_t index = placeholderNumber(name + sizeof kLiteralParameterPrefix - 1);
+            if (index >= 1 && index <= literals_.size()) bindLiteral(stmt_, i, literals_[index - 1]);
+            continue;
+        }
         if (name && std::strcmp(name, kRowidObjectParameter) == 0) {
             if (statementObject_) sqlite3_bind_int64(stmt_, i, statementObject_);
             else sqlite3_bind_null(stmt_, i);
             continue;
         }
-        if (name && std::strncmp(name, kLiteralParameterPrefix, sizeof kLiteralParameterPrefix - 1) == 0) {
-            size_t index = static_cast<size_t>(std::atoi(name + sizeof kLiteralParameterPrefix - 1));
-            if (index >= 1 && index <= literals_.size()) bindLiteral(stmt_, i, literals_[index - 1]);
-            continue;
-        }
         if (name && std::strncmp(name, kParameterPrefix, sizeof kParameterPrefix - 1) == 0) {
-            size_t index = static_cast<size_t>(std::atoi(name + sizeof kParameterPrefix - 1));
+            size_t index = placeholderNumber(name + sizeof kParameterPrefix - 1);
             ValuePtr v = index < parameterValues_.size() ? parameterValues_[index] : nullptr;
             if (v) sqlite3_bind_value(stmt_, i, v.get());
             else sqlite3_bind_null(stmt_, i);
@@ -489,10 +500,27 @@ Cda_Def* Cursor::boundCursorArea(const std::string& placeholder) const {
     return b && b->ftype == SQLT_CUR ? reinterpret_cast<Cda_Def*>(b->progv) : nullptr;
 }
 
+Failure Cursor::translateAgain() {
+    // Every statement the session keeps is as old as this one.
+    session_->statementCache().clear();
+    if (!compiled_) sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    compiled_.reset();
+    sqlite3_finalize(ownMark_.query);
+    ownMark_.query = nullptr;
+    ownMark_.schema.clear();
+    ownMark_.prepares = -1;
+    ownMark_.known = false;
+    translation_ = &ownTranslation_;
+    return prepare();
+}
+
 Failure Cursor::execute() {
     if (!parsed_) return {OCI7_NO_STATEMENT_PARSED, "nothing parsed"};
     if (pending_)
         if (Failure f = prepare()) return f;
+    if (translation_->usesColumnTypes && translation_->ddlRuns != Session::ddlRuns())
+        if (Failure f = translateAgain()) return f;
     sqlite3* db = session_->db();
     switch (translation_->kind) {
         case StatementKind::Query:

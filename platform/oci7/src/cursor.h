@@ -90,6 +90,8 @@ private:
 
     void clear();
     Failure prepare();
+    // Drops the compiled statement and translates the text again (its types changed meanwhile).
+    Failure translateAgain();
     // Compiles the translated query or DML statement, translating it again for each synonym it
     // names.
     Failure compile(TranslationContext& context);

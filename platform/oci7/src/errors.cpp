@@ -39,6 +39,8 @@ const MessageRow kMessages[] = {
     {918, "ORA-00918: column ambiguously defined"},
     {922, "ORA-00922: missing or invalid option"},
     {923, "ORA-00923: FROM keyword not found where expected"},
+    {925, "ORA-00925: missing INTO keyword"},
+    {926, "ORA-00926: missing VALUES keyword"},
     {933, "ORA-00933: SQL command not properly ended"},
     {936, "ORA-00936: missing expression"},
     {938, "ORA-00938: not enough arguments for function"},

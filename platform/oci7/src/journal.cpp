@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "oci7_test.h"
 #include "tokenizer.h"
@@ -21,7 +22,10 @@ namespace {
 
 struct JournalState {
     std::mutex mutex;
-    std::deque<oci7test::JournalEntry> entries;
+    // The entries in a ring: once it holds `limit`, each new entry takes the oldest one's place
+    // (and room), the oldest then being at `oldest`.
+    std::vector<oci7test::JournalEntry> entries;
+    size_t oldest = 0;
     unsigned long sequence = 0;
     unsigned long limit = 100000;
     struct Injection {
@@ -43,6 +47,12 @@ unsigned long& counter(JournalState& s, const char* call) {
     unsigned long*& known = s.countersByName[call];
     if (!known) known = &s.counts[call];
     return *known;
+}
+
+// The entries, oldest first, with the ring's oldest moved to the front.
+void straighten(JournalState& s) {
+    std::rotate(s.entries.begin(), s.entries.begin() + static_cast<long>(s.oldest), s.entries.end());
+    s.oldest = 0;
 }
 
 JournalState& state() {
@@ -129,16 +139,26 @@ void journalAdd(unsigned session, const std::string& user, const char* call, std
                 unsigned long rpc) {
     JournalState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    oci7test::JournalEntry e;
-    e.sequence = ++s.sequence;
-    e.session = session;
-    e.user = user;
-    e.call = call;
-    e.text = std::move(text);
-    e.rc = rc;
-    e.rpc = rpc;
-    s.entries.push_back(std::move(e));
-    while (s.entries.size() > s.limit) s.entries.pop_front();
+    ++s.sequence;
+    if (s.limit == 0) return;
+    const bool full = s.entries.size() >= s.limit;
+    const size_t slot = full ? s.oldest : s.entries.size();
+    oci7test::JournalEntry* e = full ? &s.entries[slot] : &s.entries.emplace_back();
+    try {
+        e->user.assign(user);
+        e->call.assign(call);
+    } catch (...) {
+        // Out of memory: the entry goes rather than stay half written.
+        s.entries.erase(s.entries.begin() + static_cast<long>(slot));
+        if (s.oldest >= s.entries.size()) s.oldest = 0;
+        throw;
+    }
+    if (full) s.oldest = (s.oldest + 1) % s.entries.size();
+    e->sequence = s.sequence;
+    e->session = session;
+    e->text.swap(text);
+    e->rc = rc;
+    e->rpc = rpc;
 }
 
 int beginCall(const char* call) {
@@ -181,7 +201,9 @@ using oci7::state;
 std::vector<JournalEntry> journal() {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return std::vector<JournalEntry>(s.entries.begin(), s.entries.end());
+    std::vector<JournalEntry> out(s.entries.begin() + static_cast<long>(s.oldest), s.entries.end());
+    out.insert(out.end(), s.entries.begin(), s.entries.begin() + static_cast<long>(s.oldest));
+    return out;
 }
 
 std::string journalText() {
@@ -195,13 +217,16 @@ void clearJournal() {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.entries.clear();
+    s.oldest = 0;
 }
 
 void setJournalLimit(unsigned long entries) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.limit = entries;
-    while (s.entries.size() > s.limit) s.entries.pop_front();
+    straighten(s);
+    if (s.entries.size() > s.limit)
+        s.entries.erase(s.entries.begin(), s.entries.end() - static_cast<long>(s.limit));
 }
 
 void injectError(const std::string& call, int code, unsigned skip) {

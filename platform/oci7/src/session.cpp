@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 #include "catalog_views.h"
 #include "cursor.h"
@@ -99,9 +100,18 @@ Session::~Session() {
     sqlite3_close_v2(serverDb_);
 }
 
+namespace {
+
+std::atomic<unsigned long> ddlRunsEnded{0};
+
+}  // namespace
+
+unsigned long Session::ddlRuns() { return ddlRunsEnded.load(std::memory_order_acquire); }
+
 TranslationContext Session::context() const {
     TranslationContext c;
     c.currentUser = user_;
+    c.tableColumns = [this](const FromTable& table, std::vector<ColumnDefinition>& out) { columnsOf(table, out); };
     const std::vector<SchemaName>* schemas = &schemas_;
     c.isSchema = [schemas](const std::string& name) {
         for (const SchemaName& s : *schemas)
@@ -337,6 +347,41 @@ bool Session::holdsTable(const std::string& schema, const std::string& name) con
     return hasRow(db_, "SELECT 1 FROM \"" + schema + "\".sqlite_master WHERE name = ?1 AND type IN ('table', 'view')", name);
 }
 
+void Session::columnsOf(const FromTable& table, std::vector<ColumnDefinition>& out) const {
+    out.clear();
+    if (sqlite3_get_autocommit(db_)) {
+        const std::string schema = tableSchema(table);
+        if (!schema.empty() && schema != "temp") recordedColumns(db_, schema, table.name, out);
+        return;
+    }
+    // In a transaction, a file it has read nothing of yet would take its snapshot from this read,
+    // and a commit of another session before the transaction's first write there would then fail
+    // that write instead of making it wait: such a file is read on a connection of its own.
+    std::vector<std::string> candidates;
+    if (!table.schema.empty()) candidates.push_back(table.schema);
+    else
+        for (const SchemaName& s : schemas_) candidates.push_back(s.sqliteName);
+    for (const std::string& schema : candidates) {
+        if (schema == "temp") continue;
+        if (sqlite3_txn_state(db_, schema.c_str()) != SQLITE_TXN_NONE) {
+            if (!holdsTable(schema, table.name)) continue;
+            recordedColumns(db_, schema, table.name, out);
+            return;
+        }
+        const char* file = sqlite3_db_filename(db_, schema.c_str());
+        if (!file || !*file) continue;
+        sqlite3* opened = nullptr;
+        const int rc = sqlite3_open_v2(file, &opened, SQLITE_OPEN_READONLY, nullptr);
+        std::unique_ptr<sqlite3, int (*)(sqlite3*)> reader(opened, sqlite3_close);
+        if (rc != SQLITE_OK) continue;
+        if (!hasRow(reader.get(), "SELECT 1 FROM main.sqlite_master WHERE name = ?1 AND type IN ('table', 'view')",
+                    table.name))
+            continue;
+        recordedColumns(reader.get(), "main", table.name, out);
+        return;
+    }
+}
+
 std::string Session::tableSchema(const FromTable& table) const {
     if (!table.schema.empty()) return holdsTable(table.schema, table.name) ? table.schema : std::string();
     for (const SchemaName& s : schemas_)
@@ -371,6 +416,10 @@ Failure Session::lockTables(const std::vector<FromTable>& tables, bool nowait) {
 
 Failure Session::runDdl(const Translation& t) {
     statementCache_.clear();
+    // Counted when it has ended (committed or not), after the return value is made.
+    struct Ended {
+        ~Ended() { ddlRunsEnded.fetch_add(1, std::memory_order_acq_rel); }
+    } ended;
     if (Failure f = commit()) return f;
     ++transactions_;
     if (Failure f = execute(db_, "BEGIN")) return f;

@@ -95,6 +95,13 @@ public:
     // Refreshes the catalog tables a statement reads.
     Failure refreshCatalog(const Translation& t);
 
+    // Counts the DDL run by any session of the process, each counted once it has ended: a
+    // statement translated with the recorded types of a table before the count it reads now must
+    // be translated again.
+    static unsigned long ddlRuns();
+    // The recorded columns of the table an INSERT names (none when unknown).
+    void columnsOf(const FromTable& table, std::vector<ColumnDefinition>& out) const;
+
     std::set<Cursor*>& cursors() { return cursors_; }
     StatementCache& statementCache() { return statementCache_; }
     // Opens a cursor of the session on a data area (closing what the area held before).

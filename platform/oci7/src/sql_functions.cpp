@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <ocidfn.h>
@@ -95,15 +96,48 @@ bool fitArgument(sqlite3_context* c, sqlite3_value** argv, decimaltext::Number& 
     return true;
 }
 
+// 10^p for the precisions of the columns kept as integers (keptAsInteger).
+const sqlite3_int64 kIntegerLimits[] = {1,           10,           100,           1000,           10000,
+                                        100000,      1000000,      10000000,      100000000,      1000000000,
+                                        10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
+                                        1000000000000000};
+
 // OCI7_STORE_NUMBER(x, p, s): what a NUMBER(p,s) column keeps of x (its triggers write it back).
 void storeNumber(sqlite3_context* c, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const int valueType = sqlite3_value_type(argv[0]);
+    if (valueType == SQLITE_NULL) return sqlite3_result_null(c);
+    if (valueType == SQLITE_INTEGER) {
+        // Rows come in by the thousand: an integer within an integer column's precision is kept
+        // as it is, without reading its digits.
+        const OracleType type = numberType(sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2]));
+        const sqlite3_int64 whole = sqlite3_value_int64(argv[0]);
+        if (type.keptAsInteger() && whole > -kIntegerLimits[type.precision] && whole < kIntegerLimits[type.precision])
+            return sqlite3_result_int64(c, whole);
+    }
     decimaltext::Number n;
     OracleType type;
     if (!fitArgument(c, argv, n, type)) return;
     int64_t whole = 0;
     if (type.keptAsInteger() && decimaltext::toInt64(n, whole)) return sqlite3_result_int64(c, whole);
     resultText(c, formatNumber(n));
+}
+
+// OCI7_DATE_TEXT(x): whether x reads (as GLOB reads it, up to a NUL) as a date column keeps its
+// values, "YYYY-MM-DD HH:MM:SS" with each digit at most the one in kStoredDateShape; NULL for
+// NULL. The same test as GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]',
+// without reading the pattern for every row.
+const char kStoredDateShape[] = "9999-19-39 29:59:59";
+
+void isDateText(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const size_t n = sizeof kStoredDateShape - 1;
+    bool shaped = text && std::strlen(text) == n;
+    for (size_t i = 0; shaped && i < n; ++i) {
+        const char most = kStoredDateShape[i];
+        shaped = most >= '0' && most <= '9' ? text[i] >= '0' && text[i] <= most : text[i] == most;
+    }
+    sqlite3_result_int(c, shaped ? 1 : 0);
 }
 
 // OCI7_TO_NUMBER(x, p, s): CAST(x AS NUMBER(p,s)).
@@ -247,11 +281,12 @@ const FunctionRow kFunctions[] = {
     {"DECODE", -1, decode, true},     {"OCI7_SYSDATE", 0, sysdate, false},
 };
 
-// Exact numbers' columns use these in their collation and triggers; innocuous, so that every
-// connection may run them from the schema.
+// Exact numbers' columns use these in their collation and triggers, date columns in their
+// check; innocuous, so that every connection may run them from the schema.
 const FunctionRow kNumberFunctions[] = {
     {"OCI7_STORE_NUMBER", 3, storeNumber, true},
     {"OCI7_TO_NUMBER", 3, castNumber, true},
+    {"OCI7_DATE_TEXT", 1, isDateText, true},
 };
 
 Failure install(sqlite3* db, const FunctionRow& f, int flags) {

@@ -845,13 +845,15 @@ Failure readTarget(const Tokens& t, size_t& pos, const TranslationContext& c, Ta
 }
 
 // Exact numbers are rounded to their scale and checked against their precision whatever brings
-// them (literals, binds, expressions, INSERT ... SELECT): after each row is written, a trigger
-// writes back what the column keeps of the value, or fails the statement with ORA-01438.
+// them, failing the statement with ORA-01438 otherwise. An INSERT writes each value as what the
+// column keeps of it (storeNumbersAtEntry); after a row is updated, or filled with a column's
+// default, a trigger writes it back so.
 std::string storedNumber(const OracleType& type, const std::string& value) {
     return "OCI7_STORE_NUMBER(" + value + ", " + std::to_string(type.precision) + ", " + std::to_string(type.scale) + ")";
 }
 
-// The triggers of an exact number column: after an insert ("$I") and after an update ("$U").
+// The triggers of an exact number column: after an insert ("$I", for a column with a default,
+// which no INSERT writes) and after an update ("$U").
 const char* const kNumberTriggerSuffixes[] = {"$I", "$U"};
 
 Target numberTrigger(const Target& table, const std::string& column, const char* suffix) {
@@ -873,7 +875,7 @@ std::vector<std::string> numberTriggers(const Target& table, const ColumnDefinit
                              quoteName(table.name) + " SET " + column + " = " + storedNumber(def.type, column) +
                              " WHERE rowid = NEW.rowid; END";
     const std::string events[] = {"INSERT", "UPDATE OF " + column};
-    for (size_t i = 0; i < 2; ++i)
+    for (size_t i = def.hasDefault ? 0 : 1; i < 2; ++i)
         sql.push_back("CREATE TRIGGER " + numberTrigger(table, def.name, kNumberTriggerSuffixes[i]).sql() + " AFTER " +
                       events[i] + body);
     return sql;
@@ -882,6 +884,107 @@ std::vector<std::string> numberTriggers(const Target& table, const ColumnDefinit
 bool isColumnConstraintWord(const Token& t) {
     return t.isWord("CONSTRAINT") || t.isWord("NOT") || t.isWord("NULL") || t.isWord("PRIMARY") ||
            t.isWord("UNIQUE") || t.isWord("CHECK") || t.isWord("REFERENCES");
+}
+
+// The columns an INSERT writes, from `pos` (just after the table's name): those of its column
+// list, else all of the table's; `pos` moves past the list. Null for a name the table does not
+// record (SQLite reports it). False when the list cannot be read.
+bool insertTargets(const Tokens& t, size_t& pos, const std::vector<ColumnDefinition>& columns,
+                   std::vector<const ColumnDefinition*>& out) {
+    out.clear();
+    if (pos < t.size() && t[pos].isSymbol("(") && !(pos + 1 < t.size() && t[pos + 1].isWord("SELECT"))) {
+        size_t close = matching(t, pos);
+        if (close == npos) return false;
+        for (const Tokens& n : splitCommas(t, pos + 1, close)) {
+            if (n.size() != 1 || !isName(n[0])) return false;
+            const ColumnDefinition* def = nullptr;
+            for (const ColumnDefinition& c : columns)
+                if (c.name == n[0].text) def = &c;
+            out.push_back(def);
+        }
+        pos = close + 1;
+        return true;
+    }
+    for (const ColumnDefinition& c : columns) out.push_back(&c);
+    return true;
+}
+
+// `value` written as what an exact number column of `type` keeps of it.
+Tokens storedNumberTokens(const Tokens& value, const OracleType& type) {
+    Tokens out{word("OCI7_STORE_NUMBER"), symbol("(")};
+    out.insert(out.end(), value.begin(), value.end());
+    out.push_back(symbol(","));
+    out.push_back(makeToken(TokenKind::Number, std::to_string(type.precision)));
+    out.push_back(symbol(","));
+    out.push_back(makeToken(TokenKind::Number, std::to_string(type.scale)));
+    out.push_back(symbol(")"));
+    return out;
+}
+
+// The rows of an INSERT ... SELECT, named 1 to n so that each can be written as its column keeps it.
+const char kInsertedRows[] = "OCI7$ROWS";
+
+// Writes each value an INSERT brings for an exact number column (t[pos] just after the table's
+// name) as what the column keeps of it: VALUES (...) in place; the rows of a query through
+// WITH "OCI7$ROWS" ("1", ...) AS (query) INSERT ... SELECT ... FROM "OCI7$ROWS". As no trigger
+// would round what another form brings, a table with such columns takes no other form (nor does
+// the server); a statement whose values do not match its columns is left to SQLite to refuse.
+Failure storeNumbersAtEntry(Tokens& t, size_t pos, const std::vector<ColumnDefinition>& columns) {
+    std::vector<const ColumnDefinition*> targets;
+    auto exact = [](const ColumnDefinition* c) { return c && c->type.exactNumber(); };
+    if (std::none_of(columns.begin(), columns.end(), [&](const ColumnDefinition& c) { return exact(&c); })) return {};
+    if (!insertTargets(t, pos, columns, targets)) return {OCI7_INVALID_COLUMN, "column list expected"};
+    if (std::none_of(targets.begin(), targets.end(), exact)) return {};
+    if (pos + 1 < t.size() && t[pos].isWord("VALUES") && t[pos + 1].isSymbol("(")) {
+        size_t close = matching(t, pos + 1);
+        if (close == npos) return {907, "missing ')'"};
+        if (close + 1 != t.size()) return {OCI7_NOT_PROPERLY_ENDED, "unexpected text after the values"};
+        std::vector<Tokens> values = splitCommas(t, pos + 2, close);
+        if (values.size() != targets.size()) return {};
+        Tokens written;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i) written.push_back(symbol(","));
+            Tokens v = exact(targets[i]) ? storedNumberTokens(values[i], targets[i]->type) : values[i];
+            written.insert(written.end(), v.begin(), v.end());
+        }
+        t.erase(t.begin() + static_cast<long>(pos + 2), t.begin() + static_cast<long>(close));
+        t.insert(t.begin() + static_cast<long>(pos + 2), written.begin(), written.end());
+        return {};
+    }
+    size_t queryBegin = pos;
+    size_t queryEnd = t.size();
+    size_t after = t.size();
+    if (pos + 1 < t.size() && t[pos].isSymbol("(") && t[pos + 1].isWord("SELECT")) {
+        size_t close = matching(t, pos);
+        if (close == npos) return {907, "missing ')'"};
+        queryBegin = pos + 1;
+        queryEnd = close;
+        after = close + 1;
+    } else if (pos >= t.size() || !t[pos].isWord("SELECT")) {
+        return {926, "VALUES or a query expected"};
+    }
+    Tokens out{word("WITH"), makeToken(TokenKind::QuotedName, kInsertedRows), symbol("(")};
+    Tokens items{word("SELECT")};
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (i) out.push_back(symbol(","));
+        if (i) items.push_back(symbol(","));
+        Tokens name{makeToken(TokenKind::QuotedName, std::to_string(i + 1))};
+        out.push_back(name[0]);
+        Tokens v = exact(targets[i]) ? storedNumberTokens(name, targets[i]->type) : name;
+        items.insert(items.end(), v.begin(), v.end());
+    }
+    out.push_back(symbol(")"));
+    out.push_back(word("AS"));
+    out.push_back(symbol("("));
+    out.insert(out.end(), t.begin() + static_cast<long>(queryBegin), t.begin() + static_cast<long>(queryEnd));
+    out.push_back(symbol(")"));
+    out.insert(out.end(), t.begin(), t.begin() + static_cast<long>(pos));
+    out.insert(out.end(), items.begin(), items.end());
+    out.push_back(word("FROM"));
+    out.push_back(makeToken(TokenKind::QuotedName, kInsertedRows));
+    out.insert(out.end(), t.begin() + static_cast<long>(after), t.end());
+    t.swap(out);
+    return {};
 }
 
 // The table an INSERT, UPDATE or DELETE writes: the name at t[pos], with its owner.
@@ -917,6 +1020,7 @@ struct DdlTranslator {
             if (rest[i].isWord("NOT") && i + 1 < rest.size() && rest[i + 1].isWord("NULL")) def.type.nullable = false;
             if (rest[i].isWord("PRIMARY")) def.type.nullable = false;
             if (rest[i].isWord("DEFAULT")) {
+                def.hasDefault = true;
                 size_t j = i + 1;
                 int depth = 0;
                 while (j < rest.size() && !(depth == 0 && isColumnConstraintWord(rest[j]))) {
@@ -950,8 +1054,8 @@ struct DdlTranslator {
                    ") IN ('integer', 'real', 'null'))";
         }
         if (def.type.code == DATE_TYPE) {
-            sql += " CONSTRAINT " + quoteName("OCI7$DATE$" + def.name) + " CHECK (" + column + " IS NULL OR " + column +
-                   " GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')";
+            sql += " CONSTRAINT " + quoteName("OCI7$DATE$" + def.name) + " CHECK (" + column + " IS NULL OR OCI7_DATE_TEXT(" +
+                   column + "))";
         }
         out.addedColumns.push_back(def);
         return {};
@@ -1384,6 +1488,7 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
         case OCI7_FT_UPDATE:
         case OCI7_FT_DELETE: {
             out.kind = StatementKind::Dml;
+            if (out.functionCode == OCI7_FT_INSERT && !w(1, "INTO")) return {925, "INSERT needs INTO"};
             if (out.functionCode == OCI7_FT_DELETE && !w(1, "FROM")) t.insert(t.begin() + 1, word("FROM"));
             size_t targetAt = out.functionCode == OCI7_FT_UPDATE ? 1 : 2;
             out.dmlTable = dmlTable(t, targetAt, context);
@@ -1412,6 +1517,14 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
                 }
             }
             if (Failure f = rewriteQueries(t, sql, nullptr, false, &context.synonyms)) return f;
+            if (out.functionCode == OCI7_FT_INSERT && context.tableColumns) {
+                std::vector<ColumnDefinition> columns;
+                context.tableColumns(out.dmlTable, columns);
+                size_t afterTable = targetAt + (targetAt + 1 < t.size() && t[targetAt + 1].isSymbol(".") ? 3 : 1);
+                if (afterTable + 1 < t.size() && t[afterTable].isWord("AS") && isName(t[afterTable + 1])) afterTable += 2;
+                out.usesColumnTypes = !columns.empty();
+                if (Failure f = storeNumbersAtEntry(t, afterTable, columns)) return f;
+            }
             out.sql = render(t);
             return finish();
         }

@@ -8,8 +8,9 @@
 //   NVL, MOD, DECODE run as functions of the server
 //   <logon user>.x -> main.x; SYS.x -> the catalog; other users' names -> their schema files
 //   Oracle type names in CREATE TABLE, ALTER TABLE ADD and CAST -> storage types, with the
-//   declared types recorded and VARCHAR2/CHAR/RAW sizes enforced; NUMBER columns get the
-//   triggers that round their values to the scale and check the precision; CAST to NUMBER
+//   declared types recorded and VARCHAR2/CHAR/RAW sizes enforced; an INSERT writes each value
+//   for an exact NUMBER column as what the column keeps of it (rounded to the scale, the
+//   precision checked), and triggers do the same for UPDATEs and for defaults; CAST to NUMBER
 //   rounds and checks the same way
 //   numeric literals with more digits than a double holds -> their text, kept exact
 //   :1 / :name placeholders kept; a ';' outside a block is refused (911)
@@ -67,6 +68,7 @@ struct SelectItemHint {
 struct ColumnDefinition {
     std::string name;
     OracleType type;
+    bool hasDefault = false;  // DDL: the definition gives a DEFAULT
 };
 
 // CREATE [PUBLIC] SYNONYM name FOR [owner.]object, and DROP [PUBLIC] SYNONYM name.
@@ -150,6 +152,10 @@ struct Translation {
     std::vector<std::pair<std::string, std::string>> forUpdateColumns;  // qualifier (or ""), column
     // DML: the table written (schema "" when the name is not qualified).
     FromTable dmlTable;
+    // INSERT: the values were written with what the table's recorded types keep of them, so the
+    // statement must be translated again once any DDL has run.
+    bool usesColumnTypes = false;
+    unsigned long ddlRuns = 0;  // Session::ddlRuns() before the types were read
 
     // DDL run by the server itself rather than as SQLite statements.
     enum class Action {
@@ -179,6 +185,8 @@ struct TranslationContext {
     std::function<bool(const std::string&)> isSchema;    // another user whose schema is attached
     std::function<bool(const std::string&)> isCatalog;   // a catalog table name
     SynonymMap synonyms;  // table names that stand for others
+    // The recorded columns of a table written by an INSERT, in their order (none when unknown).
+    std::function<void(const FromTable&, std::vector<ColumnDefinition>&)> tableColumns;
     // Literals that boundLiteral accepts become the parameters literalParameter(1), (2), ... in
     // the order they are written (statement_cache.h).
     bool bindLiterals = false;
