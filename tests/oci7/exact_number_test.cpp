@@ -1,6 +1,9 @@
 // Exact numbers: NUMBER(p,s) and NUMBER keep every digit, round to their scale, refuse values
 // beyond their precision (ORA-01438) and compare, sort and index by value, whatever brings the
 // value in (literals, binds, expressions) and whichever define reads it.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "oci7_test_support.h"
 
 using namespace oci7testing;
@@ -281,6 +284,45 @@ TEST_F(ExactNumberTest, AStatementOfATableRedefinedMeanwhileFollowsTheNewColumns
     ASSERT_EQ(ocon(&again->lda), 0);
     ASSERT_EQ(c->run("INSERT INTO T VALUES (4, 2.25)"), 0) << message(c->cda.rc);
     EXPECT_EQ(stored("SELECT N FROM T ORDER BY K"), (Column{"2.25", "2.25"}));
+}
+
+// The same when another process redefines the table, in either commit mode: the file's schema
+// version tells the session what its own count of DDL cannot.
+TEST_F(ExactNumberTest, AStatementOfATableRedefinedByAnotherProcessFollowsTheNewColumns) {
+    for (bool autocommit : {true, false}) {
+        SCOPED_TRACE(autocommit ? "autocommit" : "one transaction");
+        ASSERT_EQ(c->run("CREATE TABLE T (K NUMBER(3), N NUMBER(5))"), 0);
+        if (!autocommit) {
+            ASSERT_EQ(ocof(&c->lda), 0);
+        }
+        ASSERT_EQ(oparse(&c->cda, T("INSERT INTO T VALUES (:1, 2.25)"), -1, 0, 2), 0);
+        int key = 1;
+        ASSERT_EQ(obndrn(&c->cda, 1, reinterpret_cast<ub1*>(&key), 4, SQLT_INT, -1, nullptr, nullptr, -1, -1), 0);
+        ASSERT_EQ(oexec(&c->cda), 0) << message(c->cda.rc);
+        if (!autocommit) {
+            ASSERT_EQ(ocom(&c->lda), 0);
+        }
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto other = connect();
+            const bool done = ocon(&other->lda) == 0 && other->run("DROP TABLE T") == 0 &&
+                              other->run("CREATE TABLE T (K NUMBER(3), N NUMBER(5,2))") == 0;
+            _exit(done ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        for (key = 2; key <= 3; ++key) ASSERT_EQ(oexec(&c->cda), 0) << message(c->cda.rc);
+        if (!autocommit) {
+            ASSERT_EQ(ocom(&c->lda), 0);
+        }
+        EXPECT_EQ(stored("SELECT N FROM T ORDER BY K"), (Column{"2.25", "2.25"}));
+        ASSERT_EQ(ocon(&c->lda), 0);
+        ASSERT_EQ(c->run("DROP TABLE T"), 0);
+    }
 }
 
 TEST_F(ExactNumberTest, BoundNumbersTextsAndDecimals) {

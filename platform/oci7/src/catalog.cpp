@@ -94,6 +94,17 @@ Failure recordedColumns(sqlite3* db, const std::string& schema, const std::strin
     return rc == SQLITE_DONE ? Failure{} : lastFailure(db);
 }
 
+std::string schemaVersionQuery(const std::string& schema) { return "PRAGMA " + quote(schema) + ".schema_version"; }
+
+long long schemaVersion(sqlite3* db, const std::string& schema) {
+    sqlite3_stmt* prepared = nullptr;
+    const std::string sql = schemaVersionQuery(schema);
+    const int prepareRc = sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(prepared, sqlite3_finalize);
+    if (prepareRc != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) return -1;
+    return sqlite3_column_int64(stmt.get(), 0);
+}
+
 bool recordedColumnType(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column,
                         OracleType& out) {
     sqlite3_stmt* stmt = nullptr;

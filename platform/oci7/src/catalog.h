@@ -35,6 +35,11 @@ Failure forgetTable(sqlite3* db, const std::string& schema, const std::string& t
 Failure recordedColumns(sqlite3* db, const std::string& schema, const std::string& table,
                         std::vector<ColumnDefinition>& out);
 
+// The query of an attached file's schema version, which any DDL on the file changes, and the
+// version itself (-1 when it cannot be read).
+std::string schemaVersionQuery(const std::string& schema);
+long long schemaVersion(sqlite3* db, const std::string& schema);
+
 // The recorded type of a column; false when none is recorded.
 bool recordedColumnType(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column,
                         OracleType& out);

@@ -64,6 +64,7 @@ void Cursor::clear() {
     ownMark_.schema.clear();
     ownMark_.prepares = -1;
     ownMark_.known = false;
+    ownTypes_.reset();
     rowNumberColumn_ = -1;
     rowObject_ = -1;
     lastRowKnown_ = false;
@@ -511,6 +512,7 @@ Failure Cursor::translateAgain() {
     ownMark_.schema.clear();
     ownMark_.prepares = -1;
     ownMark_.known = false;
+    ownTypes_.reset();
     translation_ = &ownTranslation_;
     return prepare();
 }
@@ -592,7 +594,7 @@ Failure Cursor::executeQuery() {
     return {};
 }
 
-Failure Cursor::executeDml() {
+Failure Cursor::executeDml(bool translatedAgain) {
     sqlite3* db = session_->db();
     sqlite3_reset(stmt_);
     statementObject_ = translation_->usesRowidObject ? session_->tableObjectId(translation_->rowidTable) : 0;
@@ -606,6 +608,13 @@ Failure Cursor::executeDml() {
         if (!schema.empty() && schema != "temp")
             f = oci7::execute(db, markDeletedRowsStatement(schema, translation_->dmlTable.name));
     }
+    // An INSERT written with a table's recorded types, run first in this transaction: another
+    // process's DDL may have changed them since. Its row is written under a savepoint, and the
+    // file's schema version read once the write holds the file (reading it before would take a
+    // snapshot that makes a waiting write fail): if it changed, the row goes and the statement is
+    // translated again. Later runs in the transaction need no check, nobody else writes the file.
+    const bool checkTypes = !f && !translatedAgain && translation_->usesColumnTypes && !columnTypesChecked();
+    if (checkTypes) f = oci7::execute(db, "SAVEPOINT \"OCI7$TYPES\"");
     if (!f) {
         int rc = sqlite3_step(stmt_);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) f = lastFailure(db);
@@ -615,12 +624,46 @@ Failure Cursor::executeDml() {
     // pointer to this cursor's text (every run binds all of them anew before it steps).
     if (!cacheKey_.empty()) sqlite3_clear_bindings(stmt_);
     rpc_ = f ? 0 : static_cast<unsigned long>(sqlite3_changes(db));
+    if (checkTypes && (f.code == 0 || !sqlite3_get_autocommit(db))) {
+        const bool changed = !f && columnTypesChanged();
+        Failure undone = changed ? oci7::execute(db, "ROLLBACK TO \"OCI7$TYPES\"") : Failure{};
+        Failure released = oci7::execute(db, "RELEASE \"OCI7$TYPES\"");
+        if (!f) f = undone ? undone : released;
+        if (!f && changed) {
+            rpc_ = 0;
+            f = translateAgain();
+            if (!f) return executeDml(true);
+        }
+    }
     if (!f && functionCode_ == OCI7_FT_INSERT && rpc_ > 0) f = renumberReusedRows();
     if (f) {
         if (session_->autocommit()) session_->rollback();
         return f;
     }
     return session_->endStatement();
+}
+
+bool Cursor::columnTypesChecked() const {
+    const TypesMark& mark = compiled_ ? compiled_->types : ownTypes_;
+    return mark.checked && mark.transaction == session_->transactionNumber();
+}
+
+bool Cursor::columnTypesChanged() {
+    TypesMark& mark = compiled_ ? compiled_->types : ownTypes_;
+    const unsigned long transaction = session_->transactionNumber();
+    const ColumnTypesSource& source = translation_->columnTypesSource;
+    if (!mark.query) {
+        const std::string sql = schemaVersionQuery(source.schema);
+        if (sqlite3_prepare_v2(session_->db(), sql.c_str(), -1, &mark.query, nullptr) != SQLITE_OK) {
+            mark.reset();
+            return true;
+        }
+    }
+    const long long version = sqlite3_step(mark.query) == SQLITE_ROW ? sqlite3_column_int64(mark.query, 0) : -1;
+    sqlite3_reset(mark.query);
+    mark.checked = true;
+    mark.transaction = transaction;
+    return version != source.version;
 }
 
 Failure Cursor::renumberReusedRows() {

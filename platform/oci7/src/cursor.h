@@ -99,7 +99,12 @@ private:
     OracleType typeOfUnnamedColumn(size_t index) const;
     Failure bindAll();
     Failure executeQuery();
-    Failure executeDml();
+    Failure executeDml(bool translatedAgain = false);
+    // An INSERT written with a table's recorded types: whether they were checked in the session's
+    // transaction, and whether DDL of another process has changed them since (read once the
+    // INSERT holds their file).
+    bool columnTypesChecked() const;
+    bool columnTypesChanged();
     Failure checkForUpdateColumns() const;
     // After an insert: rows that got the number of a row deleted earlier get new numbers.
     Failure renumberReusedRows();
@@ -147,6 +152,7 @@ private:
     // Inserts: the table written and the statement reading its deleted-row mark (the compiled
     // statement's own when it comes from the session's cache).
     RowMark ownMark_;
+    TypesMark ownTypes_;
     // A statement kept by the session's cache, and the literals bound to its parameters.
     std::string cacheKey_;
     std::vector<BoundLiteral> literals_;

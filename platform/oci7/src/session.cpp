@@ -111,7 +111,9 @@ unsigned long Session::ddlRuns() { return ddlRunsEnded.load(std::memory_order_ac
 TranslationContext Session::context() const {
     TranslationContext c;
     c.currentUser = user_;
-    c.tableColumns = [this](const FromTable& table, std::vector<ColumnDefinition>& out) { columnsOf(table, out); };
+    c.tableColumns = [this](const FromTable& table, std::vector<ColumnDefinition>& out, ColumnTypesSource& source) {
+        columnsOf(table, out, source);
+    };
     const std::vector<SchemaName>* schemas = &schemas_;
     c.isSchema = [schemas](const std::string& name) {
         for (const SchemaName& s : *schemas)
@@ -347,11 +349,20 @@ bool Session::holdsTable(const std::string& schema, const std::string& name) con
     return hasRow(db_, "SELECT 1 FROM \"" + schema + "\".sqlite_master WHERE name = ?1 AND type IN ('table', 'view')", name);
 }
 
-void Session::columnsOf(const FromTable& table, std::vector<ColumnDefinition>& out) const {
+void Session::columnsOf(const FromTable& table, std::vector<ColumnDefinition>& out, ColumnTypesSource& source) const {
     out.clear();
+    source = ColumnTypesSource{};
+    // The version is read before the columns: DDL of another process in between makes the
+    // statement's version old, so it is translated again rather than kept with old types.
+    auto read = [&](sqlite3* db, const std::string& schema, const std::string& name) {
+        const long long version = schemaVersion(db, name);
+        recordedColumns(db, name, table.name, out);
+        source.schema = schema;
+        source.version = version;
+    };
     if (sqlite3_get_autocommit(db_)) {
         const std::string schema = tableSchema(table);
-        if (!schema.empty() && schema != "temp") recordedColumns(db_, schema, table.name, out);
+        if (!schema.empty() && schema != "temp") read(db_, schema, schema);
         return;
     }
     // In a transaction, a file it has read nothing of yet would take its snapshot from this read,
@@ -365,7 +376,7 @@ void Session::columnsOf(const FromTable& table, std::vector<ColumnDefinition>& o
         if (schema == "temp") continue;
         if (sqlite3_txn_state(db_, schema.c_str()) != SQLITE_TXN_NONE) {
             if (!holdsTable(schema, table.name)) continue;
-            recordedColumns(db_, schema, table.name, out);
+            read(db_, schema, schema);
             return;
         }
         const char* file = sqlite3_db_filename(db_, schema.c_str());
@@ -377,7 +388,7 @@ void Session::columnsOf(const FromTable& table, std::vector<ColumnDefinition>& o
         if (!hasRow(reader.get(), "SELECT 1 FROM main.sqlite_master WHERE name = ?1 AND type IN ('table', 'view')",
                     table.name))
             continue;
-        recordedColumns(reader.get(), "main", table.name, out);
+        read(reader.get(), schema, "main");
         return;
     }
 }

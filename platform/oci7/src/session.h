@@ -99,8 +99,8 @@ public:
     // statement translated with the recorded types of a table before the count it reads now must
     // be translated again.
     static unsigned long ddlRuns();
-    // The recorded columns of the table an INSERT names (none when unknown).
-    void columnsOf(const FromTable& table, std::vector<ColumnDefinition>& out) const;
+    // The recorded columns of the table an INSERT names (none when unknown), with where they were read.
+    void columnsOf(const FromTable& table, std::vector<ColumnDefinition>& out, ColumnTypesSource& source) const;
 
     std::set<Cursor*>& cursors() { return cursors_; }
     StatementCache& statementCache() { return statementCache_; }

@@ -51,11 +51,26 @@ struct RowMark {
     ~RowMark() { sqlite3_finalize(query); }
 };
 
+// What an INSERT written with a table's recorded types needs to see that another process's DDL
+// changed them: the query of the schema version of their file, checked once per transaction.
+struct TypesMark {
+    sqlite3_stmt* query = nullptr;
+    unsigned long transaction = 0;
+    bool checked = false;
+    ~TypesMark() { sqlite3_finalize(query); }
+    void reset() {
+        sqlite3_finalize(query);
+        query = nullptr;
+        checked = false;
+    }
+};
+
 // A compiled statement with its translation. Shared: a cursor keeps what it uses.
 struct CompiledStatement {
     Translation translation;
     sqlite3_stmt* stmt = nullptr;
     RowMark mark;
+    TypesMark types;
     ~CompiledStatement() { sqlite3_finalize(stmt); }
 };
 

@@ -1519,7 +1519,7 @@ Failure translate(const std::string& sql, const TranslationContext& context, Tra
             if (Failure f = rewriteQueries(t, sql, nullptr, false, &context.synonyms)) return f;
             if (out.functionCode == OCI7_FT_INSERT && context.tableColumns) {
                 std::vector<ColumnDefinition> columns;
-                context.tableColumns(out.dmlTable, columns);
+                context.tableColumns(out.dmlTable, columns, out.columnTypesSource);
                 size_t afterTable = targetAt + (targetAt + 1 < t.size() && t[targetAt + 1].isSymbol(".") ? 3 : 1);
                 if (afterTable + 1 < t.size() && t[afterTable].isWord("AS") && isName(t[afterTable + 1])) afterTable += 2;
                 out.usesColumnTypes = !columns.empty();

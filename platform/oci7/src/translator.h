@@ -71,6 +71,13 @@ struct ColumnDefinition {
     bool hasDefault = false;  // DDL: the definition gives a DEFAULT
 };
 
+// Where an INSERT's recorded column types were read: the schema file and its schema version then
+// (another process's DDL on that file changes the version).
+struct ColumnTypesSource {
+    std::string schema;
+    long long version = -1;
+};
+
 // CREATE [PUBLIC] SYNONYM name FOR [owner.]object, and DROP [PUBLIC] SYNONYM name.
 struct SynonymDefinition {
     bool isPublic = false;
@@ -156,6 +163,7 @@ struct Translation {
     // statement must be translated again once any DDL has run.
     bool usesColumnTypes = false;
     unsigned long ddlRuns = 0;  // Session::ddlRuns() before the types were read
+    ColumnTypesSource columnTypesSource;
 
     // DDL run by the server itself rather than as SQLite statements.
     enum class Action {
@@ -186,7 +194,7 @@ struct TranslationContext {
     std::function<bool(const std::string&)> isCatalog;   // a catalog table name
     SynonymMap synonyms;  // table names that stand for others
     // The recorded columns of a table written by an INSERT, in their order (none when unknown).
-    std::function<void(const FromTable&, std::vector<ColumnDefinition>&)> tableColumns;
+    std::function<void(const FromTable&, std::vector<ColumnDefinition>&, ColumnTypesSource&)> tableColumns;
     // Literals that boundLiteral accepts become the parameters literalParameter(1), (2), ... in
     // the order they are written (statement_cache.h).
     bool bindLiterals = false;
