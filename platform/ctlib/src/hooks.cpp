@@ -45,23 +45,47 @@ std::atomic<long>& counter(HookState& s, const std::string& key) {
   return s.counts.try_emplace(key, 0).first->second;
 }
 
-// The counters of the calls this thread made last, by the address of the call's name.
+// The counters of the calls this thread made, by the address of the call's name and the argument
+// counted with it, if any: the key string is built only the first time.
 struct CounterCache {
-  static constexpr unsigned kSlots = 16;
+  // A row's write makes about sixteen calls: room enough that a look-up seldom probes far.
+  static constexpr unsigned kSlotBits = 7;
+  static constexpr unsigned kSlots = 1u << kSlotBits;
+  static constexpr unsigned kProbes = 4;
   const char* call[kSlots] = {};
+  bool withArgument[kSlots] = {};
+  CS_INT argument[kSlots] = {};
   std::atomic<long>* count[kSlots] = {};
 };
 
 thread_local CounterCache counterCache;
 
-std::atomic<long>& callCounter(HookState& s, const char* call) {
-  unsigned slot = static_cast<unsigned>(reinterpret_cast<uintptr_t>(call) >> 3) % CounterCache::kSlots;
-  if (counterCache.call[slot] != call) {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    counterCache.count[slot] = &counter(s, call);
-    counterCache.call[slot] = call;
+std::atomic<long>& callCounter(HookState& s, const char* call, bool withArgument = false, CS_INT argument = 0) {
+  // Names lie close together: mix their addresses (Fibonacci hashing) before taking the top bits.
+  const uint64_t hash = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(call)) ^
+                         (static_cast<uint64_t>(static_cast<uint32_t>(argument)) << 32)) * 0x9E3779B97F4A7C15ull;
+  const unsigned home = static_cast<unsigned>(hash >> (64 - CounterCache::kSlotBits));
+  CounterCache& cache = counterCache;
+  unsigned slot = home;
+  for (unsigned probe = 0; probe < CounterCache::kProbes; ++probe) {
+    slot = (home + probe) % CounterCache::kSlots;
+    if (cache.call[slot] == call && cache.withArgument[slot] == withArgument && cache.argument[slot] == argument) {
+      return *cache.count[slot];
+    }
+    if (cache.call[slot] == nullptr) break;
   }
-  return *counterCache.count[slot];
+  // Not seen yet: an empty slot takes it, else the last one probed.
+  std::string key = withArgument ? std::string(call) + "(" + std::to_string(argument) + ")" : std::string(call);
+  std::atomic<long>* count;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    count = &counter(s, key);
+  }
+  cache.call[slot] = call;
+  cache.withArgument[slot] = withArgument;
+  cache.argument[slot] = argument;
+  cache.count[slot] = count;
+  return *count;
 }
 
 void appendLog(HookState& s, std::string line) {
@@ -119,19 +143,20 @@ bool enterCall(const char* call, CS_CONTEXT* context, CS_CONNECTION* connection,
 }
 
 void countCall(const char* call, CS_INT argument) {
-  HookState& s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  ++counter(s, std::string(call) + "(" + std::to_string(argument) + ")");
+  callCounter(state(), call, true, argument).fetch_add(1, std::memory_order_relaxed);
 }
 
 void logCall(const std::string& line) {
   HookState& s = state();
+  if (!s.steered.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.logOn) appendLog(s, line);
 }
 
 bool callLogOn() {
   HookState& s = state();
+  // The log being on steers the calls: until then there is nothing to lock for.
+  if (!s.steered.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.logOn;
 }
