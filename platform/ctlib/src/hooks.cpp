@@ -53,39 +53,41 @@ struct CounterCache {
   static constexpr unsigned kSlots = 1u << kSlotBits;
   static constexpr unsigned kProbes = 4;
   const char* call[kSlots] = {};
-  bool withArgument[kSlots] = {};
-  CS_INT argument[kSlots] = {};
+  uint64_t tag[kSlots] = {};  // the argument, with bit 32 set; 0 for none
   std::atomic<long>* count[kSlots] = {};
 };
 
 thread_local CounterCache counterCache;
 
-std::atomic<long>& callCounter(HookState& s, const char* call, bool withArgument = false, CS_INT argument = 0) {
-  // Names lie close together: mix their addresses (Fibonacci hashing) before taking the top bits.
-  const uint64_t hash = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(call)) ^
-                         (static_cast<uint64_t>(static_cast<uint32_t>(argument)) << 32)) * 0x9E3779B97F4A7C15ull;
-  const unsigned home = static_cast<unsigned>(hash >> (64 - CounterCache::kSlotBits));
-  CounterCache& cache = counterCache;
-  unsigned slot = home;
-  for (unsigned probe = 0; probe < CounterCache::kProbes; ++probe) {
-    slot = (home + probe) % CounterCache::kSlots;
-    if (cache.call[slot] == call && cache.withArgument[slot] == withArgument && cache.argument[slot] == argument) {
-      return *cache.count[slot];
-    }
-    if (cache.call[slot] == nullptr) break;
-  }
-  // Not seen yet: an empty slot takes it, else the last one probed.
-  std::string key = withArgument ? std::string(call) + "(" + std::to_string(argument) + ")" : std::string(call);
+// A call not seen yet takes `slot`: its counter, found or made under the lock.
+__attribute__((noinline)) std::atomic<long>& takeSlot(HookState& s, CounterCache& cache, unsigned slot,
+                                                      const char* call, uint64_t tag) {
+  const CS_INT argument = static_cast<CS_INT>(static_cast<uint32_t>(tag));
+  std::string key = tag != 0 ? std::string(call) + "(" + std::to_string(argument) + ")" : std::string(call);
   std::atomic<long>* count;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     count = &counter(s, key);
   }
   cache.call[slot] = call;
-  cache.withArgument[slot] = withArgument;
-  cache.argument[slot] = argument;
+  cache.tag[slot] = tag;
   cache.count[slot] = count;
   return *count;
+}
+
+std::atomic<long>& callCounter(HookState& s, const char* call, bool withArgument = false, CS_INT argument = 0) {
+  const uint64_t tag = withArgument ? (uint64_t{1} << 32) | static_cast<uint32_t>(argument) : 0;
+  // Names lie apart by at least eight bytes; an argument moves its call's slot.
+  const unsigned home = static_cast<unsigned>((reinterpret_cast<uintptr_t>(call) >> 3) ^ (tag * 0x9E3779B1u)) %
+                        CounterCache::kSlots;
+  CounterCache& cache = counterCache;
+  unsigned slot = home;
+  for (unsigned probe = 1;; ++probe) {
+    if (cache.call[slot] == call && cache.tag[slot] == tag) return *cache.count[slot];
+    // Not seen yet: an empty slot takes it, else the last one probed.
+    if (cache.call[slot] == nullptr || probe == CounterCache::kProbes) return takeSlot(s, cache, slot, call, tag);
+    slot = (home + probe) % CounterCache::kSlots;
+  }
 }
 
 void appendLog(HookState& s, std::string line) {
