@@ -49,12 +49,13 @@ void Batch::compileFailure(const ServerMessage& message) {
 
 void Batch::runAhead() {
   while (!holdsRows() && !holdsQueue() && next_ < count_) {
-    // Translated again now: an earlier statement may have changed the database.
+    // The first as the compile check translated it: nothing ran before it.
     if (next_ == 0) {
       ++next_;
       run(first_);
       continue;
     }
+    // Translated again now: an earlier statement may have changed the database.
     Statement statement;
     CompileError error;
     if (!session_.translate(sources_[next_++], statement, error)) {
