@@ -108,6 +108,8 @@ CS_CSLIBMSG_FUNC JXDBSybCtLibCallWrapper::setCsErrHandler(CS_CSLIBMSG_FUNC callb
         return nullptr;
     CS_CSLIBMSG_FUNC old = nullptr;
     cs_config(csContextP_, CS_GET, CS_MESSAGE_CB, &old, CS_UNUSED, nullptr);
+    if (old == callback)
+        return nullptr;
     cs_config(csContextP_, CS_SET, CS_MESSAGE_CB, reinterpret_cast<CS_VOID*>(callback), CS_UNUSED, nullptr);
     return old;
 }
@@ -120,6 +122,8 @@ CS_CLIENTMSG_FUNC JXDBSybCtLibCallWrapper::setCtErrHandler(CS_CLIENTMSG_FUNC cal
         return nullptr;
     CS_CLIENTMSG_FUNC old = nullptr;
     ct_callback(context, connection, CS_GET, CS_CLIENTMSG_CB, &old);
+    if (old == callback)
+        return nullptr;
     ct_callback(context, connection, CS_SET, CS_CLIENTMSG_CB, reinterpret_cast<CS_VOID*>(callback));
     return old;
 }
@@ -132,6 +136,8 @@ CS_SERVERMSG_FUNC JXDBSybCtLibCallWrapper::setSvrMsgHandler(CS_SERVERMSG_FUNC ca
         return nullptr;
     CS_SERVERMSG_FUNC old = nullptr;
     ct_callback(context, connection, CS_GET, CS_SERVERMSG_CB, &old);
+    if (old == callback)
+        return nullptr;
     ct_callback(context, connection, CS_SET, CS_SERVERMSG_CB, reinterpret_cast<CS_VOID*>(callback));
     return old;
 }

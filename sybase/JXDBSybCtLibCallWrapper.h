@@ -62,7 +62,8 @@ private:
     void initialize(CS_CONTEXT* context, CS_CONNECTION* connection);
     void setUserData(JXDBStatus* status);
     // Each installs `callback` and returns the one it replaced; a null callback installs nothing
-    // and returns null.
+    // and returns null, and so does one already installed (an outer wrapper's, or one a wrapper
+    // before left standing): there is then nothing to put back.
     CS_CSLIBMSG_FUNC setCsErrHandler(CS_CSLIBMSG_FUNC callback);
     CS_CLIENTMSG_FUNC setCtErrHandler(CS_CLIENTMSG_FUNC callback);
     CS_SERVERMSG_FUNC setSvrMsgHandler(CS_SERVERMSG_FUNC callback);

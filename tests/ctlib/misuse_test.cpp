@@ -110,6 +110,28 @@ TEST_F(MisuseTest, AHandleDroppedOnAnotherThreadIsRefusedHere) {
   EXPECT_EQ(inbox(conn).take().size(), 1u);
 }
 
+// The counters are kept apart by call and argument, however the calls interleave.
+TEST_F(MisuseTest, CallsAreCountedByNameAndArgument) {
+  CS_CONNECTION* conn = connect();
+  CS_COMMAND* cmd = command(conn);
+  const CS_INT properties[] = {CS_USERDATA, CS_CON_STATUS, CS_TDS_VERSION};
+  auto propertyKey = [](CS_INT property) { return "ct_con_props(get)(" + std::to_string(property) + ")"; };
+  const std::string keys[] = {propertyKey(CS_USERDATA), propertyKey(CS_CON_STATUS), propertyKey(CS_TDS_VERSION),
+                              "ct_cancel(" + std::to_string(CS_CANCEL_ALL) + ")",
+                              "ct_cancel(" + std::to_string(CS_CANCEL_CURRENT) + ")", "ct_cancel"};
+  long before[6];
+  for (int k = 0; k < 6; ++k) before[k] = ctlibtest::callCount(keys[k]);
+  for (int round = 0; round < 50; ++round) {
+    for (int k = 0; k <= round % 3; ++k) {
+      CS_INT value[4] = {};
+      ct_con_props(conn, CS_GET, properties[k], value, sizeof value, nullptr);
+    }
+    ASSERT_EQ(ct_cancel(nullptr, cmd, round % 2 == 0 ? CS_CANCEL_ALL : CS_CANCEL_CURRENT), CS_SUCCEED);
+  }
+  const long made[6] = {50, 33, 16, 25, 25, 50};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(ctlibtest::callCount(keys[k]) - before[k], made[k]) << keys[k];
+}
+
 TEST_F(MisuseTest, ConnectionsLeftBehindTheirContextAreSafe) {
   CS_CONNECTION* conn = connect();
   CS_COMMAND* cmd = command(conn);

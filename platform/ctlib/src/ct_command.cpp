@@ -29,18 +29,20 @@ long nextSend() {
   return ++sends;
 }
 
-void journal(CS_CONNECTION* connection, Session& session, long send, const std::string& kind, const std::string& name,
-             const std::string& text, CS_INT option) {
+// The text is the journal's own copy: it is moved in, and the log line is built only when the log
+// is on.
+void journal(CS_CONNECTION* connection, Session& session, long send, const char* kind, const std::string& name,
+             std::string text, CS_INT option) {
+  if (callLogOn()) logCall(std::string("  sent ") + kind + (name.empty() ? "" : " " + name) + ": " + text);
   JournalRecord record;
   record.connection = connection->id;
   record.server = session.serverName();
   record.database = session.currentDatabase();
-  record.text = text;
+  record.text = std::move(text);
   record.send = send;
   record.kind = kind;
   record.name = name;
   record.option = option;
-  logCall("  sent " + kind + (name.empty() ? "" : " " + name) + ": " + text);
   journalAppend(std::move(record));
 }
 
@@ -108,7 +110,7 @@ void sendRpc(CS_COMMAND* command, Session& session) {
     record.parameters.push_back({p.name, p.datatype, p.status, p.shown});
     arguments.push_back(RpcArgument{p.name, p.value, (p.status & CS_RETURN) != 0});
   }
-  logCall("  sent rpc " + command->text);
+  if (callLogOn()) logCall("  sent rpc " + command->text);
   journalAppend(std::move(record));
   command->batch = std::make_unique<ProcedureCall>(session, command->text, arguments);
   command->rpcParameters.clear();

@@ -45,23 +45,49 @@ std::atomic<long>& counter(HookState& s, const std::string& key) {
   return s.counts.try_emplace(key, 0).first->second;
 }
 
-// The counters of the calls this thread made last, by the address of the call's name.
+// The counters of the calls this thread made, by the address of the call's name and the argument
+// counted with it, if any: the key string is built only the first time.
 struct CounterCache {
-  static constexpr unsigned kSlots = 16;
+  // A row's write makes about sixteen calls: room enough that a look-up seldom probes far.
+  static constexpr unsigned kSlotBits = 7;
+  static constexpr unsigned kSlots = 1u << kSlotBits;
+  static constexpr unsigned kProbes = 4;
   const char* call[kSlots] = {};
+  uint64_t tag[kSlots] = {};  // the argument, with bit 32 set; 0 for none
   std::atomic<long>* count[kSlots] = {};
 };
 
 thread_local CounterCache counterCache;
 
-std::atomic<long>& callCounter(HookState& s, const char* call) {
-  unsigned slot = static_cast<unsigned>(reinterpret_cast<uintptr_t>(call) >> 3) % CounterCache::kSlots;
-  if (counterCache.call[slot] != call) {
+// A call not seen yet takes `slot`: its counter, found or made under the lock.
+__attribute__((noinline)) std::atomic<long>& takeSlot(HookState& s, CounterCache& cache, unsigned slot,
+                                                      const char* call, uint64_t tag) {
+  const CS_INT argument = static_cast<CS_INT>(static_cast<uint32_t>(tag));
+  std::string key = tag != 0 ? std::string(call) + "(" + std::to_string(argument) + ")" : std::string(call);
+  std::atomic<long>* count;
+  {
     std::lock_guard<std::mutex> lock(s.mutex);
-    counterCache.count[slot] = &counter(s, call);
-    counterCache.call[slot] = call;
+    count = &counter(s, key);
   }
-  return *counterCache.count[slot];
+  cache.call[slot] = call;
+  cache.tag[slot] = tag;
+  cache.count[slot] = count;
+  return *count;
+}
+
+std::atomic<long>& callCounter(HookState& s, const char* call, bool withArgument = false, CS_INT argument = 0) {
+  const uint64_t tag = withArgument ? (uint64_t{1} << 32) | static_cast<uint32_t>(argument) : 0;
+  // Names lie apart by at least eight bytes; an argument moves its call's slot.
+  const unsigned home = static_cast<unsigned>((reinterpret_cast<uintptr_t>(call) >> 3) ^ (tag * 0x9E3779B1u)) %
+                        CounterCache::kSlots;
+  CounterCache& cache = counterCache;
+  unsigned slot = home;
+  for (unsigned probe = 1;; ++probe) {
+    if (cache.call[slot] == call && cache.tag[slot] == tag) return *cache.count[slot];
+    // Not seen yet: an empty slot takes it, else the last one probed.
+    if (cache.call[slot] == nullptr || probe == CounterCache::kProbes) return takeSlot(s, cache, slot, call, tag);
+    slot = (home + probe) % CounterCache::kSlots;
+  }
 }
 
 void appendLog(HookState& s, std::string line) {
@@ -119,19 +145,20 @@ bool enterCall(const char* call, CS_CONTEXT* context, CS_CONNECTION* connection,
 }
 
 void countCall(const char* call, CS_INT argument) {
-  HookState& s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  ++counter(s, std::string(call) + "(" + std::to_string(argument) + ")");
+  callCounter(state(), call, true, argument).fetch_add(1, std::memory_order_relaxed);
 }
 
 void logCall(const std::string& line) {
   HookState& s = state();
+  if (!s.steered.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.logOn) appendLog(s, line);
 }
 
 bool callLogOn() {
   HookState& s = state();
+  // The log being on steers the calls: until then there is nothing to lock for.
+  if (!s.steered.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.logOn;
 }

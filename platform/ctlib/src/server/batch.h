@@ -24,6 +24,8 @@ class Batch : public ResultQueue {
 
  private:
   void compileFailure(const ServerMessage& message);
+  // Runs one statement into the queue.
+  void run(const Statement& statement);
 
   std::vector<StatementSource> sources_;
   // The first statement as the compile check translated it: nothing ran before it.

@@ -75,8 +75,12 @@ class Session {
   bool translate(const StatementSource& source, Statement& out, CompileError& error,
                  const Variables* variables = nullptr);
   // A command text that is one change of a literal shape translated before (rememberText): its
-  // translation, found without splitting or tokenizing the text; false when there is none.
-  bool translateKnown(const std::string& text, Statement& out) { return translations_.findText(text, database_, out); }
+  // translation, found without splitting or tokenizing the text; null when there is none. The
+  // statement is the session's own, good until the next call: the next row's translation takes
+  // the buffers of this one's.
+  const Statement* translateKnown(const std::string& text) {
+    return translations_.findText(text, database_, known_) ? &known_ : nullptr;
+  }
   // After a command text of one statement compiled: the next text of its literal shape is known.
   void rememberText(const std::string& text, const StatementSource& source) {
     translations_.rememberText(text, source, database_);
@@ -178,6 +182,7 @@ class Session {
   std::unordered_map<std::string, std::vector<TypeDecl>> valueTypes_;
   StatementCache statements_;
   TranslationCache translations_;
+  Statement known_;  // translateKnown's
   // After the statement cache: a cursor gives its statement back when it goes.
   std::map<std::string, std::unique_ptr<Cursor>> cursors_;
 };
