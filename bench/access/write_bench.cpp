@@ -12,25 +12,13 @@
 #include <ctime>
 #include <string>
 
-#include "JXDBInserter.h"
-#include "JXDBResult.h"
-#include "JXDBSchema.h"
-#include "JXDBTable.h"
+#include "core_writes.h"
 #include "oci7_test.h"
 #include "ociapr.h"
 #include "oracle_bench_server.h"
 #include "write_baselines.h"
 
 namespace {
-
-JXDBSchema writeColumns()
-{
-    JXDBSchema columns;
-    columns.appendColumn(JXDBColumn("ID", JXDBValue::Long));
-    columns.appendColumn(JXDBColumn("NAME", JXDBValue::String));
-    columns.appendColumn(JXDBColumn("BORN", JXDBValue::DateTime));
-    return columns;
-}
 
 long rowsHeld(const OracleBenchServer& server)
 {
@@ -43,32 +31,11 @@ void BM_CoreAndOracleInserter(benchmark::State& state)
 {
     OracleBenchServer server;
     server.run("CREATE TABLE WRITES (ID NUMBER(10) NOT NULL, NAME VARCHAR2(40) NOT NULL, BORN DATE NOT NULL)");
-    const JXDBConnection& connection = server.connection();
-    JXDBTable table = server.database().table("WRITES");
-    const long rows = state.range(0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        server.run("TRUNCATE TABLE WRITES");
-        state.ResumeTiming();
-        connection.beginTransaction();
-        JXDBInserter inserter = table.inserter(writeColumns());
-        for (long i = 1; i <= rows; ++i) {
-            std::tm born = writebench::rowBorn(i);
-            inserter << JXDBValue::makeLong(static_cast<int32_t>(i)) << JXDBValue(JXCString(writebench::rowName(i)))
-                     << JXDBValue(JXDBDateTime(born.tm_year + 1900, static_cast<unsigned>(born.tm_mon + 1),
-                                               static_cast<unsigned>(born.tm_mday), static_cast<unsigned>(born.tm_hour),
-                                               static_cast<unsigned>(born.tm_min), static_cast<unsigned>(born.tm_sec)));
-            JXDBResult inserted = inserter.execute(connection);
-            if (!inserted.isValid()) {
-                state.SkipWithError(inserted.status().message().data());
-                break;
-            }
-        }
-        connection.commitTransaction();
-    }
-    if (rowsHeld(server) != rows)
+    writebench::insertThroughCore(state, server.connection(), server.database().table("WRITES"),
+                                  [&server] { server.run("TRUNCATE TABLE WRITES"); }, false);
+    if (rowsHeld(server) != state.range(0))
         state.SkipWithError("wrong row count");
-    state.SetItemsProcessed(state.iterations() * rows);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // The stand-in's own share, without the library or the core: the statements the library sends,

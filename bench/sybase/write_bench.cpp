@@ -5,15 +5,11 @@
 // statements sent straight to it.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
-#include "JXDBInserter.h"
-#include "JXDBResult.h"
-#include "JXDBSchema.h"
-#include "JXDBTable.h"
+#include "core_writes.h"
 #include "ctlib_test.h"
 #include "sybase_bench_server.h"
 #include "write_baselines.h"
@@ -22,15 +18,6 @@ namespace {
 
 const char* const CreateWrites =
     "CREATE TABLE WRITES (ID int NOT NULL, NAME varchar(40) NOT NULL, BORN datetime NOT NULL)";
-
-JXDBSchema writeColumns()
-{
-    JXDBSchema columns;
-    columns.appendColumn(JXDBColumn("ID", JXDBValue::Long));
-    columns.appendColumn(JXDBColumn("NAME", JXDBValue::String));
-    columns.appendColumn(JXDBColumn("BORN", JXDBValue::DateTime));
-    return columns;
-}
 
 long rowsHeld()
 {
@@ -43,34 +30,11 @@ void BM_CoreAndSybaseInserter(benchmark::State& state)
 {
     SybaseBenchServer server;
     server.run(CreateWrites);
-    const JXDBConnection& connection = server.connection();
-    JXDBTable table = server.database().table("WRITES");
-    const long rows = state.range(0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        server.run("TRUNCATE TABLE WRITES");
-        state.ResumeTiming();
-        connection.beginTransaction();
-        JXDBInserter inserter = table.inserter(writeColumns());
-        for (long i = 1; i <= rows; ++i) {
-            std::tm born = writebench::rowBorn(i);
-            // The values of a run stay with the inserter: each row starts afresh.
-            inserter.clearValues();
-            inserter << JXDBValue::makeLong(static_cast<int32_t>(i)) << JXDBValue(JXCString(writebench::rowName(i)))
-                     << JXDBValue(JXDBDateTime(born.tm_year + 1900, static_cast<unsigned>(born.tm_mon + 1),
-                                               static_cast<unsigned>(born.tm_mday), static_cast<unsigned>(born.tm_hour),
-                                               static_cast<unsigned>(born.tm_min), static_cast<unsigned>(born.tm_sec)));
-            JXDBResult inserted = inserter.execute(connection);
-            if (!inserted.isValid()) {
-                state.SkipWithError(inserted.status().message().data());
-                break;
-            }
-        }
-        connection.commitTransaction();
-    }
-    if (rowsHeld() != rows)
+    writebench::insertThroughCore(state, server.connection(), server.database().table("WRITES"),
+                                  [&server] { server.run("TRUNCATE TABLE WRITES"); }, true);
+    if (rowsHeld() != state.range(0))
         state.SkipWithError("wrong row count");
-    state.SetItemsProcessed(state.iterations() * rows);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // The stand-in's own share, without the library or the core: the statements the library sends,
