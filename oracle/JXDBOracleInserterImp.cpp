@@ -9,35 +9,6 @@
 #include "JXDBResult.h"
 #include "JXMessage.h"
 
-JXDBOracleInserterImp::JXDBOracleInserterImp(const JXDBTable& table) : JXDBInserterImp(table) {}
-
-JXDBOracleInserterImp::JXDBOracleInserterImp(const JXDBTable& table, const JXDBSelector& selector)
-    : JXDBInserterImp(table, selector)
-{
-}
-
-JXDBOracleInserterImp::JXDBOracleInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector)
-    : JXDBInserterImp(table, selector)
-{
-}
-
-JXDBOracleInserterImp::JXDBOracleInserterImp(const JXDBTable& table, const JXDBSchema& columns)
-    : JXDBInserterImp(table, columns)
-{
-}
-
-JXDBOracleInserterImp::JXDBOracleInserterImp(const JXDBTable& table, const JXDBSelector& selector,
-                                             const JXDBSchema& columns)
-    : JXDBInserterImp(table, selector, columns)
-{
-}
-
-JXDBOracleInserterImp::JXDBOracleInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector,
-                                             const JXDBSchema& columns)
-    : JXDBInserterImp(table, selector, columns)
-{
-}
-
 JXDBOracleInserterImp::~JXDBOracleInserterImp() = default;
 
 int JXDBOracleInserterImp::needsPlaceHolder(const JXDBValue& value) const

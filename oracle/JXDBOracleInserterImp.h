@@ -11,12 +11,8 @@
 // which the result carries.
 class JXDBOracleInserterImp : public JXDBInserterImp {
 public:
-    explicit JXDBOracleInserterImp(const JXDBTable& table);
-    JXDBOracleInserterImp(const JXDBTable& table, const JXDBSelector& selector);
-    JXDBOracleInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector);
-    JXDBOracleInserterImp(const JXDBTable& table, const JXDBSchema& columns);
-    JXDBOracleInserterImp(const JXDBTable& table, const JXDBSelector& selector, const JXDBSchema& columns);
-    JXDBOracleInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector, const JXDBSchema& columns);
+    // The base's six forms: a table, with a selector or compound selector, and with columns.
+    using JXDBInserterImp::JXDBInserterImp;
     ~JXDBOracleInserterImp() override;
 
     // ":<position>" for a long value, else the value's literal.

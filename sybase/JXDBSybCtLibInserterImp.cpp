@@ -37,35 +37,6 @@ JXDBInserterEntry* entryAt(const JXOrdered& list, size_t i)
 
 }  // namespace
 
-JXDBSybCtLibInserterImp::JXDBSybCtLibInserterImp(const JXDBTable& table) : JXDBInserterImp(table) {}
-
-JXDBSybCtLibInserterImp::JXDBSybCtLibInserterImp(const JXDBTable& table, const JXDBSelector& selector)
-    : JXDBInserterImp(table, selector)
-{
-}
-
-JXDBSybCtLibInserterImp::JXDBSybCtLibInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector)
-    : JXDBInserterImp(table, selector)
-{
-}
-
-JXDBSybCtLibInserterImp::JXDBSybCtLibInserterImp(const JXDBTable& table, const JXDBSchema& columns)
-    : JXDBInserterImp(table, columns)
-{
-}
-
-JXDBSybCtLibInserterImp::JXDBSybCtLibInserterImp(const JXDBTable& table, const JXDBSelector& selector,
-                                                 const JXDBSchema& columns)
-    : JXDBInserterImp(table, selector, columns)
-{
-}
-
-JXDBSybCtLibInserterImp::JXDBSybCtLibInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector,
-                                                 const JXDBSchema& columns)
-    : JXDBInserterImp(table, selector, columns)
-{
-}
-
 JXDBSybCtLibInserterImp::~JXDBSybCtLibInserterImp()
 {
     largeValues_.clearAndDestroy();

@@ -13,13 +13,8 @@
 // so it can be executed again.
 class JXDBSybCtLibInserterImp : public JXDBInserterImp {
 public:
-    explicit JXDBSybCtLibInserterImp(const JXDBTable& table);
-    JXDBSybCtLibInserterImp(const JXDBTable& table, const JXDBSelector& selector);
-    JXDBSybCtLibInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector);
-    JXDBSybCtLibInserterImp(const JXDBTable& table, const JXDBSchema& columns);
-    JXDBSybCtLibInserterImp(const JXDBTable& table, const JXDBSelector& selector, const JXDBSchema& columns);
-    JXDBSybCtLibInserterImp(const JXDBTable& table, const JXDBCompoundSelector& selector,
-                            const JXDBSchema& columns);
+    // The base's six forms: a table, with a selector or compound selector, and with columns.
+    using JXDBInserterImp::JXDBInserterImp;
     ~JXDBSybCtLibInserterImp() override;
 
     // Inserts the row, and writes its large values. A large value whose column cannot be named
