@@ -59,11 +59,7 @@ void Cursor::clear() {
     stmt_ = nullptr;
     compiled_.reset();
     cacheKey_.clear();  // the literals stay for the next parse to write over
-    sqlite3_finalize(ownMark_.query);
-    ownMark_.query = nullptr;
-    ownMark_.schema.clear();
-    ownMark_.prepares = -1;
-    ownMark_.known = false;
+    ownMark_.reset();
     ownTypes_.reset();
     rowNumberColumn_ = -1;
     rowObject_ = -1;
@@ -507,11 +503,7 @@ Failure Cursor::translateAgain() {
     if (!compiled_) sqlite3_finalize(stmt_);
     stmt_ = nullptr;
     compiled_.reset();
-    sqlite3_finalize(ownMark_.query);
-    ownMark_.query = nullptr;
-    ownMark_.schema.clear();
-    ownMark_.prepares = -1;
-    ownMark_.known = false;
+    ownMark_.reset();
     ownTypes_.reset();
     translation_ = &ownTranslation_;
     return prepare();
@@ -674,11 +666,9 @@ Failure Cursor::renumberReusedRows() {
     RowMark& mark = compiled_ ? compiled_->mark : ownMark_;
     int prepares = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
     if (prepares != mark.prepares) {
-        sqlite3_finalize(mark.query);
-        mark.query = nullptr;
+        mark.reset();
         mark.schema = session_->tableSchema(translation_->dmlTable);
         mark.prepares = prepares;
-        mark.known = false;
         if (!mark.schema.empty() && mark.schema != "temp") {
             std::string sql = deletedRowMarkQuery(mark.schema);
             if (sqlite3_prepare_v2(db, sql.c_str(), -1, &mark.query, nullptr) != SQLITE_OK) {

@@ -49,6 +49,13 @@ struct RowMark {
     unsigned long deletes = 0;
     bool known = false;
     ~RowMark() { sqlite3_finalize(query); }
+    void reset() {
+        sqlite3_finalize(query);
+        query = nullptr;
+        schema.clear();
+        prepares = -1;
+        known = false;
+    }
 };
 
 // What an INSERT written with a table's recorded types needs to see that another process's DDL
